@@ -1,0 +1,1 @@
+#include "Par.h"

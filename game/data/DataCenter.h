@@ -1,0 +1,182 @@
+// The one owner of the player's state: balances, level, bet, stock pool, unlocks,
+// sign-in, purchase counters, missions, the last spin and the level catalogue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/data/DataGlobal.h"
+#include "game/data/Resource.h"
+#include "game/slot/SpinResult.h"
+
+class DataCenter {
+public:
+    // The singleton of this thread, constructed and initialised on first call.
+    static DataCenter* getInstance();
+    // Sends the remote backup, then destroys the singleton.
+    static void Destory();
+
+    static constexpr int kBetCount = 51;
+    static constexpr int kMissionCount = 8;
+    static constexpr int kLevelCount = 12;
+    static constexpr int kMaxLevel = 160;
+    // Class-wide tables, one copy per thread like the singleton.
+    static thread_local std::array<int, kBetCount> betParas;
+    static thread_local std::array<MissionItem, kMissionCount> missions;
+
+    DataCenter();
+    virtual ~DataCenter() = default;
+    DataCenter(const DataCenter&) = delete;
+    DataCenter& operator=(const DataCenter&) = delete;
+
+    virtual int getLevelID() const { return levelID; }
+    virtual void setLevelID(int value) { levelID = value; }
+    virtual DataGlobal getGlobalData() const { return global; }
+    virtual void setGlobalData(DataGlobal value) { global = std::move(value); }
+    virtual DataWin getWinData() const { return winData; }
+    virtual void setWinData(DataWin value) { winData = value; }
+    virtual SpinResult getSpinResult() const { return spinResult; }
+    virtual void setSpinResult(SpinResult value) { spinResult = std::move(value); }
+    virtual int getReelsNum() const { return reelsNum; }
+    virtual void setReelsNum(int value) { reelsNum = value; }
+    virtual int getSpinMode() const { return spinMode; }
+    virtual void setSpinMode(int value) { spinMode = value; }
+    virtual int getFreeSpinNum() const { return freeSpinNum; }
+    virtual void setFreeSpinNum(int value) { freeSpinNum = value; }
+    virtual int getFspTotalbet() const { return fspTotalbet; }
+    virtual void setFspTotalbet(int value) { fspTotalbet = value; }
+    virtual int getFspWinNum() const { return fspWinNum; }
+    virtual void setFspWinNum(int value) { fspWinNum = value; }
+    virtual int getBonusWinNum() const { return bonusWinNum; }
+    virtual void setBonusWinNum(int value) { bonusWinNum = value; }
+    virtual int getPopupAnimID() const { return popupAnimID; }
+    virtual void setPopupAnimID(int value) { popupAnimID = value; }
+    virtual bool getIsLevelUpPlaying() const { return isLevelUpPlaying; }
+    virtual void setIsLevelUpPlaying(bool value) { isLevelUpPlaying = value; }
+    virtual bool getIsShowFspAnim() const { return isShowFspAnim; }
+    virtual void setIsShowFspAnim(bool value) { isShowFspAnim = value; }
+    virtual bool getIsShowBonusAnim() const { return isShowBonusAnim; }
+    virtual void setIsShowBonusAnim(bool value) { isShowBonusAnim = value; }
+    virtual bool getIsNumRollingFlag() const { return isNumRollingFlag; }
+    virtual void setIsNumRollingFlag(bool value) { isNumRollingFlag = value; }
+    virtual bool getIsHaveAward() const { return isHaveAward; }
+    virtual void setIsHaveAward(bool value) { isHaveAward = value; }
+    virtual int getSelectLevelSceneID() const { return selectLevelSceneID; }
+    virtual void setSelectLevelSceneID(int value) { selectLevelSceneID = value; }
+    virtual bool getIsCasinoGame() const { return isCasinoGame; }
+    virtual void setIsCasinoGame(bool value) { isCasinoGame = value; }
+    virtual bool getIsAvailableLaunchRate() const { return isAvailableLaunchRate; }
+    virtual void setIsAvailableLaunchRate(bool value) { isAvailableLaunchRate = value; }
+    virtual int getAddExpNum() const { return addExpNum; }
+    virtual void setAddExpNum(int value) { addExpNum = value; }
+    virtual int getRandomBonusNum() const { return randomBonusNum; }
+    virtual void setRandomBonusNum(int value) { randomBonusNum = value; }
+
+    bool init();
+    void initLevelStatus();
+
+    // Bet ladder operations.
+    int getBetNum(int index);
+    int getAnyBetNum(int index);
+    int getBetNum();
+    int getMaxBet();
+    int getMaxBetIndex() const;
+    void refreshDataValue();
+    int getLevelUpReward();
+    void setBetNum(int) {}
+    void setMaxBet() {}
+
+    DailyBonus getSignData() const;
+    void saveSignData(DailyBonus bonus);
+
+    std::vector<bool> getLevelStatus() const { return global.levelStatus; }
+    void setLevelStatus(std::vector<bool> status) { global.levelStatus = std::move(status); }
+    // Throws std::out_of_range for an index outside the unlock flags.
+    void unlockLevel(int index);
+
+    void addTimesToMissionTable(int id);
+
+    GameRules* getGameRulesData() { return &global.gameRules; }
+    void setGameRulesData(const GameRules* rules) { global.gameRules = *rules; }
+
+    // The stock-pool manager's column result of a new spin.
+    const int* spinNew();
+
+    // Throw std::out_of_range for an id the catalogue lacks.
+    const Resource& getResource() const;
+    const Resource& getResource(int id) const;
+    // Adds a machine built in code; the first machine of an id keeps it.
+    bool addResource(const Resource& resource);
+    const std::map<int, Resource>& getResourceMap() const { return resourceMap; }
+
+    // Direct access for the parts that change player fields in place.
+    DataGlobal& globalData() { return global; }
+    const DataGlobal& globalData() const { return global; }
+    DataWin& winDataRef() { return winData; }
+
+    // Credits coins, saturating at the largest balance instead of wrapping.
+    void addCoins(uint64_t amount);
+
+    // Saved groups: each writes its whole group.
+    void saveYBData();
+    void saveGAMEData();
+    void saveSetData();
+    void saveLevelData();
+    void saveMissionData();
+    void savePayData();
+    static void encodeSaveData(const std::string& key, const std::string& text);
+    static std::string decodeData(const std::string& key);
+    // The remote backup handed to the host.
+    static void saveDataToParse();
+
+    // The group documents as they are stored (before scrambling).
+    std::string ybDocument() const;
+    std::string gameDocument() const;
+    std::string setDocument() const;
+    std::string levelDocument() const;
+    std::string missionDocument() const;
+    std::string payDocument() const;
+
+    std::string userEmail = "null";
+    int speedUpRollerTimes = 0;
+
+private:
+    static void buildBetParas();
+    static void resetMissions();
+
+    int levelID = 0;
+    DataGlobal global;
+    DataWin winData;
+    SpinResult spinResult;
+    std::map<int, Resource> resourceMap;
+    int reelsNum = 5;
+    int spinMode = 0;
+    int freeSpinNum = 0;
+    int fspTotalbet = 0;
+    int fspWinNum = 0;
+    int bonusWinNum = 0;
+    int popupAnimID = 0;
+    bool isLevelUpPlaying = false;
+    bool isShowFspAnim = false;
+    bool isShowBonusAnim = false;
+    bool isNumRollingFlag = false;
+    bool isHaveAward = false;
+    int selectLevelSceneID = 1002;
+    bool isCasinoGame = false;
+    bool isAvailableLaunchRate = false;
+    int addExpNum = 0;
+    int randomBonusNum = 0;
+};
+
+// Storage keys of the saved groups.
+namespace save_keys {
+inline constexpr const char* kYB = "SLOTYBDATA";
+inline constexpr const char* kGAME = "SLOTGAMEDATA";
+inline constexpr const char* kSet = "SLOTSETDATA";
+inline constexpr const char* kLevel = "SLOTLEVELDATA";
+inline constexpr const char* kMission = "SLOTMISSION_STORAGE";
+inline constexpr const char* kPay = "PAYDATA";
+}  // namespace save_keys

@@ -1,0 +1,526 @@
+#include "game/slot/RTPManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "engine/core/Random.h"
+#include "game/data/DataCenter.h"
+
+namespace {
+
+thread_local std::unique_ptr<RTPManager> pInstance;
+
+long draw() { return engine::lrand48(); }
+int drawMod(long n) { return static_cast<int>(engine::lrand48() % n); }
+void reseed() { engine::reseedFromClock(); }
+
+DataGlobal& player() { return DataCenter::getInstance()->globalData(); }
+
+// Unsigned 32-bit result of 2 x benchmark - coins, 0 when not positive. Worked in 64 bits
+// so that a benchmark above 2^31 does not wrap.
+uint32_t derivedPool(uint32_t benchmark, uint32_t coins) {
+    const uint64_t twice = 2ULL * benchmark;
+    if (twice <= coins) {
+        return 0;
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(twice - coins, std::numeric_limits<uint32_t>::max()));
+}
+
+// The bet comparisons are made on b x 100 and m x 100 as doubles.
+bool betAtMost(int b, int m, double share) { return b * 100.0 <= m * 100.0 * share; }
+bool betAtLeast(int b, int m, double share) { return b * 100.0 >= m * 100.0 * share; }
+
+// Rule R: if id > 5 and draw % 4 != 0, id = draw % 6.
+int ruleR(int id) {
+    if (id > 5 && drawMod(4) != 0) {
+        id = drawMod(6);
+    }
+    return id;
+}
+
+}  // namespace
+
+RTPManager* RTPManager::getInstance() {
+    if (!pInstance) {
+        pInstance = std::make_unique<RTPManager>();
+        pInstance->initKucunData();
+    }
+    return pInstance.get();
+}
+
+void RTPManager::destroyInstance() {
+    if (pInstance) {
+        // Application end re-derives and saves the pool while the data center still exists.
+        pInstance->resetKucunData();
+        pInstance.reset();
+    }
+}
+
+RTPManager::RTPManager() { stripCells.reserve(reel_tables::kStripCells); }
+
+RTPManager::~RTPManager() = default;
+
+int RTPManager::poolRate(uint32_t pool, uint32_t benchmark) {
+    if (benchmark == 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<float>(pool) / static_cast<float>(benchmark) * 100.0f);
+}
+
+int RTPManager::currentPoolRate() const {
+    const DataGlobal& g = player();
+    return poolRate(g.curKucunValue, g.kucunBenchmark);
+}
+
+void RTPManager::initKucunData() {
+    const DataGlobal& g = player();
+    kucunBenchmark = g.kucunBenchmark;
+    curKucunValue = g.curKucunValue;
+}
+
+void RTPManager::resetKucunData() {
+    DataCenter* data = DataCenter::getInstance();
+    DataGlobal& g = data->globalData();
+    curKucunValue = derivedPool(kucunBenchmark, g.coinNum);
+    g.kucunBenchmark = kucunBenchmark;
+    data->saveYBData();
+    g.curKucunValue = curKucunValue;
+    data->saveYBData();
+}
+
+void RTPManager::resetKucunBenchMark() {
+    const uint64_t coins = player().coinNum;
+    // Summed in 64 bits: a balance near the top would otherwise wrap the benchmark to a small value.
+    const uint64_t withBonus = coins + static_cast<uint64_t>(static_cast<double>(coins) * 0.05);
+    kucunBenchmark = static_cast<uint32_t>(static_cast<double>(withBonus) * 0.5);
+    resetKucunData();
+}
+
+void RTPManager::addKucunValue(unsigned long amount) { curKucunValue += static_cast<uint32_t>(amount); }
+
+void RTPManager::deductKucunValue(unsigned long amount) {
+    if (curKucunValue >= amount) {
+        curKucunValue -= static_cast<uint32_t>(amount);
+    } else {
+        resetKucunBenchMark();
+    }
+}
+
+void RTPManager::computeKucun(int kind, unsigned long amount) {
+    initKucunData();
+    if (kind == 7) {
+        addKucunValue(amount);
+    } else if ((kind >= 2 && kind <= 6) || (kind >= 8 && kind <= 10)) {
+        deductKucunValue(amount);
+    }
+    resetKucunData();
+}
+
+void RTPManager::adjustKucunBenchMark() {
+    initKucunData();
+    const int level = std::clamp(player().starNum, 1, DataCenter::kBetCount);
+    const uint32_t floor = static_cast<uint32_t>(DataCenter::betParas[static_cast<size_t>(level - 1)]) * 5000U;
+    if (kucunBenchmark < floor) {
+        kucunBenchmark = floor;
+        resetKucunData();
+    }
+}
+
+void RTPManager::adjustKucunAndBenchMark(float factor) {
+    const uint32_t coins = player().coinNum;
+    if (static_cast<double>(kucunBenchmark) * 1.8 >= static_cast<double>(coins)) {
+        const uint32_t floor = static_cast<uint32_t>(DataCenter::betParas[7] * 0.5 * 100 * 100);
+        if (kucunBenchmark > floor) {
+            kucunBenchmark = static_cast<uint32_t>(static_cast<float>(kucunBenchmark) * factor);
+        } else {
+            kucunBenchmark = floor;
+        }
+        curKucunValue = derivedPool(kucunBenchmark, coins);
+    }
+    resetKucunData();
+}
+
+int RTPManager::computeKucunRate(int mode) {
+    reseed();
+    const int rate = currentPoolRate();
+    switch (mode) {
+        case 1:
+        case 2:
+            return drawMod(3) == 2 ? rate : (drawMod(8) + 10) * 10;
+        case 3:
+            return (draw() % 2 == 1) ? rate : (drawMod(6) + 10) * 10;
+        case 4: {
+            const int c = drawMod(15);
+            if (c <= 11) {
+                return c * 10;
+            }
+            return drawMod(3) == 0 ? c * 10 : drawMod(12) * 10;
+        }
+        case 5:
+            return 200;
+        default:
+            return rate;
+    }
+}
+
+int RTPManager::getKucunIdTable(int rate) {
+    if (rate < 20) {
+        return 0;
+    }
+    if (rate < 200) {
+        return rate / 20;
+    }
+    return 10;
+}
+
+int RTPManager::getKucunId(int rate) {
+    DataCenter* data = DataCenter::getInstance();
+    const int level = data->globalData().starNum;
+    const int b = data->getBetNum();
+    const int m = data->getMaxBet();
+    int s = lowTableStreak;
+    GameRules g = *data->getGameRulesData();
+
+    // 1. Timed phases may replace the rate; a later one wins.
+    if (!g.welcomeDone) {
+        if (g.welcomeSpins > 0) {
+            g.welcomeSpins -= 1;
+            rate = computeKucunRate(2);
+        } else {
+            g.welcomeDone = true;
+            g.welcomeSpins = 0;
+        }
+    }
+    if (!g.swingDone) {
+        if (g.swingSpins > 0) {
+            g.swingSpins -= 1;
+            rate = computeKucunRate(4);
+        } else {
+            g.swingDone = true;
+            g.swingSpins = 0;
+            rate = (drawMod(5) + 10) * 10;
+        }
+    }
+    if (!g.boostDone) {
+        if (g.boostSpins > 0) {
+            g.boostSpins -= 1;
+            rate = computeKucunRate(3);
+        } else {
+            g.boostDone = true;
+            g.boostSpins = 0;
+        }
+    }
+    if (!g.peakDone) {
+        rate = computeKucunRate(5);
+        g.peakDone = true;
+    }
+
+    // 2. The id from the level band.
+    reseed();
+    int id = 0;
+    // The streak rules shared by the bands that check the streak; false when none applied.
+    auto streakRule = [&id, s]() {
+        if (s == 10) {
+            id = 4 + drawMod(4);
+        } else if (s == 30 || s == 50) {
+            id = 5 + drawMod(3);
+        } else {
+            return false;
+        }
+        return true;
+    };
+    // The part of the 4/9 band after its rare high-table check.
+    auto band49Rest = [&]() {
+        if (streakRule()) {
+            return;
+        }
+        if (betAtMost(b, m, 0.1)) {
+            id = drawMod(9);
+            if (id > 6 && draw() % 2 == 1) {
+                id = drawMod(6);
+            }
+        } else if (betAtLeast(b, m, 0.8)) {
+            id = drawMod(7);
+            if (id == 6 && drawMod(3) == 0) {
+                id = drawMod(6);
+            }
+        } else {
+            id = drawMod(7);
+            if (id == 6 && drawMod(6) != 0) {
+                id = drawMod(6);
+            }
+        }
+    };
+
+    if (level <= 2) {
+        id = drawMod(6) + 3;
+    } else if (level <= 9) {
+        id = ruleR(drawMod(9));
+    } else {
+        switch (level % 10) {
+            case 3:
+            case 6:
+                if (streakRule()) {
+                } else if (s > 70) {
+                    id = 5 + drawMod(4);
+                    s = 0;
+                } else if (betAtMost(b, m, 0.2)) {
+                    id = drawMod(9);
+                    if (id > 6 && draw() % 2 == 1) {
+                        id = drawMod(6);
+                    }
+                } else if (betAtLeast(b, m, 0.8)) {
+                    id = drawMod(7);
+                    if (id == 6 && drawMod(3) == 0) {
+                        id = drawMod(7);
+                    }
+                } else {
+                    id = drawMod(8);
+                    if (id > 5 && draw() % id != 0) {
+                        id = drawMod(6);
+                    }
+                }
+                break;
+            case 2:
+            case 5:
+                // Decided here: without the one-in-fifty high table these levels play the
+                // 4/9 band after its own rare check (streak rules, then the bet bands), so
+                // every level has a defined table and a comparable return.
+                if (drawMod(50) == 20) {
+                    id = 5 + drawMod(4);
+                } else {
+                    band49Rest();
+                }
+                break;
+            case 4:
+            case 9:
+                if (drawMod(70) == 20) {
+                    id = 6 + drawMod(3);
+                } else {
+                    band49Rest();
+                }
+                break;
+            default:  // 0, 1, 7, 8
+                if (level <= 14) {
+                    if (rate <= 119) {
+                        id = getKucunIdTable(rate);
+                    } else {
+                        const int k = (level % 10 == 0) ? 2 : 3;
+                        if (drawMod(k) == 0) {
+                            id = getKucunIdTable(rate);
+                        } else if (betAtMost(b, m, 0.2)) {
+                            id = drawMod(8);
+                        } else {
+                            id = drawMod(8);
+                            if (id == 7 && drawMod(3) != 0) {
+                                id = drawMod(6);
+                            }
+                        }
+                    }
+                } else {
+                    bool toZ = false;
+                    if (drawMod(70) == 20) {
+                        id = 6 + drawMod(3);
+                    } else if (streakRule()) {
+                    } else {
+                        int h = 0;
+                        bool toX = false;
+                        if (betAtMost(b, m, 0.2)) {
+                            h = drawMod(9);
+                            if (h >= 7 && drawMod(3) != 0) {
+                                draw();  // discarded
+                                toZ = true;
+                            } else {
+                                toX = true;
+                            }
+                        } else if (betAtLeast(b, m, 0.9)) {
+                            h = drawMod(7);
+                            toX = true;
+                        } else {
+                            // Decided here: the middle bets go straight to Z; X's one-in-three
+                            // chance belongs to the lowest and highest bets that drew an h.
+                            toZ = true;
+                        }
+                        if (toX) {
+                            if (h <= 5) {
+                                toZ = true;
+                            } else if (drawMod(3) == 0) {
+                                id = drawMod(7);
+                            } else {
+                                toZ = true;
+                            }
+                        }
+                    }
+                    if (toZ) {
+                        id = ruleR(drawMod(8));
+                    }
+                }
+                break;
+        }
+    }
+
+    // 3. A long run of low tables ends with a generous one.
+    if (s > 100) {
+        id = 8 + drawMod(2);
+        s = 0;
+    }
+    lowTableStreak = s;
+
+    // 4. With every phase done, maybe arm one for the following spins.
+    if (g.welcomeDone && g.topUpDone && g.swingDone && g.boostDone && g.peakDone) {
+        oopsLuckyTime(&g);
+    }
+    data->setGameRulesData(&g);
+    return id;
+}
+
+void RTPManager::oopsLuckyTime(GameRules* rules) {
+    const int rate = currentPoolRate();
+    const int level = player().starNum;
+    int t = 20;
+    if (level <= 4) {
+        t = 5;
+    } else if (level <= 9) {
+        t = 8;
+    } else if (level <= 14) {
+        t = 10;
+    } else if (level <= 19) {
+        t = 12;
+    } else if (level <= 29) {
+        t = 15;
+    }
+    const int r = drawMod(30);
+    if (r == 27 || r == 28) {
+        rules->boostDone = false;
+        if (rate >= 41 && rate <= 99) {
+            rules->boostSpins = 1 + drawMod(2);
+        } else if (rate >= 100 && rate <= 139) {
+            rules->boostSpins = 2;
+        } else {
+            rules->boostSpins = 0;
+        }
+    } else if (r == 29) {
+        if (drawMod(3) == 0 && rate <= 30) {
+            rules->peakDone = false;
+        }
+    } else if (r < t) {
+        rules->swingDone = false;
+        if (rate >= 21 && rate <= 99) {
+            rules->swingSpins = 1 + drawMod(3);
+        } else if (rate <= 20 || (rate >= 100 && rate <= 140)) {
+            rules->swingSpins = 3 + drawMod(5);
+        } else if (rate <= 200) {
+            rules->swingSpins = level <= 9 ? drawMod(5) : 5 + drawMod(5);
+        } else {
+            rules->swingSpins = 1;
+        }
+    }
+}
+
+int RTPManager::getCasinoKucunId() {
+    reseed();
+    const int b = DataCenter::getInstance()->getBetNum();
+    int id = drawMod(8);
+    if (b > 100) {
+        if (id > 4 && drawMod(8) != 0) {
+            id = drawMod(6);
+        }
+    } else {
+        if (id > 5 && drawMod(5) != 1) {
+            id = drawMod(7);
+        }
+    }
+    return id;
+}
+
+const int* RTPManager::getColResult() {
+    colResult.fill(0);
+    DataCenter* data = DataCenter::getInstance();
+    int id = 0;
+    if (data->getIsCasinoGame()) {
+        id = getCasinoKucunId();
+    } else {
+        const int rate = computeKucunRate(0);
+        id = getKucunId(rate);
+        reseed();
+        const int reels = std::clamp(data->getReelsNum(), 0, reel_tables::kMaxReels);
+        for (int r = 0; r < reels; ++r) {
+            colResult[static_cast<size_t>(r)] = drawMod(12);
+        }
+        if (firstSpinPending) {
+            firstSpinPending = false;
+            id = drawMod(6);
+        }
+    }
+    if (data->getSpinMode() == 2) {
+        const int d = drawMod(7);
+        id = d == 0 ? 0 : (d <= 4 ? 4 : 6);
+        if (d <= 4) {
+            lowTableStreak += 1;
+        }
+    } else if (id <= 4) {
+        lowTableStreak += 1;
+    }
+    lastTableId = id;
+    loadKucunTable(id);
+    return colResult.data();
+}
+
+void RTPManager::set(const symbolNumInCol* entry) {
+    for (int i = 0; i < entry->count; ++i) {
+        stripCells.push_back(entry->symbol);
+    }
+}
+
+void RTPManager::loadReelCols(const ReelCol* reel) {
+    stripCells.clear();
+    for (const symbolNumInCol& entry : reel->entries) {
+        if (entry.count > 0) {
+            set(&entry);
+        }
+    }
+}
+
+bool RTPManager::loadKucunTable(int id) {
+    const int reelsNum = DataCenter::getInstance()->getReelsNum();
+    const KucunTable& table = reel_tables::tableSet(reelsNum)[std::clamp(id, 0, reel_tables::kTableCount - 1)];
+    const int reels = std::clamp(reelsNum, 0, reel_tables::kMaxReels);
+    for (int r = 0; r < reels; ++r) {
+        loadReelCols(&table.reels[r]);
+        int* strip = &colResult[static_cast<size_t>(5 + 13 * r)];
+        if (stripCells.size() == static_cast<size_t>(reel_tables::kStripCells)) {
+            std::copy(stripCells.begin(), stripCells.end(), strip);
+        }
+        for (int j = 0; j < reel_tables::kStripCells; ++j) {
+            const int d = drawMod(reel_tables::kStripCells - j);
+            if (d != 0) {
+                std::swap(strip[j], strip[j + d]);
+            }
+        }
+    }
+    return true;
+}
+
+float RTPManager::getSymOdds(int symbol, int count) const {
+    if (symbol < 0 || symbol >= reel_tables::kSymbolCount) {
+        return 0.0f;
+    }
+    const PayTableRow& row = reel_tables::payTable(DataCenter::getInstance()->getReelsNum())[symbol];
+    float odds = 0.0f;
+    switch (count) {
+        case 3:
+            odds = row.pay3;
+            break;
+        case 4:
+            odds = row.pay4;
+            break;
+        case 5:
+            odds = row.pay5;
+            break;
+        default:
+            break;
+    }
+    // -1 marks a symbol the reel kind does not have: it pays nothing.
+    return std::max(odds, 0.0f);
+}

@@ -1,0 +1,71 @@
+// The return-to-player control: the stock pool every coin flow feeds, the choice of
+// reel table for each spin, the shuffled reel strips and the pay multipliers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/slot/GameRules.h"
+#include "game/slot/ReelTables.h"
+
+class RTPManager {
+public:
+    static constexpr int kColResultSize = 70;
+
+    // The singleton of this thread; the first call constructs it and loads the stock data.
+    static RTPManager* getInstance();
+    // Re-derives and saves the pool, then destroys the singleton (application end).
+    static void destroyInstance();
+
+    RTPManager();
+    ~RTPManager();
+    RTPManager(const RTPManager&) = delete;
+    RTPManager& operator=(const RTPManager&) = delete;
+
+    // Reports a coin flow: kind 7 is the intake, 2 to 6 and 8 to 10 are payouts.
+    void computeKucun(int kind, unsigned long amount);
+    // Level-up adjustments of the benchmark.
+    void adjustKucunBenchMark();
+    void adjustKucunAndBenchMark(float factor);
+    // The column result of a new spin: 5 stop positions, then 13 strip cells per reel.
+    const int* getColResult();
+    float getSymOdds(int symbol, int count) const;
+
+    // Inner steps.
+    void initKucunData();
+    void resetKucunData();
+    void resetKucunBenchMark();
+    void addKucunValue(unsigned long amount);
+    void deductKucunValue(unsigned long amount);
+    int computeKucunRate(int mode);
+    int getKucunId(int rate);
+    static int getKucunIdTable(int rate);
+    int getCasinoKucunId();
+    void oopsLuckyTime(GameRules* rules);
+    bool loadKucunTable(int id);
+    void loadReelCols(const ReelCol* reel);
+    void set(const symbolNumInCol* entry);
+
+    // The pool rate from the player's saved pair: (int)(pool / benchmark * 100), 0 without benchmark.
+    static int poolRate(uint32_t pool, uint32_t benchmark);
+
+    bool isFirstSpinPending() const { return firstSpinPending; }
+    int getLowTableStreak() const { return lowTableStreak; }
+    void setLowTableStreak(int value) { lowTableStreak = value; }
+    uint32_t getKucunBenchmark() const { return kucunBenchmark; }
+    uint32_t getCurKucunValue() const { return curKucunValue; }
+    // The table id used by the last spin.
+    int getLastTableId() const { return lastTableId; }
+
+private:
+    int currentPoolRate() const;
+
+    bool firstSpinPending = true;
+    uint32_t kucunBenchmark = 0;
+    uint32_t curKucunValue = 0;
+    int lowTableStreak = 0;
+    std::array<int, kColResultSize> colResult{};
+    std::vector<int> stripCells;
+    int lastTableId = 0;
+};

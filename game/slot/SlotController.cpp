@@ -1,0 +1,264 @@
+#include "game/slot/SlotController.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "game/data/DataCenter.h"
+#include "game/slot/RTPManager.h"
+
+SlotUISceneListener* SlotController::plistener = nullptr;
+
+namespace {
+
+// Rows per reel, 1 = top; the 3-reel table stores 0 for reels 4 and 5.
+const PaylineRow kLines5x3[30] = {
+    {1, 2, 2, 2, 2, 2},  {2, 1, 1, 1, 1, 1},  {3, 3, 3, 3, 3, 3},  {4, 1, 2, 3, 2, 1},  {5, 3, 2, 1, 2, 3},
+    {6, 2, 1, 1, 1, 2},  {7, 2, 3, 3, 3, 2},  {8, 1, 1, 2, 3, 3},  {9, 3, 3, 2, 1, 1},  {10, 2, 3, 2, 1, 2},
+    {11, 2, 1, 2, 3, 2}, {12, 1, 2, 2, 2, 1}, {13, 3, 2, 2, 2, 3}, {14, 1, 2, 1, 2, 1}, {15, 3, 2, 3, 2, 3},
+    {16, 2, 2, 1, 2, 2}, {17, 2, 2, 3, 2, 2}, {18, 1, 1, 3, 1, 1}, {19, 3, 3, 1, 3, 3}, {20, 1, 3, 3, 3, 1},
+    {21, 3, 1, 1, 1, 3}, {22, 2, 3, 1, 3, 2}, {23, 2, 1, 3, 1, 2}, {24, 1, 3, 1, 3, 1}, {25, 3, 1, 3, 1, 3},
+    {26, 1, 1, 1, 2, 2}, {27, 3, 3, 3, 2, 2}, {28, 1, 1, 1, 3, 3}, {29, 3, 3, 3, 1, 1}, {30, 2, 2, 2, 1, 1},
+};
+
+// Lines 10 and 12 share a pattern; both are evaluated and paid.
+const PaylineRow kLines5x4[50] = {
+    {1, 1, 1, 1, 1, 1},  {2, 4, 4, 4, 4, 4},  {3, 2, 2, 2, 2, 2},  {4, 3, 3, 3, 3, 3},  {5, 1, 2, 3, 2, 1},
+    {6, 4, 3, 2, 3, 4},  {7, 2, 3, 4, 3, 2},  {8, 3, 2, 1, 2, 3},  {9, 1, 2, 1, 2, 1},  {10, 4, 3, 4, 3, 4},
+    {11, 2, 1, 2, 1, 2}, {12, 4, 3, 4, 3, 4}, {13, 2, 3, 2, 3, 2}, {14, 3, 2, 3, 2, 3}, {15, 1, 2, 2, 2, 1},
+    {16, 4, 3, 3, 3, 4}, {17, 2, 1, 1, 1, 2}, {18, 3, 4, 4, 4, 3}, {19, 2, 3, 3, 3, 2}, {20, 3, 2, 2, 2, 3},
+    {21, 1, 1, 2, 1, 1}, {22, 4, 4, 3, 4, 4}, {23, 2, 2, 1, 2, 2}, {24, 3, 3, 4, 3, 3}, {25, 2, 2, 3, 2, 2},
+    {26, 3, 3, 2, 3, 3}, {27, 1, 1, 3, 1, 1}, {28, 4, 4, 2, 4, 4}, {29, 2, 2, 4, 2, 2}, {30, 3, 3, 1, 3, 3},
+    {31, 1, 3, 3, 3, 1}, {32, 4, 2, 2, 2, 4}, {33, 2, 4, 4, 4, 2}, {34, 3, 1, 1, 1, 3}, {35, 2, 1, 3, 1, 2},
+    {36, 3, 4, 2, 4, 3}, {37, 2, 3, 1, 3, 2}, {38, 3, 2, 4, 2, 3}, {39, 1, 3, 1, 3, 1}, {40, 4, 2, 4, 2, 4},
+    {41, 2, 4, 2, 4, 2}, {42, 3, 1, 3, 1, 3}, {43, 1, 3, 2, 3, 1}, {44, 4, 2, 3, 2, 4}, {45, 2, 4, 3, 4, 2},
+    {46, 3, 1, 2, 1, 3}, {47, 1, 1, 2, 3, 4}, {48, 4, 4, 3, 2, 1}, {49, 1, 2, 3, 4, 4}, {50, 4, 3, 2, 1, 1},
+};
+
+const PaylineRow kLines3x3[25] = {
+    {1, 2, 2, 2, 0, 0},  {2, 1, 1, 1, 0, 0},  {3, 3, 3, 3, 0, 0},  {4, 1, 2, 3, 0, 0},  {5, 3, 2, 1, 0, 0},
+    {6, 1, 2, 1, 0, 0},  {7, 3, 2, 3, 0, 0},  {8, 1, 1, 2, 0, 0},  {9, 3, 3, 2, 0, 0},  {10, 1, 1, 3, 0, 0},
+    {11, 3, 3, 1, 0, 0}, {12, 1, 2, 2, 0, 0}, {13, 3, 2, 2, 0, 0}, {14, 1, 3, 1, 0, 0}, {15, 3, 1, 3, 0, 0},
+    {16, 1, 3, 2, 0, 0}, {17, 3, 1, 2, 0, 0}, {18, 1, 3, 3, 0, 0}, {19, 3, 1, 1, 0, 0}, {20, 2, 1, 1, 0, 0},
+    {21, 2, 3, 3, 0, 0}, {22, 2, 1, 2, 0, 0}, {23, 2, 3, 2, 0, 0}, {24, 2, 1, 3, 0, 0}, {25, 2, 3, 1, 0, 0},
+};
+
+struct LineTable {
+    const PaylineRow* rows;
+    int size;
+};
+
+LineTable lineTable(int reels, int rows) {
+    if (reels == 5 && rows == 3) {
+        return {kLines5x3, 30};
+    }
+    if (reels == 5 && rows == 4) {
+        return {kLines5x4, 50};
+    }
+    return {kLines3x3, 25};
+}
+
+bool breaksLine(int symbol) { return symbol == SYMBOL_BONUS || symbol == SYMBOL_FREE_SPIN || symbol == SYMBOL_GEM; }
+
+}  // namespace
+
+SymbolMatrix SlotController::spin() {
+    DataCenter* data = DataCenter::getInstance();
+    const int* c = data->spinNew();
+    const Resource& machine = data->getResource();
+    const int reels = std::clamp(machine.getLineCount(), 0, 5);
+    const int rows = std::max(machine.getLineDisplayCount(), 0);
+    SymbolMatrix matrix(static_cast<size_t>(reels));
+    for (int r = 0; r < reels; ++r) {
+        std::vector<int>& column = matrix[static_cast<size_t>(r)];
+        column.reserve(static_cast<size_t>(rows));
+        int i = c[r];
+        for (int k = 0; k < rows; ++k) {
+            if (i > 12) {
+                i = 0;
+            }
+            column.push_back(c[5 + 13 * r + i]);
+            ++i;
+        }
+    }
+    return matrix;
+}
+
+SymbolMatrix revertVector(SymbolMatrix matrix) {
+    for (std::vector<int>& column : matrix) {
+        std::reverse(column.begin(), column.end());
+    }
+    return matrix;
+}
+
+int SlotController::getLineTableSize(int reels, int rows) { return lineTable(reels, rows).size; }
+
+PaylineRow SlotController::getSingleLineByID(int lineId, int reels, int rows) {
+    const LineTable table = lineTable(reels, rows);
+    if (lineId < 1 || lineId > table.size) {
+        throw std::out_of_range("getSingleLineByID: line " + std::to_string(lineId));
+    }
+    return table.rows[lineId - 1];
+}
+
+SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, int rows, int lineCount) {
+    SpinResult result;
+    reels = std::min<int>(reels, static_cast<int>(matrix.size()));
+    const LineTable table = lineTable(reels, rows);
+    lineCount = std::min(lineCount, table.size);
+    // A cell a line names outside the matrix (an unsupported shape) ends that line.
+    auto cell = [&matrix](int reel, int row) {
+        const std::vector<int>& column = matrix[static_cast<size_t>(reel)];
+        return (row >= 1 && row <= static_cast<int>(column.size())) ? column[static_cast<size_t>(row - 1)]
+                                                                    : SYMBOL_BONUS;
+    };
+
+    for (int n = 1; n <= lineCount && reels > 0; ++n) {
+        const PaylineRow& line = table.rows[n - 1];
+        int first = cell(0, line[1]);
+        bool dead = breaksLine(first);
+        int count = 1;
+        for (int r = 1; r < reels; ++r) {
+            const int s = cell(r, line[static_cast<size_t>(r + 1)]);
+            if (breaksLine(s)) {
+                dead = true;
+            } else if (dead) {
+            } else if (s == first || s == SYMBOL_WILD) {
+                count += 1;
+            } else if (first == SYMBOL_WILD) {
+                count += 1;
+                first = s;
+            } else {
+                dead = true;
+            }
+        }
+        if (count == 5) {
+            result.isFiveOfKind = true;
+        }
+        if (count >= 3 && first != SYMBOL_WILD) {
+            result.lineResults.push_back({n, first, count, 0});
+        }
+    }
+
+    result.drumReels.reserve(static_cast<size_t>(std::max(reels, 0)));
+    for (int r = 0; r < reels; ++r) {
+        const std::vector<int>& column = matrix[static_cast<size_t>(r)];
+        const int visible = std::min<int>(rows, static_cast<int>(column.size()));
+        bool drum = false;
+        for (int k = 0; k < visible; ++k) {
+            const int s = column[static_cast<size_t>(k)];
+            if (s == SYMBOL_GEM) {
+                result.gemPos.push_back({r, k});
+            } else if (s == SYMBOL_BONUS) {
+                result.bonusCount += 1;
+                result.bonusPos.push_back({r, k});
+                drum = true;
+            } else if (s == SYMBOL_FREE_SPIN) {
+                result.freeSpinCount += 1;
+                result.freeSpinPos.push_back({r, k});
+                drum = true;
+            }
+            if (result.drumColumn == -1 && (result.freeSpinCount == 2 || result.bonusCount == 2)) {
+                result.drumColumn = r;
+            }
+        }
+        result.drumReels.push_back(drum);
+    }
+    result.isBonus = result.bonusCount > 2;
+    return result;
+}
+
+void SlotController::compute(SpinResult result) {
+    DataCenter* data = DataCenter::getInstance();
+    RTPManager* rtp = RTPManager::getInstance();
+    DataGlobal& g = data->globalData();
+    const int mode = data->getSpinMode();
+    const int bet = mode == 2 ? data->getFspTotalbet() : g.totalBetNum;
+
+    result.totalWin = 0;
+    for (LineResult& line : result.lineResults) {
+        line.win = static_cast<int>(rtp->getSymOdds(line.symbol, line.count) * static_cast<float>(bet));
+        result.totalWin += line.win;
+    }
+    // A total bet of 0 (never set up) cannot divide; such a spin is no big win.
+    const int q = g.totalBetNum > 0 ? result.totalWin / g.totalBetNum : 0;
+    if (q > 10) {
+        result.isMegaWin = true;
+    } else if (q > 6) {
+        result.isBigWin = true;
+    }
+
+    g.curWinNum = result.totalWin;
+    data->addCoins(static_cast<uint64_t>(std::max(result.totalWin, 0)));
+    data->saveYBData();
+    data->setSpinResult(result);
+
+    SlotUISceneListener* listener = plistener;
+    if (!result.lineResults.empty() && mode != 2 && listener) {
+        listener->showDoubleWin();
+    }
+    if (result.freeSpinCount > 2 && mode != 2) {
+        data->setFreeSpinNum(static_cast<int>(rtp->getSymOdds(SYMBOL_FREE_SPIN, result.freeSpinCount)));
+        data->setFspTotalbet(g.totalBetNum);
+        data->setIsShowFspAnim(true);
+        data->addTimesToMissionTable(1);
+    }
+    if (result.isBonus && mode != 2) {
+        data->setIsShowBonusAnim(true);
+    }
+    if (result.isBigWin) {
+        data->addTimesToMissionTable(4);
+    }
+    if (result.isMegaWin) {
+        data->addTimesToMissionTable(5);
+    }
+    if (result.isBonus) {
+        data->addTimesToMissionTable(6);
+    }
+
+    int popup = 0;
+    if (result.isMegaWin) {
+        popup = 1;
+    } else if (result.isBigWin) {
+        popup = 2;
+    } else if (result.isFiveOfKind) {
+        popup = 3;
+    } else if (result.isBonus) {
+        popup = 5;
+    } else if (data->getIsShowFspAnim()) {
+        popup = 4;
+    }
+    if (popup != 0) {
+        if (data->getIsLevelUpPlaying()) {
+            data->setPopupAnimID(popup);
+        } else if (listener) {
+            switch (popup) {
+                case 1:
+                    listener->showMegaWinAnim();
+                    break;
+                case 2:
+                    listener->showBigWinAnim();
+                    break;
+                case 3:
+                    listener->showFiveofkindAnim();
+                    break;
+                case 5:
+                    listener->showBonusAnim();
+                    break;
+                default:
+                    listener->showFreeSpinAnim();
+                    break;
+            }
+        }
+    }
+
+    if (listener) {
+        if (mode == 0) {
+            listener->showSpinResult();
+        } else if (mode == 1) {
+            listener->showAutoSpin();
+        } else if (mode == 2) {
+            listener->showFreeSpin();
+        }
+    }
+}

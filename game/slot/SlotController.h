@@ -1,0 +1,28 @@
+// Turns a column result into a symbol matrix, evaluates the paylines and special
+// symbols, and settles the spin with the player data and the slot scene.
+#pragma once
+
+#include <array>
+
+#include "game/slot/SlotUISceneListener.h"
+#include "game/slot/SpinResult.h"
+
+// A payline: its number and, per reel from the left, the row (1 = top) it passes.
+using PaylineRow = std::array<int, 6>;
+
+class SlotController {
+public:
+    static SlotUISceneListener* plistener;
+
+    // The matrix in strip order, one column per reel of the current machine.
+    static SymbolMatrix spin();
+    static SpinResult getSpinResult(const SymbolMatrix& matrix, int reels, int rows, int lineCount);
+    // Throws std::out_of_range for a line number outside the table of the shape.
+    static PaylineRow getSingleLineByID(int lineId, int reels, int rows);
+    // Number of lines in the payline table of a shape: 30, 50 or 25.
+    static int getLineTableSize(int reels, int rows);
+    static void compute(SpinResult result);
+};
+
+// The same matrix with every column reversed, so that entry 0 is the top row.
+SymbolMatrix revertVector(SymbolMatrix matrix);
