@@ -55,6 +55,8 @@ public:
     void setLowTableStreak(int value) { lowTableStreak = value; }
     uint32_t getKucunBenchmark() const { return kucunBenchmark; }
     uint32_t getCurKucunValue() const { return curKucunValue; }
+    // The column result of the last spin, without drawing a new one.
+    const int* getLastColResult() const { return colResult.data(); }
     // The table id used by the last spin.
     int getLastTableId() const { return lastTableId; }
 
