@@ -7,7 +7,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since the epoch, with a fraction for frame timing.
     virtual double now() const = 0;
@@ -16,18 +16,18 @@ public:
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(double start = 0.0) : current_(start) {}
     double now() const override { return current_; }
     void set(double seconds) { current_ = seconds; }
     void advance(double seconds) { current_ += seconds; }
 
-private:
+  private:
     double current_;
 };
 

@@ -13,7 +13,9 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (front) {
@@ -44,7 +46,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
 
 std::optional<std::string> FileUtils::getDataFromFile(const std::string& filename) const {
     const std::string path = fullPathForFilename(filename);
@@ -71,6 +75,8 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return getDataFromFile(filename).value_or(std::string());
 }
 
-void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path; }
+void FileUtils::setWritablePath(const std::string& path) {
+    writablePath_ = path;
+}
 
 }  // namespace engine

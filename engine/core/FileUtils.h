@@ -11,7 +11,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     // Transforms the bytes of a whole-file read; given the file name and the bytes read.
     using ReadHook = std::function<std::string(const std::string& filename, std::string bytes)>;
 
@@ -36,7 +36,7 @@ public:
     std::string getWritablePath() const { return writablePath_; }
     void setWritablePath(const std::string& path);
 
-private:
+  private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
     ReadHook readHook_;

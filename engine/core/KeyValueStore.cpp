@@ -29,6 +29,8 @@ KeyValueStore& userDefault() {
     return installedStore ? *installedStore : fallback;
 }
 
-void setUserDefault(KeyValueStore* store) { installedStore = store; }
+void setUserDefault(KeyValueStore* store) {
+    installedStore = store;
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     // The blob stored under key, or nothing when the key was never stored.
     virtual std::optional<std::string> getBlob(const std::string& key) = 0;
@@ -18,13 +18,13 @@ public:
 };
 
 class MemoryKeyValueStore : public KeyValueStore {
-public:
+  public:
     std::optional<std::string> getBlob(const std::string& key) override;
     bool setBlob(const std::string& key, std::string_view blob) override;
     size_t size() const { return blobs_.size(); }
     void clear() { blobs_.clear(); }
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> blobs_;
 };
 

@@ -14,7 +14,7 @@ LogSink setLogSink(LogSink sink);
 
 // Collects log lines while alive; restores the previous sink when destroyed.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -23,7 +23,7 @@ public:
     bool contains(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
     void clear() { text_.clear(); }
 
-private:
+  private:
     std::string text_;
     LogSink previous_;
 };

@@ -19,10 +19,16 @@ Rand48& rand48() {
     return generator;
 }
 
-void srand48(long seedValue) { rand48().seed(seedValue); }
+void srand48(long seedValue) {
+    rand48().seed(seedValue);
+}
 
-long lrand48() { return rand48().next(); }
+long lrand48() {
+    return rand48().next();
+}
 
-void reseedFromClock() { rand48().seed(static_cast<long>(clock().epochSeconds())); }
+void reseedFromClock() {
+    rand48().seed(static_cast<long>(clock().epochSeconds()));
+}
 
 }  // namespace engine

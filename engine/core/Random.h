@@ -8,7 +8,7 @@ namespace engine {
 
 // One 48-bit linear congruential generator state.
 class Rand48 {
-public:
+  public:
     // srand48: the high 32 bits of the state take the low 32 bits of the seed.
     void seed(long seedValue);
     // lrand48: a non-negative 31-bit value.
@@ -16,7 +16,7 @@ public:
     uint64_t state() const { return state_; }
     void setState(uint64_t state) { state_ = state & kMask; }
 
-private:
+  private:
     static constexpr uint64_t kMultiplier = 0x5DEECE66DULL;
     static constexpr uint64_t kIncrement = 0xBULL;
     static constexpr uint64_t kMask = (1ULL << 48) - 1;

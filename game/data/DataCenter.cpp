@@ -52,7 +52,9 @@ DataCenter::DataCenter() {
     resetMissions();
 }
 
-void DataCenter::resetMissions() { missions = kMissionRows; }
+void DataCenter::resetMissions() {
+    missions = kMissionRows;
+}
 
 void DataCenter::buildBetParas() {
     int counter = 2;
@@ -105,7 +107,9 @@ void DataCenter::initLevelStatus() {
     }
 }
 
-int DataCenter::getMaxBetIndex() const { return std::clamp(global.starNum - 1, 0, kBetCount - 1); }
+int DataCenter::getMaxBetIndex() const {
+    return std::clamp(global.starNum - 1, 0, kBetCount - 1);
+}
 
 int DataCenter::getBetNum(int index) {
     if (index > kBetCount - 1 || index >= global.starNum) {
@@ -150,9 +154,13 @@ void DataCenter::refreshDataValue() {
     global.totalBetNum = global.betNum * 100;
 }
 
-int DataCenter::getLevelUpReward() { return getMaxBet() * 200; }
+int DataCenter::getLevelUpReward() {
+    return getMaxBet() * 200;
+}
 
-DailyBonus DataCenter::getSignData() const { return {global.lastSignTime, global.signDay}; }
+DailyBonus DataCenter::getSignData() const {
+    return {global.lastSignTime, global.signDay};
+}
 
 void DataCenter::saveSignData(DailyBonus bonus) {
     global.lastSignTime = bonus.lastSignTime;
@@ -182,11 +190,17 @@ void DataCenter::addTimesToMissionTable(int id) {
     saveMissionData();
 }
 
-const int* DataCenter::spinNew() { return RTPManager::getInstance()->getColResult(); }
+const int* DataCenter::spinNew() {
+    return RTPManager::getInstance()->getColResult();
+}
 
-const Resource& DataCenter::getResource() const { return getResource(levelID); }
+const Resource& DataCenter::getResource() const {
+    return getResource(levelID);
+}
 
-const Resource& DataCenter::getResource(int id) const { return resourceMap.at(id); }
+const Resource& DataCenter::getResource(int id) const {
+    return resourceMap.at(id);
+}
 
 bool DataCenter::addResource(const Resource& resource) {
     return resourceMap.emplace(resource.getLevelID(), resource).second;

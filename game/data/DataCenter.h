@@ -13,7 +13,7 @@
 #include "game/slot/SpinResult.h"
 
 class DataCenter {
-public:
+  public:
     // The singleton of this thread, constructed and initialised on first call.
     static DataCenter* getInstance();
     // Sends the remote backup, then destroys the singleton.
@@ -108,6 +108,10 @@ public:
     // Throw std::out_of_range for an id the catalogue lacks.
     const Resource& getResource() const;
     const Resource& getResource(int id) const;
+    // Reads the level catalogue "resources.txt" through the file layer into the machine map.
+    void loadResources();
+    // The same from catalogue text already read.
+    void loadResourcesFromText(const std::string& text);
     // Adds a machine built in code; the first machine of an id keeps it.
     bool addResource(const Resource& resource);
     const std::map<int, Resource>& getResourceMap() const { return resourceMap; }
@@ -127,6 +131,14 @@ public:
     void saveLevelData();
     void saveMissionData();
     void savePayData();
+    void loadYBData();
+    void loadGAMEData();
+    void loadSetData();
+    void loadLevelData();
+    void loadMissionData();
+    void loadPayData();
+    // Loads every saved group over the current fields, in the order YB, GAME, Set, Level, Mission, Pay.
+    void loadData();
     static void encodeSaveData(const std::string& key, const std::string& text);
     static std::string decodeData(const std::string& key);
     // The remote backup handed to the host.
@@ -143,7 +155,7 @@ public:
     std::string userEmail = "null";
     int speedUpRollerTimes = 0;
 
-private:
+  private:
     static void buildBetParas();
     static void resetMissions();
 

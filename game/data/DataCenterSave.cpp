@@ -127,12 +127,24 @@ std::string DataCenter::payDocument() const {
     });
 }
 
-void DataCenter::saveYBData() { encodeSaveData(save_keys::kYB, ybDocument()); }
-void DataCenter::saveGAMEData() { encodeSaveData(save_keys::kGAME, gameDocument()); }
-void DataCenter::saveSetData() { encodeSaveData(save_keys::kSet, setDocument()); }
-void DataCenter::saveLevelData() { encodeSaveData(save_keys::kLevel, levelDocument()); }
-void DataCenter::saveMissionData() { encodeSaveData(save_keys::kMission, missionDocument()); }
-void DataCenter::savePayData() { encodeSaveData(save_keys::kPay, payDocument()); }
+void DataCenter::saveYBData() {
+    encodeSaveData(save_keys::kYB, ybDocument());
+}
+void DataCenter::saveGAMEData() {
+    encodeSaveData(save_keys::kGAME, gameDocument());
+}
+void DataCenter::saveSetData() {
+    encodeSaveData(save_keys::kSet, setDocument());
+}
+void DataCenter::saveLevelData() {
+    encodeSaveData(save_keys::kLevel, levelDocument());
+}
+void DataCenter::saveMissionData() {
+    encodeSaveData(save_keys::kMission, missionDocument());
+}
+void DataCenter::savePayData() {
+    encodeSaveData(save_keys::kPay, payDocument());
+}
 
 void DataCenter::encodeSaveData(const std::string& key, const std::string& text) {
     std::string scrambled = text;
@@ -149,4 +161,20 @@ std::string DataCenter::decodeData(const std::string& key) {
 void DataCenter::saveDataToParse() {
     // The host bridge answers this once it is plugged in; without a host the call is missing.
     engine::log("JNI saveDataToParse is not exist");
+}
+
+// Loading arrives with the saved-data work; until then the defaults stand.
+void DataCenter::loadYBData() {}
+void DataCenter::loadGAMEData() {}
+void DataCenter::loadSetData() {}
+void DataCenter::loadLevelData() {}
+void DataCenter::loadMissionData() {}
+void DataCenter::loadPayData() {}
+void DataCenter::loadData() {
+    loadYBData();
+    loadGAMEData();
+    loadSetData();
+    loadLevelData();
+    loadMissionData();
+    loadPayData();
 }

@@ -15,4 +15,6 @@ int EncryptUtil::encryptString(std::string& text, char key) {
     return encrypt(text, 0, static_cast<int>(text.size()) - 1, key);
 }
 
-int EncryptUtil::decryptString(std::string& text, char key) { return encryptString(text, key); }
+int EncryptUtil::decryptString(std::string& text, char key) {
+    return encryptString(text, key);
+}

@@ -4,7 +4,7 @@
 #include <string>
 
 class EncryptUtil {
-public:
+  public:
     // XORs bytes start..end (inclusive) with key; -1 and no change when the range is invalid.
     static int encrypt(std::string& text, int start, int end, char key);
     static int encryptString(std::string& text, char key);

@@ -7,7 +7,7 @@
 #include "game/data/SymbolStruct.h"
 
 class Resource {
-public:
+  public:
     virtual ~Resource() = default;
 
     virtual std::string getSlotName() const { return slotName; }
@@ -65,7 +65,7 @@ public:
     const std::map<int, SymbolStruct>& getSymbols() const { return symbols; }
     void setSymbols(std::map<int, SymbolStruct> value) { symbols = std::move(value); }
 
-private:
+  private:
     std::map<int, SymbolStruct> symbols;
     std::string slotName;
     std::string slotDesc;

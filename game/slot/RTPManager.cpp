@@ -11,11 +11,19 @@ namespace {
 
 thread_local std::unique_ptr<RTPManager> pInstance;
 
-long draw() { return engine::lrand48(); }
-int drawMod(long n) { return static_cast<int>(engine::lrand48() % n); }
-void reseed() { engine::reseedFromClock(); }
+long draw() {
+    return engine::lrand48();
+}
+int drawMod(long n) {
+    return static_cast<int>(engine::lrand48() % n);
+}
+void reseed() {
+    engine::reseedFromClock();
+}
 
-DataGlobal& player() { return DataCenter::getInstance()->globalData(); }
+DataGlobal& player() {
+    return DataCenter::getInstance()->globalData();
+}
 
 // Unsigned 32-bit result of 2 x benchmark - coins, 0 when not positive. Worked in 64 bits
 // so that a benchmark above 2^31 does not wrap.
@@ -28,8 +36,12 @@ uint32_t derivedPool(uint32_t benchmark, uint32_t coins) {
 }
 
 // The bet comparisons are made on b x 100 and m x 100 as doubles.
-bool betAtMost(int b, int m, double share) { return b * 100.0 <= m * 100.0 * share; }
-bool betAtLeast(int b, int m, double share) { return b * 100.0 >= m * 100.0 * share; }
+bool betAtMost(int b, int m, double share) {
+    return b * 100.0 <= m * 100.0 * share;
+}
+bool betAtLeast(int b, int m, double share) {
+    return b * 100.0 >= m * 100.0 * share;
+}
 
 // Rule R: if id > 5 and draw % 4 != 0, id = draw % 6.
 int ruleR(int id) {
@@ -57,7 +69,9 @@ void RTPManager::destroyInstance() {
     }
 }
 
-RTPManager::RTPManager() { stripCells.reserve(reel_tables::kStripCells); }
+RTPManager::RTPManager() {
+    stripCells.reserve(reel_tables::kStripCells);
+}
 
 RTPManager::~RTPManager() = default;
 
@@ -97,7 +111,9 @@ void RTPManager::resetKucunBenchMark() {
     resetKucunData();
 }
 
-void RTPManager::addKucunValue(unsigned long amount) { curKucunValue += static_cast<uint32_t>(amount); }
+void RTPManager::addKucunValue(unsigned long amount) {
+    curKucunValue += static_cast<uint32_t>(amount);
+}
 
 void RTPManager::deductKucunValue(unsigned long amount) {
     if (curKucunValue >= amount) {
@@ -120,7 +136,8 @@ void RTPManager::computeKucun(int kind, unsigned long amount) {
 void RTPManager::adjustKucunBenchMark() {
     initKucunData();
     const int level = std::clamp(player().starNum, 1, DataCenter::kBetCount);
-    const uint32_t floor = static_cast<uint32_t>(DataCenter::betParas[static_cast<size_t>(level - 1)]) * 5000U;
+    const uint32_t floor =
+        static_cast<uint32_t>(DataCenter::betParas[static_cast<size_t>(level - 1)]) * 5000U;
     if (kucunBenchmark < floor) {
         kucunBenchmark = floor;
         resetKucunData();
@@ -484,7 +501,8 @@ void RTPManager::loadReelCols(const ReelCol* reel) {
 
 bool RTPManager::loadKucunTable(int id) {
     const int reelsNum = DataCenter::getInstance()->getReelsNum();
-    const KucunTable& table = reel_tables::tableSet(reelsNum)[std::clamp(id, 0, reel_tables::kTableCount - 1)];
+    const KucunTable& table =
+        reel_tables::tableSet(reelsNum)[std::clamp(id, 0, reel_tables::kTableCount - 1)];
     const int reels = std::clamp(reelsNum, 0, reel_tables::kMaxReels);
     for (int r = 0; r < reels; ++r) {
         loadReelCols(&table.reels[r]);

@@ -10,7 +10,7 @@
 #include "game/slot/ReelTables.h"
 
 class RTPManager {
-public:
+  public:
     static constexpr int kColResultSize = 70;
 
     // The singleton of this thread; the first call constructs it and loads the stock data.
@@ -60,7 +60,7 @@ public:
     // The table id used by the last spin.
     int getLastTableId() const { return lastTableId; }
 
-private:
+  private:
     int currentPoolRate() const;
 
     bool firstSpinPending = true;

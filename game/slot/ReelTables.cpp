@@ -192,14 +192,14 @@ const AllTables& allTables() {
 // 5-reel table first, the 3-reel table directly after it. For symbol 2 the values are
 // free-spin counts, not multipliers.
 const PayTableRow kPayTables[2 * kSymbolCount] = {
-    {0, 0.0f, 0.0f, 0.0f},   {1, 12.0f, 4.0f, 0.8f},  {2, 15.0f, 10.0f, 7.0f}, {3, 0.0f, 0.0f, 0.0f},
-    {4, 12.0f, 4.0f, 0.8f},  {5, 8.0f, 2.5f, 0.8f},   {6, 7.0f, 2.0f, 0.6f},   {7, 6.0f, 2.0f, 0.4f},
-    {8, 4.0f, 1.2f, 0.4f},   {9, 3.0f, 0.8f, 0.2f},   {10, 2.5f, 0.6f, 0.2f},  {11, 2.5f, 0.6f, 0.2f},
+    {0, 0.0f, 0.0f, 0.0f},     {1, 12.0f, 4.0f, 0.8f}, {2, 15.0f, 10.0f, 7.0f}, {3, 0.0f, 0.0f, 0.0f},
+    {4, 12.0f, 4.0f, 0.8f},    {5, 8.0f, 2.5f, 0.8f},  {6, 7.0f, 2.0f, 0.6f},   {7, 6.0f, 2.0f, 0.4f},
+    {8, 4.0f, 1.2f, 0.4f},     {9, 3.0f, 0.8f, 0.2f},  {10, 2.5f, 0.6f, 0.2f},  {11, 2.5f, 0.6f, 0.2f},
     {12, 1.6f, 0.5f, 0.2f},
 
-    {0, 0.0f, 0.0f, 0.0f},   {1, 0.0f, 0.0f, 0.0f},   {2, 15.0f, 10.0f, 7.0f}, {3, 0.0f, 0.0f, 0.0f},
-    {4, 0.0f, 0.0f, 8.0f},   {5, 0.0f, 0.0f, 6.0f},   {6, 0.0f, 0.0f, 2.0f},   {7, 0.0f, 0.0f, 1.0f},
-    {8, 0.0f, 0.0f, 0.8f},   {9, 0.0f, 0.0f, 0.8f},   {10, 0.0f, 0.0f, 0.6f},  {11, -1.0f, -1.0f, -1.0f},
+    {0, 0.0f, 0.0f, 0.0f},     {1, 0.0f, 0.0f, 0.0f},  {2, 15.0f, 10.0f, 7.0f}, {3, 0.0f, 0.0f, 0.0f},
+    {4, 0.0f, 0.0f, 8.0f},     {5, 0.0f, 0.0f, 6.0f},  {6, 0.0f, 0.0f, 2.0f},   {7, 0.0f, 0.0f, 1.0f},
+    {8, 0.0f, 0.0f, 0.8f},     {9, 0.0f, 0.0f, 0.8f},  {10, 0.0f, 0.0f, 0.6f},  {11, -1.0f, -1.0f, -1.0f},
     {12, -1.0f, -1.0f, -1.0f},
 };
 
@@ -209,6 +209,8 @@ const KucunTable* tableSet(int reels) {
     return reels == 3 ? &allTables().tables[0] : &allTables().tables[kTableCount];
 }
 
-const PayTableRow* payTable(int reels) { return reels == 3 ? &kPayTables[kSymbolCount] : &kPayTables[0]; }
+const PayTableRow* payTable(int reels) {
+    return reels == 3 ? &kPayTables[kSymbolCount] : &kPayTables[0];
+}
 
 }  // namespace reel_tables

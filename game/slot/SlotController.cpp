@@ -58,7 +58,9 @@ LineTable lineTable(int reels, int rows) {
     return {kLines3x3, 25};
 }
 
-bool breaksLine(int symbol) { return symbol == SYMBOL_BONUS || symbol == SYMBOL_FREE_SPIN || symbol == SYMBOL_GEM; }
+bool breaksLine(int symbol) {
+    return symbol == SYMBOL_BONUS || symbol == SYMBOL_FREE_SPIN || symbol == SYMBOL_GEM;
+}
 
 }  // namespace
 
@@ -91,7 +93,9 @@ SymbolMatrix revertVector(SymbolMatrix matrix) {
     return matrix;
 }
 
-int SlotController::getLineTableSize(int reels, int rows) { return lineTable(reels, rows).size; }
+int SlotController::getLineTableSize(int reels, int rows) {
+    return lineTable(reels, rows).size;
+}
 
 PaylineRow SlotController::getSingleLineByID(int lineId, int reels, int rows) {
     const LineTable table = lineTable(reels, rows);

@@ -11,7 +11,7 @@
 using PaylineRow = std::array<int, 6>;
 
 class SlotController {
-public:
+  public:
     static SlotUISceneListener* plistener;
 
     // The matrix in strip order, one column per reel of the current machine.

@@ -2,7 +2,7 @@
 #pragma once
 
 class SlotUISceneListener {
-public:
+  public:
     virtual ~SlotUISceneListener() = default;
     virtual void onRefreshSlotUIScene() = 0;
     virtual void showDoubleWin() = 0;
