@@ -79,7 +79,9 @@ int RTPManager::poolRate(uint32_t pool, uint32_t benchmark) {
     if (benchmark == 0) {
         return 0;
     }
-    return static_cast<int>(static_cast<float>(pool) / static_cast<float>(benchmark) * 100.0f);
+    const float rate = static_cast<float>(pool) / static_cast<float>(benchmark) * 100.0f;
+    // A pool far above its benchmark (possible only from edited saves) must not overflow the cast.
+    return rate >= 2147483520.0f ? std::numeric_limits<int>::max() : static_cast<int>(rate);
 }
 
 int RTPManager::currentPoolRate() const {
