@@ -1,8 +1,10 @@
 #include "engine/core/FileUtils.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -50,21 +52,37 @@ bool FileUtils::isFileExist(const std::string& filename) const {
     return !fullPathForFilename(filename).empty();
 }
 
-std::optional<std::string> FileUtils::getDataFromFile(const std::string& filename) const {
-    const std::string path = fullPathForFilename(filename);
-    if (path.empty()) {
-        return std::nullopt;
-    }
+namespace {
+
+// The whole file at a resolved path, read in binary mode.
+std::optional<std::string> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
     std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
+    // An empty file sets failbit on the copy without being an error.
+    if (in.peek() != std::ifstream::traits_type::eof()) {
+        bytes << in.rdbuf();
+    }
+    if (in.bad() || !bytes) {
         return std::nullopt;
     }
-    std::string data = bytes.str();
+    return std::move(bytes).str();
+}
+
+}  // namespace
+
+std::optional<std::string> FileUtils::getDataFromFile(const std::string& filename) const {
+    const std::string path = fullPathForFilename(filename);
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> read = readWholeFile(path);
+    if (!read) {
+        return std::nullopt;
+    }
+    std::string data = std::move(*read);
     if (readHook_) {
         data = readHook_(filename, std::move(data));
     }
@@ -77,6 +95,64 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = path;
+}
+
+std::string FileUtils::defaultWritablePath() {
+    namespace fs = std::filesystem;
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    if (std::string dir = variable(kDataDirVariable); !dir.empty()) {
+        return dir;
+    }
+    if (std::string dir = variable("XDG_DATA_HOME"); !dir.empty()) {
+        return (fs::path(dir) / "slots").string();
+    }
+    if (std::string home = variable("HOME"); !home.empty()) {
+        return (fs::path(home) / ".local" / "share" / "slots").string();
+    }
+    return "slots-data";
+}
+
+bool FileUtils::encryptFile(const std::string& filename) const {
+    namespace fs = std::filesystem;
+    if (filename.empty()) {
+        return false;
+    }
+    const std::string path = fullPathForFilename(filename);
+    std::optional<std::string> bytes = path.empty() ? std::nullopt : readWholeFile(path);
+    if (!bytes) {
+        log("Get data from file(%s) failed!", filename.c_str());
+        return false;
+    }
+    if (!scrambler_) {
+        log("encryptFile(%s): no scrambler is installed; the file is left as it is", filename.c_str());
+        return false;
+    }
+    scrambler_(*bytes);
+
+    // Written beside the file and renamed over it, so the file is whole at every moment.
+    const std::string temporary = path + ".scrambling";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            log("Write data to file(%s) failed!", filename.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        log("Write data to file(%s) failed!", filename.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

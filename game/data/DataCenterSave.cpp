@@ -1,11 +1,22 @@
-// The saved groups of the data center: their documents, their stored form, the backup.
+// The saved groups of the data center: their documents, their stored form, the loading
+// rules and the remote backup.
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/Clock.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/EncryptUtil.h"
+#include "game/services/HostInterface.h"
 
 namespace {
 
@@ -159,22 +170,280 @@ std::string DataCenter::decodeData(const std::string& key) {
 }
 
 void DataCenter::saveDataToParse() {
-    // The host bridge answers this once it is plugged in; without a host the call is missing.
-    engine::log("JNI saveDataToParse is not exist");
+    const DataCenter* data = getInstance();
+    const DataGlobal& g = data->global;
+    const engine::NativeArgs args{
+        int32_t{g.starNum},
+        static_cast<int64_t>(g.coinNum),  // widened without sign
+        int32_t{g.gemNum},
+        int32_t{data->winData.buyTimes},
+        data->winData.buyNums,
+        data->userEmail,
+    };
+    HostInterface::call(HostInterface::kActivityClass, "saveDataToParse", "(IJIIFLjava/lang/String;)V", args,
+                        "JNI saveDataToParse is not exist");
 }
 
-// Loading arrives with the saved-data work; until then the defaults stand.
-void DataCenter::loadYBData() {}
-void DataCenter::loadGAMEData() {}
-void DataCenter::loadSetData() {}
-void DataCenter::loadLevelData() {}
-void DataCenter::loadMissionData() {}
-void DataCenter::loadPayData() {}
+namespace {
+
+constexpr int kSecondsPerDay = 86400;
+
+// Reads the members of one stored group into fields. Every member is optional; one of the
+// wrong kind, or out of the range the game can hold, is logged and leaves its field.
+class GroupReader {
+  public:
+    GroupReader(const char* key, const rapidjson::Value& object) : key_(key), object_(object) {}
+
+    const rapidjson::Value* find(const char* name) const {
+        auto it = object_.FindMember(name);
+        return it == object_.MemberEnd() ? nullptr : &it->value;
+    }
+
+    // A JSON integer within [min, max].
+    void readInt(const char* name, int& field, int min = INT_MIN, int max = INT_MAX) const {
+        const rapidjson::Value* v = find(name);
+        if (!v) {
+            return;
+        }
+        if (!v->IsInt64() || v->GetInt64() < min || v->GetInt64() > max) {
+            reject(name, "an integer the game can hold");
+            return;
+        }
+        field = static_cast<int>(v->GetInt64());
+    }
+
+    // Any JSON integer, read back into a 32-bit unsigned field as its low 32 bits.
+    void readLow32(const char* name, uint32_t& field) const {
+        const rapidjson::Value* v = find(name);
+        if (!v) {
+            return;
+        }
+        std::optional<uint32_t> low = low32(*v);
+        if (!low) {
+            reject(name, "an integer");
+            return;
+        }
+        field = *low;
+    }
+
+    // Any JSON number, converted to float (saturating at the float range).
+    void readFloat(const char* name, float& field) const {
+        const rapidjson::Value* v = find(name);
+        if (!v) {
+            return;
+        }
+        if (!v->IsNumber()) {
+            reject(name, "a number");
+            return;
+        }
+        field = static_cast<float>(
+            std::clamp(v->GetDouble(), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    }
+
+    // Any JSON number within the int range, truncated toward zero.
+    void readTruncated(const char* name, int& field) const {
+        const rapidjson::Value* v = find(name);
+        if (!v) {
+            return;
+        }
+        const double value = v->IsNumber() ? std::trunc(v->GetDouble()) : 0.0;
+        if (!v->IsNumber() || value < static_cast<double>(INT_MIN) || value > static_cast<double>(INT_MAX)) {
+            reject(name, "a number the game can hold");
+            return;
+        }
+        field = static_cast<int>(value);
+    }
+
+    // When present, true only if it is JSON true.
+    void readFlag(const char* name, bool& field) const {
+        if (const rapidjson::Value* v = find(name)) {
+            field = v->IsTrue();
+        }
+    }
+
+    static std::optional<uint32_t> low32(const rapidjson::Value& v) {
+        if (v.IsInt64()) {
+            return static_cast<uint32_t>(v.GetInt64());
+        }
+        if (v.IsUint64()) {
+            return static_cast<uint32_t>(v.GetUint64());
+        }
+        return std::nullopt;
+    }
+
+    void reject(const char* name, const char* expected) const {
+        engine::log("Saved group %s: \"%s\" is not %s; the field keeps its value", key_, name, expected);
+    }
+
+    const char* key() const { return key_; }
+
+  private:
+    const char* key_;
+    const rapidjson::Value& object_;
+};
+
+// Reads a stored group and hands its object to fill. A group never stored is skipped
+// silently (a fresh install); one that is not valid JSON or not an object is skipped with
+// a log line naming its key, and every field keeps its value.
+template <typename Fill>
+void loadGroup(const char* key, Fill fill) {
+    const std::string text = DataCenter::decodeData(key);
+    if (text.empty()) {
+        return;
+    }
+    rapidjson::Document doc;
+    // Iterative parsing: a deeply nested damaged blob cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        engine::log(
+            "Saved group %s is damaged (not valid JSON: %s at offset %zu); its fields keep their values", key,
+            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+        return;
+    }
+    if (!doc.IsObject()) {
+        engine::log("Saved group %s is damaged (not a JSON object); its fields keep their values", key);
+        return;
+    }
+    fill(GroupReader(key, doc));
+}
+
+}  // namespace
+
+void DataCenter::loadYBData() {
+    loadGroup(save_keys::kYB, [this](const GroupReader& r) {
+        r.readLow32("coinNum", global.coinNum);
+        r.readInt("gemNum", global.gemNum);
+        r.readFloat("progressValue", global.progressValue);
+        r.readLow32("curKucunValue", global.curKucunValue);
+        r.readLow32("kucunBenchmark", global.kucunBenchmark);
+    });
+}
+
+void DataCenter::loadGAMEData() {
+    loadGroup(save_keys::kGAME, [this](const GroupReader& r) {
+        // The level and the bet index select rows of fixed tables; a value no game could
+        // have saved is refused rather than carried into them.
+        r.readInt("starNum", global.starNum, 1, kMaxLevel);
+        r.readInt("lineNum", global.lineNum);
+        r.readInt("maxLineNum", global.maxLineNum);
+        r.readInt("betNum", global.betNum);
+        r.readInt("curBetIndex", global.curBetIndex, 0, kBetCount - 1);
+        r.readInt("totalBetNum", global.totalBetNum);
+        r.readInt("maxBetNum", global.maxBetNum);
+        r.readLow32("lastRollTime", global.lastRollTime);
+        r.readInt("luckyWheelTime", global.luckyWheelTime);
+        r.readInt("speedUpRollerTimes", speedUpRollerTimes);
+        r.readInt("rollertimes", global.rollertimes);
+        r.readFlag("isGetInviteAward", global.isGetInviteAward);
+        // The sign-in pair goes together: without a stored time both start over.
+        const rapidjson::Value* lastSign = r.find("lastSignTime");
+        std::optional<uint32_t> signTime = lastSign ? GroupReader::low32(*lastSign) : std::nullopt;
+        if (lastSign && !signTime) {
+            engine::log("Saved group %s: \"lastSignTime\" is not an integer; the sign-in starts over",
+                        r.key());
+        }
+        if (signTime) {
+            global.lastSignTime = *signTime;
+            r.readInt("signDay", global.signDay);
+        } else {
+            global.lastSignTime = 0;
+            global.signDay = 0;
+        }
+    });
+}
+
+void DataCenter::loadSetData() {
+    loadGroup(save_keys::kSet, [this](const GroupReader& r) {
+        r.readInt("bgMusicOn", global.bgMusicOn);
+        r.readInt("effectMusicOn", global.effectMusicOn);
+        r.readInt("fastSpinOn", global.fastSpinOn);
+        r.readFlag("isRateFlag", global.isRateFlag);
+    });
+}
+
+void DataCenter::loadLevelData() {
+    loadGroup(save_keys::kLevel, [this](const GroupReader& r) {
+        const rapidjson::Value* level = r.find("level");
+        if (!level) {
+            return;
+        }
+        if (!level->IsArray()) {
+            r.reject("level", "an array");
+            return;
+        }
+        const std::vector<bool> startUp = global.levelStatus;
+        std::vector<bool> restored;
+        for (const rapidjson::Value& entry : level->GetArray()) {
+            if (!entry.IsObject()) {
+                continue;
+            }
+            auto locked = entry.FindMember("locked");
+            const bool unlocked =
+                locked != entry.MemberEnd() && GroupReader::low32(locked->value).value_or(0) != 0;
+            restored.push_back(unlocked);
+        }
+        // A short list restores the machines it has; the others keep their start-up state,
+        // so there is always a flag for every machine of the lobby.
+        if (restored.size() < static_cast<size_t>(kLevelCount)) {
+            engine::log("Saved group %s holds %zu of %d machines; the others keep their start-up state",
+                        r.key(), restored.size(), kLevelCount);
+            for (size_t i = restored.size(); i < static_cast<size_t>(kLevelCount); ++i) {
+                restored.push_back(i < startUp.size() ? static_cast<bool>(startUp[i]) : i == 0);
+            }
+        }
+        global.levelStatus = std::move(restored);
+    });
+}
+
+void DataCenter::loadMissionData() {
+    // Missions count for one day: they come back only when the last daily bonus was
+    // collected today (whole UTC days); otherwise the table keeps its start values.
+    const int64_t today = engine::clock().epochSeconds() / kSecondsPerDay;
+    if (global.signDay == 0 || static_cast<int64_t>(global.lastSignTime / kSecondsPerDay) != today) {
+        return;
+    }
+    loadGroup(save_keys::kMission, [](const GroupReader& r) {
+        const rapidjson::Value* rows = r.find("MISSION");
+        if (!rows || !rows->IsArray()) {
+            if (rows) {
+                r.reject("MISSION", "an array");
+            }
+            return;
+        }
+        const rapidjson::SizeType count = std::min<rapidjson::SizeType>(rows->Size(), kMissionCount);
+        for (rapidjson::SizeType i = 0; i < count; ++i) {
+            const rapidjson::Value& row = (*rows)[i];
+            if (!row.IsObject()) {
+                continue;
+            }
+            MissionItem& item = missions[i];
+            const GroupReader rowReader(r.key(), row);
+            rowReader.readInt("SUM", item.sum);
+            rowReader.readInt("COUNT", item.count);
+            rowReader.readFlag("ISGETAWARD", item.isGetAward);
+        }
+    });
+}
+
+void DataCenter::loadPayData() {
+    loadGroup(save_keys::kPay, [this](const GroupReader& r) {
+        r.readInt("dataWin_buyTimes", winData.buyTimes);
+        r.readInt("dataWin_buyCoinTimes", winData.buyCoinTimes);
+        r.readInt("dataWin_buyGEMTimes", winData.buyGEMTimes);
+        r.readLow32("dataWin_buyCoins", winData.buyCoins);
+        r.readInt("dataWin_buyGEMS", winData.buyGEMS);
+        r.readFloat("dataWin_buyNums", winData.buyNums);
+        r.readTruncated("dataWin_buyfisttimes", winData.buyfisttimes);
+        r.readTruncated("dataWin_buy9_99times", winData.buy9_99times);
+        r.readTruncated("dataWin_buy19_99times", winData.buy19_99times);
+    });
+}
+
 void DataCenter::loadData() {
     loadYBData();
     loadGAMEData();
     loadSetData();
     loadLevelData();
-    loadMissionData();
+    loadMissionData();  // needs the GAME group's sign-in pair
     loadPayData();
 }
