@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/slot/SlotController.h"
 
@@ -29,6 +30,7 @@ class GameFixture : public ::testing::Test {
 
     void resetSingletons() {
         engine::LogCapture quiet;  // the backup call logs when no host is present
+        LevelManager::destroyInstance();
         RTPManager::destroyInstance();
         DataCenter::Destory();
     }
