@@ -1,0 +1,165 @@
+#include "GameSession.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Random.h"
+#include "game/data/DataCenter.h"
+#include "game/data/Resource.h"
+#include "game/slot/RTPManager.h"
+#include "game/slot/SlotController.h"
+
+namespace sim {
+
+namespace {
+
+void destroySingletons() {
+    // The pool manager saves through the data center on its way out, so it goes first.
+    RTPManager::destroyInstance();
+    DataCenter::Destory();
+}
+
+}  // namespace
+
+GameSession::GameSession(const MachineConfig& config) : config_(config) {
+    destroySingletons();
+    engine::setClock(&clock_);
+    engine::setUserDefault(&store_);
+    // The draws are reseeded from the clock before every use; a fixed start state makes even
+    // a draw before the first reseed repeatable.
+    engine::rand48().setState(0);
+
+    data_ = DataCenter::getInstance();
+    DataGlobal& g = data_->globalData();
+    g.starNum = config.level;
+    data_->refreshDataValue();
+    data_->getBetNum(config.betIndex);
+    g.totalBetNum = g.betNum * (config.casino ? 10000 : 100);
+    data_->setIsCasinoGame(config.casino);
+    g.coinNum = config.coins;
+    data_->setReelsNum(config.reels);
+    Resource machine;
+    machine.setLevelID(config.levelId);
+    machine.setLineCount(config.reels);
+    machine.setLineDisplayCount(config.rows);
+    machine.setLevelLineCount(config.lines);
+    data_->addResource(machine);
+    data_->setLevelID(config.levelId);
+    g.lineNum = config.lines;
+    g.maxLineNum = config.lines;
+    data_->setSpinMode(0);
+    data_->setFreeSpinNum(0);
+    data_->saveGAMEData();
+    data_->saveYBData();
+}
+
+GameSession::~GameSession() {
+    destroySingletons();
+    engine::setUserDefault(nullptr);
+    engine::setClock(nullptr);
+}
+
+uint32_t GameSession::coins() const {
+    return data_->globalData().coinNum;
+}
+
+uint32_t GameSession::stake() const {
+    return static_cast<uint32_t>(data_->globalData().totalBetNum);
+}
+
+void GameSession::topUp() {
+    data_->globalData().coinNum = config_.coins;
+    data_->saveYBData();
+}
+
+RTPManager& GameSession::rtp() const {
+    return *RTPManager::getInstance();
+}
+
+const int* GameSession::lastColResult() const {
+    return rtp().getLastColResult();
+}
+
+SpinResult GameSession::lastResult() const {
+    return data_->getSpinResult();
+}
+
+SpinOutcome GameSession::playOne(int64_t time) {
+    clock_.set(static_cast<double>(time));
+    lastMatrix_ = revertVector(SlotController::spin());
+    SlotController::compute(
+        SlotController::getSpinResult(lastMatrix_, config_.reels, config_.rows, config_.lines));
+    const SpinResult settled = data_->getSpinResult();
+    SpinOutcome outcome;
+    outcome.time = time;
+    outcome.tableId = rtp().getLastTableId();
+    outcome.totalWin = settled.totalWin;
+    outcome.isBigWin = settled.isBigWin;
+    outcome.isMegaWin = settled.isMegaWin;
+    outcome.isFiveOfKind = settled.isFiveOfKind;
+    outcome.isBonus = settled.isBonus;
+    return outcome;
+}
+
+SpinOutcome GameSession::paidSpin(int64_t time) {
+    DataGlobal& g = data_->globalData();
+    RTPManager& pool = rtp();
+    // The scene's cosumeCoin: take the stake (down to 0 at most), save, report it.
+    const uint32_t stakeNow = stake();
+    g.coinNum = stakeNow < g.coinNum ? g.coinNum - stakeNow : 0;
+    data_->saveYBData();
+    pool.computeKucun(7, stakeNow);
+    g.curWinNum = 0;
+    data_->addTimesToMissionTable(0);
+    data_->setIsShowFspAnim(false);
+    SpinOutcome outcome = playOne(time);
+    // The settlement raises the free-spin announcement exactly when the spin won free spins.
+    if (data_->getIsShowFspAnim()) {
+        outcome.freeSpinsWon = data_->getFreeSpinNum();
+    }
+    // The scene's showSpinResult reports the win of a normal spin.
+    pool.computeKucun(6, static_cast<unsigned long>(std::max(g.curWinNum, 0)));
+    // Bonus games are not played here; their announcement is dropped.
+    data_->setIsShowBonusAnim(false);
+    return outcome;
+}
+
+int GameSession::pendingFreeSpins() const {
+    return data_->getFreeSpinNum();
+}
+
+int64_t GameSession::playFreeSpins(const std::function<int64_t()>& nextTime,
+                                   const std::function<void(const SpinOutcome&)>& onSpin) {
+    DataGlobal& g = data_->globalData();
+    // The announcement starts the series: the win counter restarts and the mode turns to 2.
+    data_->setIsShowFspAnim(false);
+    g.curWinNum = 0;
+    int winNum = 0;
+    data_->setSpinMode(2);
+    while (data_->getFreeSpinNum() > 0) {
+        data_->setFreeSpinNum(data_->getFreeSpinNum() - 1);
+        const SpinOutcome outcome = playOne(nextTime());
+        // The scene's showFreeSpin keeps the running total of the series.
+        winNum += g.curWinNum;
+        data_->setFspWinNum(winNum);
+        g.curWinNum = winNum;
+        if (onSpin) {
+            onSpin(outcome);
+        }
+    }
+    // The end announcement reports the series total once.
+    rtp().computeKucun(6, static_cast<unsigned long>(std::max(data_->getFspWinNum(), 0)));
+    data_->setSpinMode(0);
+    data_->setIsShowBonusAnim(false);
+    return winNum;
+}
+
+void GameSession::clearFreeSpinState() {
+    data_->setFreeSpinNum(0);
+    data_->setFspTotalbet(0);
+    data_->setFspWinNum(0);
+    data_->setIsShowFspAnim(false);
+    data_->setIsShowBonusAnim(false);
+}
+
+}  // namespace sim

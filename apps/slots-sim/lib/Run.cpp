@@ -1,0 +1,318 @@
+#include "Run.h"
+
+#include <rapidjson/ostreamwrapper.h>
+#include <rapidjson/writer.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "game/data/DataCenter.h"
+#include "game/slot/RTPManager.h"
+
+namespace sim {
+
+namespace {
+
+// How many paid spins a worker plays between progress updates.
+constexpr uint64_t kProgressBatch = 4096;
+
+std::string grouped(uint64_t value) {
+    std::string digits = std::to_string(value);
+    std::string out;
+    const size_t lead = digits.size() % 3;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (i + 3 - lead) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string percent(double fraction, int decimals = 4) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f %%", decimals, fraction * 100.0);
+    return text;
+}
+
+}  // namespace
+
+uint64_t RunReport::topUps() const {
+    uint64_t sum = 0;
+    for (const WorkerReport& w : workers) {
+        sum += w.topUps;
+    }
+    return sum;
+}
+
+uint64_t workerShare(uint64_t spins, int workers, int worker) {
+    const uint64_t w = static_cast<uint64_t>(workers);
+    return spins / w + (static_cast<uint64_t>(worker) < spins % w ? 1 : 0);
+}
+
+int64_t spinTime(const Timeline& timeline, int workers, int worker, uint64_t j) {
+    return timeline.start + (static_cast<int64_t>(j) * workers + worker) * timeline.step;
+}
+
+WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_t>* progress) {
+    WorkerReport report;
+    report.worker = worker;
+    report.assignedSpins = workerShare(static_cast<uint64_t>(config.timeline.spins), config.workers, worker);
+    GameSession session(config.machine);
+    report.bet = static_cast<uint32_t>(session.data().globalData().betNum);
+    report.stake = session.stake();
+    RunStats& stats = report.stats;
+    uint64_t played = 0;  // every spin of this worker, paid and free, for its clock
+    const auto nextTime = [&]() { return spinTime(config.timeline, config.workers, worker, played++); };
+    const auto onFreeSpin = [&stats](const SpinOutcome& spin) { stats.addFreeSpin(spin); };
+    uint64_t unreported = 0;
+    for (uint64_t i = 0; i < report.assignedSpins; ++i) {
+        if (!session.coinsCoverStake()) {
+            if (!config.refill) {
+                report.stopped = true;
+                report.stopMessage = "worker " + std::to_string(worker) + " stopped after " +
+                                     std::to_string(i) + " paid spins: " + std::to_string(session.coins()) +
+                                     " coins no longer cover the stake of " + std::to_string(session.stake());
+                break;
+            }
+            session.topUp();
+            report.topUps += 1;
+        }
+        const uint32_t stake = session.stake();
+        const SpinOutcome spin = session.paidSpin(nextTime());
+        stats.addPaidSpin(spin, stake);
+        int64_t total = spin.totalWin;
+        if (session.pendingFreeSpins() > 0) {
+            stats.freeSpinSeries += 1;
+            total += session.playFreeSpins(nextTime, onFreeSpin);
+        }
+        session.clearFreeSpinState();
+        stats.addPaidReturn(total, stake);
+        if (progress && ++unreported == kProgressBatch) {
+            progress->fetch_add(unreported, std::memory_order_relaxed);
+            unreported = 0;
+        }
+    }
+    if (progress) {
+        progress->fetch_add(unreported, std::memory_order_relaxed);
+    }
+    const DataGlobal& g = session.data().globalData();
+    report.coins = g.coinNum;
+    report.curKucunValue = g.curKucunValue;
+    report.kucunBenchmark = g.kucunBenchmark;
+    report.poolRate = RTPManager::poolRate(g.curKucunValue, g.kucunBenchmark);
+    return report;
+}
+
+RunReport runSimulation(const RunConfig& config, const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    RunReport report;
+    report.config = config;
+    const int workers = std::max(config.workers, 1);
+    report.config.workers = workers;
+    report.workers.resize(static_cast<size_t>(workers));
+    std::atomic<uint64_t> progress{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = workers;
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(workers));
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w]() {
+            // A failure inside one player must not take the process down with a stray exception.
+            try {
+                report.workers[static_cast<size_t>(w)] = playWorker(report.config, w, &progress);
+            } catch (const std::exception& e) {
+                WorkerReport& failed = report.workers[static_cast<size_t>(w)];
+                failed.worker = w;
+                failed.stopped = true;
+                failed.stopMessage = "worker " + std::to_string(w) + " failed: " + e.what();
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            running -= 1;
+            finished.notify_all();
+        });
+    }
+    const uint64_t total = static_cast<uint64_t>(config.timeline.spins);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (running > 0) {
+            if (onProgress) {
+                lock.unlock();
+                onProgress(progress.load(std::memory_order_relaxed), total);
+                lock.lock();
+            }
+            finished.wait_for(lock, std::chrono::milliseconds(200), [&]() { return running == 0; });
+        }
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    if (onProgress) {
+        onProgress(progress.load(), total);
+    }
+    for (const WorkerReport& w : report.workers) {
+        report.total.merge(w.stats);
+    }
+    return report;
+}
+
+void writeRunText(std::ostream& out, const RunReport& report) {
+    const RunConfig& c = report.config;
+    const MachineConfig& m = c.machine;
+    const RunStats& s = report.total;
+    const WorkerReport& first = report.workers.front();
+    char line[256];
+    out << "slots-sim run: " << m.reels << " x " << m.rows << ", " << m.lines << " lines, level " << m.level
+        << ", bet index " << m.betIndex << " (bet " << grouped(first.bet) << ", total bet "
+        << grouped(first.stake) << (m.casino ? ", casino" : "") << "), " << c.workers
+        << (c.workers == 1 ? " worker" : " workers") << ", start " << c.timeline.start << ", step "
+        << c.timeline.step << " s\n\n";
+    const auto row = [&](const char* name, const std::string& value, const std::string& note = {}) {
+        std::snprintf(line, sizeof line, "%-20s %22s", name, value.c_str());
+        out << line;
+        if (!note.empty()) {
+            out << "   " << note;
+        }
+        out << '\n';
+    };
+    row("paid spins", grouped(s.paidSpins));
+    row("free spins played", grouped(s.freeSpins), "in " + grouped(s.freeSpinSeries) + " series");
+    row("total staked", grouped(s.staked));
+    row("total won", grouped(s.won), "free spins " + grouped(s.freeSpinWon) + "; bonus games not played");
+    const double half = s.rtpHalfWidth99();
+    row("RTP", percent(s.rtp()),
+        "99 % interval " + percent(s.rtp() - half) + " to " + percent(s.rtp() + half));
+    out << "    The interval comes from the sample variance of each paid spin's return (its win plus\n"
+           "    the free spins it triggered, over its stake) and assumes independent spins, which the\n"
+           "    pool control only approximates.\n";
+    row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
+    row("big wins", percent(s.perPaidSpin(s.bigWins)));
+    row("mega wins", percent(s.perPaidSpin(s.megaWins)));
+    row("five of a kind", percent(s.perPaidSpin(s.fiveOfKinds)));
+    row("free-spin triggers", percent(s.perPaidSpin(s.freeSpinTriggers)));
+    row("bonus triggers", percent(s.perPaidSpin(s.bonusTriggers)));
+    std::snprintf(line, sizeof line, "%.2f", s.maxReturn);
+    row("largest paid spin", std::string(line) + " x", "its own win and free spins, in stakes");
+    row("top-ups", grouped(report.topUps()),
+        c.refill ? "balance put back to the start when it no longer covered the stake" : "refill off");
+
+    out << "\ntable id   paid spins      share   free spins      share\n";
+    for (size_t id = 0; id < s.paidTables.size(); ++id) {
+        const double paidShare = s.paidSpins ? static_cast<double>(s.paidTables[id]) / s.paidSpins : 0.0;
+        const double freeShare = s.freeSpins ? static_cast<double>(s.freeTables[id]) / s.freeSpins : 0.0;
+        std::snprintf(line, sizeof line, "%8zu %12s %10s %12s %10s\n", id, grouped(s.paidTables[id]).c_str(),
+                      percent(paidShare, 2).c_str(), grouped(s.freeTables[id]).c_str(),
+                      percent(freeShare, 2).c_str());
+        out << line;
+    }
+
+    out << "\nworker   paid spins   final coins   pool rate   top-ups\n";
+    for (const WorkerReport& w : report.workers) {
+        std::snprintf(line, sizeof line, "%6d %12s %13s %11d %9s%s\n", w.worker,
+                      grouped(w.stats.paidSpins).c_str(), grouped(w.coins).c_str(), w.poolRate,
+                      grouped(w.topUps).c_str(), w.stopped ? "   stopped" : "");
+        out << line;
+    }
+}
+
+void writeRunJson(std::ostream& out, const RunReport& report) {
+    const RunConfig& c = report.config;
+    const MachineConfig& m = c.machine;
+    const RunStats& s = report.total;
+    const WorkerReport& first = report.workers.front();
+    rapidjson::OStreamWrapper stream(out);
+    rapidjson::Writer<rapidjson::OStreamWrapper> w(stream);
+    const auto u64 = [&w](const char* key, uint64_t value) {
+        w.Key(key);
+        w.Uint64(value);
+    };
+    const auto dbl = [&w](const char* key, double value) {
+        w.Key(key);
+        w.Double(value);
+    };
+    w.StartObject();
+    w.Key("config");
+    w.StartObject();
+    u64("reels", static_cast<uint64_t>(m.reels));
+    u64("rows", static_cast<uint64_t>(m.rows));
+    u64("lines", static_cast<uint64_t>(m.lines));
+    u64("level", static_cast<uint64_t>(m.level));
+    u64("betIndex", static_cast<uint64_t>(m.betIndex));
+    u64("bet", first.bet);
+    u64("totalBet", first.stake);
+    w.Key("casino");
+    w.Bool(m.casino);
+    u64("startCoins", m.coins);
+    w.Key("start");
+    w.Int64(c.timeline.start);
+    w.Key("step");
+    w.Int64(c.timeline.step);
+    u64("spins", static_cast<uint64_t>(c.timeline.spins));
+    u64("workers", static_cast<uint64_t>(c.workers));
+    w.Key("refill");
+    w.Bool(c.refill);
+    w.EndObject();
+    u64("paidSpins", s.paidSpins);
+    u64("freeSpins", s.freeSpins);
+    u64("freeSpinSeries", s.freeSpinSeries);
+    u64("totalStaked", s.staked);
+    u64("totalWon", s.won);
+    u64("freeSpinWon", s.freeSpinWon);
+    dbl("rtp", s.rtp());
+    const double half = s.rtpHalfWidth99();
+    w.Key("rtpCi99");
+    w.StartArray();
+    w.Double(s.rtp() - half);
+    w.Double(s.rtp() + half);
+    w.EndArray();
+    dbl("returnStdDev", s.returnStdDev());
+    dbl("hitFrequency", s.perPaidSpin(s.hits));
+    dbl("bigWinRate", s.perPaidSpin(s.bigWins));
+    dbl("megaWinRate", s.perPaidSpin(s.megaWins));
+    dbl("fiveOfKindRate", s.perPaidSpin(s.fiveOfKinds));
+    dbl("freeSpinTriggerRate", s.perPaidSpin(s.freeSpinTriggers));
+    dbl("bonusTriggerRate", s.perPaidSpin(s.bonusTriggers));
+    dbl("maxReturn", s.maxReturn);
+    u64("topUps", report.topUps());
+    w.Key("tableIds");
+    w.StartObject();
+    w.Key("paid");
+    w.StartArray();
+    for (uint64_t n : s.paidTables) {
+        w.Uint64(n);
+    }
+    w.EndArray();
+    w.Key("free");
+    w.StartArray();
+    for (uint64_t n : s.freeTables) {
+        w.Uint64(n);
+    }
+    w.EndArray();
+    w.EndObject();
+    w.Key("workers");
+    w.StartArray();
+    for (const WorkerReport& r : report.workers) {
+        w.StartObject();
+        u64("worker", static_cast<uint64_t>(r.worker));
+        u64("paidSpins", r.stats.paidSpins);
+        u64("freeSpins", r.stats.freeSpins);
+        u64("coins", r.coins);
+        w.Key("poolRate");
+        w.Int(r.poolRate);
+        u64("curKucunValue", r.curKucunValue);
+        u64("kucunBenchmark", r.kucunBenchmark);
+        u64("topUps", r.topUps);
+        w.Key("stopped");
+        w.Bool(r.stopped);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    out << '\n';
+}
+
+}  // namespace sim

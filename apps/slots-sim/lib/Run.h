@@ -1,0 +1,66 @@
+// slots-sim run: many paid spins with their free-spin series, on parallel independent players.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "RunStats.h"
+#include "SimOptions.h"
+
+namespace sim {
+
+struct RunConfig {
+    MachineConfig machine;
+    Timeline timeline;  // timeline.spins counts paid spins
+    int workers = 1;
+    // When the coins no longer cover the stake: true puts the balance back to the starting
+    // balance (counted as a top-up), false stops that worker.
+    bool refill = true;
+};
+
+struct WorkerReport {
+    int worker = 0;
+    uint64_t assignedSpins = 0;
+    RunStats stats;
+    uint32_t bet = 0;
+    uint32_t stake = 0;
+    uint32_t coins = 0;
+    uint32_t curKucunValue = 0;
+    uint32_t kucunBenchmark = 0;
+    int poolRate = 0;
+    uint64_t topUps = 0;
+    bool stopped = false;  // ran out of coins with refill off
+    std::string stopMessage;
+};
+
+struct RunReport {
+    RunConfig config;
+    RunStats total;
+    std::vector<WorkerReport> workers;
+    uint64_t topUps() const;
+};
+
+// Worker w's share of n paid spins: n / W, the first n % W workers one more.
+uint64_t workerShare(uint64_t spins, int workers, int worker);
+// Clock time of the j-th spin (paid or free) that worker w of W plays. The workers take the
+// steps of one timeline in turn, so no two spins of a run share a second whatever number of
+// free spins each plays (a shared second would repeat the reseeded draws); with one worker
+// spin j is at start + j x step, as in trace.
+int64_t spinTime(const Timeline& timeline, int workers, int worker, uint64_t j);
+
+// Plays worker w's share on the calling thread; progress (if given) counts its paid spins.
+WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_t>* progress);
+
+// Runs every worker on its own thread and merges the results. onProgress, if given, is
+// called on the calling thread now and then with paid spins done and the total.
+RunReport runSimulation(const RunConfig& config,
+                        const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
+
+void writeRunText(std::ostream& out, const RunReport& report);
+void writeRunJson(std::ostream& out, const RunReport& report);
+
+}  // namespace sim

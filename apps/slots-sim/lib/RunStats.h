@@ -1,0 +1,51 @@
+// What a run counts, in a form that workers fill on their own and merge at the end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "GameSession.h"
+#include "game/slot/ReelTables.h"
+
+namespace sim {
+
+// Two-sided 99 % quantile of the normal distribution.
+inline constexpr double kZ99 = 2.5758293035489004;
+
+struct RunStats {
+    uint64_t paidSpins = 0;
+    uint64_t freeSpins = 0;
+    uint64_t freeSpinSeries = 0;
+    uint64_t staked = 0;
+    uint64_t won = 0;  // line wins of paid and free spins
+    uint64_t freeSpinWon = 0;
+    uint64_t hits = 0;  // paid spins with a line win
+    uint64_t bigWins = 0;
+    uint64_t megaWins = 0;
+    uint64_t fiveOfKinds = 0;
+    uint64_t freeSpinTriggers = 0;
+    uint64_t bonusTriggers = 0;
+    std::array<uint64_t, reel_tables::kTableCount> paidTables{};
+    std::array<uint64_t, reel_tables::kTableCount> freeTables{};
+    // Running mean and sum of squared deviations of each paid spin's return: its own win
+    // plus the free-spin series it triggered, divided by its stake.
+    double returnMean = 0.0;
+    double returnM2 = 0.0;
+    double maxReturn = 0.0;
+
+    void addPaidSpin(const SpinOutcome& spin, uint32_t stake);
+    void addFreeSpin(const SpinOutcome& spin);
+    // Closes a paid spin once its free spins (if any) are played.
+    void addPaidReturn(int64_t totalWin, uint32_t stake);
+    void merge(const RunStats& other);
+
+    // Total won / total staked (the mean return, as every paid spin stakes the same).
+    double rtp() const;
+    // Sample standard deviation of one paid spin's return.
+    double returnStdDev() const;
+    // Half width of the 99 % interval of the RTP, assuming independent paid spins.
+    double rtpHalfWidth99() const;
+    double perPaidSpin(uint64_t count) const;
+};
+
+}  // namespace sim
