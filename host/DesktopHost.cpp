@@ -1,0 +1,225 @@
+#include "host/DesktopHost.h"
+
+#include <sqlite3.h>
+
+#include <cinttypes>
+#include <functional>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/NativeBridge.h"
+
+namespace host {
+
+namespace {
+
+using engine::NativeArgs;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS analytics("
+    "  id INTEGER PRIMARY KEY, time REAL NOT NULL, kind TEXT NOT NULL, event TEXT NOT NULL, params TEXT);"
+    "CREATE TABLE IF NOT EXISTS backups("
+    "  id INTEGER PRIMARY KEY, time REAL NOT NULL, star_num INTEGER NOT NULL, coin_num INTEGER NOT NULL,"
+    "  gem_num INTEGER NOT NULL, buy_times INTEGER NOT NULL, buy_nums REAL NOT NULL, user_email TEXT NOT "
+    "NULL);";
+
+struct MethodEntry {
+    const char* className;
+    const char* method;
+    const char* signature;
+};
+
+const std::string& text(const NativeArgs& args, size_t i) {
+    return std::get<std::string>(args[i]);
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* value = sqlite3_column_text(stmt, column);
+    return value ? reinterpret_cast<const char*>(value) : "";
+}
+
+// Runs one statement with bound values through bind, then hands each row to row.
+bool run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind,
+         const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        engine::log("Host database: %s", sqlite3_errmsg(db));
+        return false;
+    }
+    if (bind) {
+        bind(stmt);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (row) {
+            row(stmt);
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        engine::log("Host database: %s", sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) {
+    if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        engine::log("Host database %s cannot be opened (%s); analytics and backups are not kept",
+                    databasePath.c_str(), db_ ? sqlite3_errmsg(db_) : "out of memory");
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+DesktopHost::~DesktopHost() {
+    uninstall();
+    sqlite3_close_v2(db_);
+}
+
+std::vector<DesktopHost::Method> DesktopHost::methodTable() {
+    using engine::host_class::kActivity;
+    using engine::host_class::kAnalytics;
+    using engine::host_class::kBilling;
+    return {
+        {kActivity, "saveDataToParse", "(IJIIFLjava/lang/String;)V",
+         [this](const NativeArgs& a) {
+             BackupRow row;
+             row.starNum = std::get<int32_t>(a[0]);
+             row.coinNum = std::get<int64_t>(a[1]);
+             row.gemNum = std::get<int32_t>(a[2]);
+             row.buyTimes = std::get<int32_t>(a[3]);
+             row.buyNums = std::get<float>(a[4]);
+             row.userEmail = text(a, 5);
+             recordBackup(row);
+         }},
+        // The desktop has no store page to rate on, so the rating counts as done at once.
+        {kActivity, "rateGame", "()V",
+         [](const NativeArgs&) {
+             engine::log("Host: rateGame");
+             Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr);
+         }},
+        {kActivity, "logInFacebook", "(Z)V",
+         [](const NativeArgs& a) {
+             engine::log("Host: logInFacebook(%s)", std::get<bool>(a[0]) ? "true" : "false");
+         }},
+        {kActivity, "readyToShowAd", "()V", [](const NativeArgs&) { engine::log("Host: readyToShowAd"); }},
+        {kActivity, "showAd", "()V", [](const NativeArgs&) { engine::log("Host: showAd"); }},
+        {kActivity, "watchRewardVideo", "(II)V",
+         [](const NativeArgs& a) {
+             engine::log("Host: watchRewardVideo(%d, %d)", std::get<int32_t>(a[0]), std::get<int32_t>(a[1]));
+         }},
+        {kActivity, "pushNotifyRollerBonusIsFull", "()V",
+         [](const NativeArgs&) { engine::log("Host: pushNotifyRollerBonusIsFull"); }},
+        {kAnalytics, "recording", "(Ljava/lang/String;)V",
+         [this](const NativeArgs& a) { recordAnalytics("event", text(a, 0), nullptr); }},
+        {kAnalytics, "recording", "(Ljava/lang/String;Ljava/lang/String;)V",
+         [this](const NativeArgs& a) { recordAnalytics("event", text(a, 0), &text(a, 1)); }},
+        {kAnalytics, "startRecording", "(Ljava/lang/String;)V",
+         [this](const NativeArgs& a) { recordAnalytics("start", text(a, 0), nullptr); }},
+        {kAnalytics, "stopRecording", "(Ljava/lang/String;)V",
+         [this](const NativeArgs& a) { recordAnalytics("stop", text(a, 0), nullptr); }},
+        {kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
+         [](const NativeArgs& a) {
+             engine::log("Host: purchaseItem(%s, %s)", text(a, 0).c_str(),
+                         std::get<bool>(a[1]) ? "true" : "false");
+         }},
+        {kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V",
+         [](const NativeArgs& a) { engine::log("Host: checkItemsPurchase(%s)", text(a, 0).c_str()); }},
+    };
+}
+
+void DesktopHost::install() {
+    for (Method& m : methodTable()) {
+        engine::NativeBridge::registerStaticMethod(m.className, m.method, m.signature, std::move(m.handler));
+    }
+    installed_ = true;
+}
+
+void DesktopHost::uninstall() {
+    if (!installed_) {
+        return;
+    }
+    for (const Method& m : methodTable()) {
+        engine::NativeBridge::unregisterStaticMethod(m.className, m.method, m.signature);
+    }
+    installed_ = false;
+}
+
+void DesktopHost::recordAnalytics(const char* kind, const std::string& event, const std::string* params) {
+    if (!db_) {
+        return;
+    }
+    const double now = engine::clock().now();
+    run(
+        db_, "INSERT INTO analytics(time, kind, event, params) VALUES(?1, ?2, ?3, ?4)",
+        [&](sqlite3_stmt* s) {
+            sqlite3_bind_double(s, 1, now);
+            sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 3, event.data(), static_cast<int>(event.size()), SQLITE_STATIC);
+            if (params) {
+                sqlite3_bind_text(s, 4, params->data(), static_cast<int>(params->size()), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_null(s, 4);
+            }
+        },
+        nullptr);
+}
+
+void DesktopHost::recordBackup(const BackupRow& row) {
+    engine::log("Host: saveDataToParse(level %d, coins %" PRId64 ", gems %d)", row.starNum, row.coinNum,
+                row.gemNum);
+    if (!db_) {
+        return;
+    }
+    const double now = engine::clock().now();
+    run(
+        db_,
+        "INSERT INTO backups(time, star_num, coin_num, gem_num, buy_times, buy_nums, user_email) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        [&](sqlite3_stmt* s) {
+            sqlite3_bind_double(s, 1, now);
+            sqlite3_bind_int(s, 2, row.starNum);
+            sqlite3_bind_int64(s, 3, row.coinNum);
+            sqlite3_bind_int(s, 4, row.gemNum);
+            sqlite3_bind_int(s, 5, row.buyTimes);
+            sqlite3_bind_double(s, 6, row.buyNums);
+            sqlite3_bind_text(s, 7, row.userEmail.data(), static_cast<int>(row.userEmail.size()),
+                              SQLITE_STATIC);
+        },
+        nullptr);
+}
+
+std::vector<DesktopHost::AnalyticsRow> DesktopHost::analytics() const {
+    std::vector<AnalyticsRow> rows;
+    if (db_) {
+        run(db_, "SELECT time, kind, event, params FROM analytics ORDER BY id", nullptr,
+            [&rows](sqlite3_stmt* s) {
+                rows.push_back(
+                    {sqlite3_column_double(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3)});
+            });
+    }
+    return rows;
+}
+
+std::vector<DesktopHost::BackupRow> DesktopHost::backups() const {
+    std::vector<BackupRow> rows;
+    if (db_) {
+        run(db_,
+            "SELECT time, star_num, coin_num, gem_num, buy_times, buy_nums, user_email FROM backups ORDER BY "
+            "id",
+            nullptr, [&rows](sqlite3_stmt* s) {
+                rows.push_back({sqlite3_column_double(s, 0), sqlite3_column_int(s, 1),
+                                sqlite3_column_int64(s, 2), sqlite3_column_int(s, 3),
+                                sqlite3_column_int(s, 4), sqlite3_column_double(s, 5), columnText(s, 6)});
+            });
+    }
+    return rows;
+}
+
+}  // namespace host
