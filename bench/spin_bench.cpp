@@ -2,14 +2,19 @@
 // spin of the trace loop with the in-memory store.
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <vector>
 
 #include "GameSession.h"
+#include "SimLog.h"
 #include "SimOptions.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/SlotController.h"
 
 namespace {
+
+// Every player teardown would log the missing host backup; the benchmarks build many players.
+const sim::HostLogFilter quietHostLog(std::cerr);
 
 // Shapes by benchmark argument: reels, rows (every line of the shape is played).
 sim::MachineConfig machineFor(const benchmark::State& state) {

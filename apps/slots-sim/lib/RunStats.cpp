@@ -20,6 +20,7 @@ void RunStats::addPaidSpin(const SpinOutcome& spin, uint32_t stake) {
     megaWins += spin.isMegaWin ? 1 : 0;
     fiveOfKinds += spin.isFiveOfKind ? 1 : 0;
     freeSpinTriggers += spin.freeSpinsWon > 0 ? 1 : 0;
+    freeSpinsAwarded += static_cast<uint64_t>(std::max(spin.freeSpinsWon, 0));
     bonusTriggers += spin.isBonus ? 1 : 0;
     paidTables[tableIndex(spin.tableId)] += 1;
 }
@@ -55,6 +56,7 @@ void RunStats::merge(const RunStats& o) {
     paidSpins += o.paidSpins;
     freeSpins += o.freeSpins;
     freeSpinSeries += o.freeSpinSeries;
+    freeSpinsAwarded += o.freeSpinsAwarded;
     staked += o.staked;
     won += o.won;
     freeSpinWon += o.freeSpinWon;

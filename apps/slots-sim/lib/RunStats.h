@@ -16,6 +16,7 @@ struct RunStats {
     uint64_t paidSpins = 0;
     uint64_t freeSpins = 0;
     uint64_t freeSpinSeries = 0;
+    uint64_t freeSpinsAwarded = 0;  // free spins won by paid spins
     uint64_t staked = 0;
     uint64_t won = 0;  // line wins of paid and free spins
     uint64_t freeSpinWon = 0;

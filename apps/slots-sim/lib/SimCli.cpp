@@ -8,32 +8,13 @@
 
 #include "Par.h"
 #include "Run.h"
+#include "SimLog.h"
 #include "SimOptions.h"
 #include "Trace.h"
-#include "engine/core/Log.h"
 
 namespace sim {
 
 namespace {
-
-// The data center's teardown asks the host for a backup; without a host that is a known,
-// harmless log line, dropped here. Everything else the game logs goes to err.
-class SimLogFilter {
-  public:
-    explicit SimLogFilter(std::ostream& err) {
-        previous_ = engine::setLogSink([&err](const std::string& line) {
-            if (line != "JNI saveDataToParse is not exist") {
-                err << line << '\n';
-            }
-        });
-    }
-    ~SimLogFilter() { engine::setLogSink(std::move(previous_)); }
-    SimLogFilter(const SimLogFilter&) = delete;
-    SimLogFilter& operator=(const SimLogFilter&) = delete;
-
-  private:
-    engine::LogSink previous_;
-};
 
 // The machine and player options, shared by every subcommand that plays. Values land in
 // plain fields; whether an optional one was given is read from its option afterwards.
@@ -155,7 +136,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         return badArguments(err, "", e.what());
     }
 
-    SimLogFilter logFilter(err);
+    HostLogFilter logFilter(err);
     try {
         if (par->parsed()) {
             const std::vector<TablePar> tables = computePar();

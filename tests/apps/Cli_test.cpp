@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SimTestSupport.h"
+
+namespace {
+
+struct BadCall {
+    std::vector<std::string> args;
+    const char* says;  // a piece of the one-line message
+};
+
+const BadCall kBadCalls[] = {
+    {{}, "subcommand"},
+    {{"frobnicate"}, "subcommand"},
+    {{"run", "--bogus"}, "--bogus"},
+    {{"par", "--level", "3"}, "--level"},
+    {{"trace", "--level", "0"}, "level"},
+    {{"trace", "--level", "161"}, "level"},
+    {{"trace", "--level", "abc"}, "level"},
+    {{"trace", "--level", "5", "--bet-index", "5"}, "bet index"},
+    {{"trace", "--level", "80", "--bet-index", "51"}, "bet index"},
+    {{"trace", "--bet-index", "-1"}, "bet index"},
+    {{"run", "--reels", "4"}, "reels"},
+    {{"run", "--reels", "3", "--rows", "4"}, "rows"},
+    {{"run", "--rows", "5"}, "rows"},
+    {{"run", "--rows", "2"}, "rows"},
+    {{"trace", "--lines", "31"}, "lines"},
+    {{"trace", "--rows", "4", "--lines", "51"}, "lines"},
+    {{"trace", "--reels", "3", "--lines", "26"}, "lines"},
+    {{"trace", "--lines", "0"}, "lines"},
+    {{"run", "--spins", "0"}, "spins"},
+    {{"trace", "--spins", "-3"}, "spins"},
+    {{"run", "--workers", "0"}, "workers"},
+    {{"trace", "--coins", "-1"}, "coins"},
+    {{"trace", "--coins", "4294967296"}, "coins"},
+    {{"trace", "--step", "-1"}, "step"},
+};
+
+TEST(Cli, BadArgumentsGiveOneLineAndStatusTwo) {
+    for (const BadCall& c : kBadCalls) {
+        std::string shown;
+        for (const std::string& a : c.args) {
+            shown += a + " ";
+        }
+        const SimCall call = callSim(c.args);
+        EXPECT_EQ(call.status, 2) << shown << call.err;
+        EXPECT_EQ(call.out, "") << shown;
+        EXPECT_EQ(splitLines(call.err).size(), 1u) << shown << call.err;
+        EXPECT_NE(call.err.find(c.says), std::string::npos) << shown << call.err;
+    }
+}
+
+TEST(Cli, EverySubcommandHasHelp) {
+    const std::vector<std::pair<std::string, std::vector<const char*>>> helps = {
+        {"", {"par", "trace", "run"}},
+        {"par", {"--json"}},
+        {"trace",
+         {"--reels", "--rows", "--lines", "--level", "--bet-index", "--coins", "--casino", "--start",
+          "--step", "--spins"}},
+        {"run", {"--spins", "--workers", "--json", "--no-refill"}},
+    };
+    for (const auto& [command, options] : helps) {
+        std::vector<std::string> args;
+        if (!command.empty()) {
+            args.push_back(command);
+        }
+        args.push_back("--help");
+        const SimCall call = callSim(args);
+        EXPECT_EQ(call.status, 0) << command;
+        for (const char* option : options) {
+            EXPECT_NE(call.out.find(option), std::string::npos) << command << " help lacks " << option;
+        }
+    }
+}
+
+TEST(Cli, TheLevelsTopBetIndexIsAccepted) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"trace", "--level", "160", "--bet-index", "50", "--spins", "1"},
+             {"trace", "--level", "5", "--bet-index", "4", "--spins", "1"},
+             {"trace", "--reels", "3", "--lines", "25", "--spins", "1"},
+             {"trace", "--rows", "4", "--lines", "50", "--spins", "1"},
+             {"trace", "--coins", "4294967295", "--spins", "1"},
+         }) {
+        const SimCall call = callSim(args);
+        EXPECT_EQ(call.status, 0) << args[1] << " " << call.err;
+        EXPECT_EQ(splitLines(call.out).size(), 1u);
+    }
+}
+
+}  // namespace

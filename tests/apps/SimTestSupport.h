@@ -1,0 +1,37 @@
+// Runs the simulator's command line in-process for the tests.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimCli.h"
+
+struct SimCall {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline SimCall callSim(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"slots-sim"};
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    SimCall call;
+    call.status = sim::simMain(static_cast<int>(argv.size()), argv.data(), out, err);
+    call.out = out.str();
+    call.err = err.str();
+    return call;
+}
+
+inline std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
