@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "game/ui/RecordingAudioBackend.h"
+#include "game/ui/AudioRecord.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -25,11 +25,11 @@ class AudioManagerTest : public GameFixture {
     AudioManager* enterScene(int id) {
         AudioManager* audio = AudioManager::getInstance();
         audio->loadSceneAudioRes(id);
-        recorder->calls.clear();
+        record.clear();
         return audio;
     }
 
-    ScopedRecordingAudio recorder;
+    ScopedAudioRecord record;
 };
 
 struct SceneSet {
@@ -157,32 +157,32 @@ TEST_F(AudioManagerTest, TablesFollowTheSceneId) {
 TEST_F(AudioManagerTest, LoadPreloadsExactlyTheNewEffectTable) {
     AudioManager* audio = AudioManager::getInstance();
     audio->loadSceneAudioRes(1002);
-    recorder->calls.clear();
+    record.clear();
     audio->loadSceneAudioRes(7);
 
     std::set<std::string> expected;
     for (const auto& [name, file] : audio->getEffectTable()) {
-        expected.insert("preloadEffect " + file);
+        expected.insert("PreloadEffect " + file);
     }
-    const std::vector<std::string> preloads = recorder->callsStartingWith("preloadEffect ");
+    const std::vector<std::string> preloads = record.lines(engine::AudioCall::PreloadEffect);
     EXPECT_EQ(std::set<std::string>(preloads.begin(), preloads.end()), expected);
     EXPECT_EQ(preloads.size(), expected.size());
     EXPECT_EQ(expected.count("preloadEffect lock_shake.mp3"), 0u) << "lobby sounds left behind";
     // Only the cancer machine loads music ahead; nothing starts playing.
-    EXPECT_TRUE(recorder->callsStartingWith("preloadMusic ").empty());
-    EXPECT_TRUE(recorder->callsStartingWith("playMusic ").empty());
+    EXPECT_TRUE(record.lines(engine::AudioCall::PreloadMusic).empty());
+    EXPECT_TRUE(record.lines(engine::AudioCall::PlayMusic).empty());
 }
 
 TEST_F(AudioManagerTest, CancerMachinePreloadsItsForestTrackAtOnce) {
     for (bool musicOn : {true, false}) {
         SCOPED_TRACE(musicOn ? "music on" : "music off");
-        recorder->calls.clear();
+        record.clear();
         AudioManager* audio = AudioManager::getInstance();
         audio->setGlobalMusicSwitch(musicOn);
         audio->loadSceneAudioRes(4);
-        EXPECT_EQ(recorder->callsStartingWith("preloadMusic "),
-                  std::vector<std::string>{"preloadMusic cancer_music/forest.mp3"});
-        EXPECT_TRUE(recorder->callsStartingWith("playMusic ").empty());
+        EXPECT_EQ(record.lines(engine::AudioCall::PreloadMusic),
+                  std::vector<std::string>{"PreloadMusic cancer_music/forest.mp3"});
+        EXPECT_TRUE(record.lines(engine::AudioCall::PlayMusic).empty());
     }
 }
 
@@ -215,29 +215,29 @@ TEST_F(AudioManagerTest, EffectsPlayOnlyWhenListedAndSwitchedOn) {
 
     const int id = audio->playEffectMusic("btn_click");
     EXPECT_GT(id, 0);
-    EXPECT_EQ(recorder->calls,
-              std::vector<std::string>{"playEffect btn_click.mp3 once pitch=1.0 pan=0.0 gain=1.0"});
+    EXPECT_EQ(record.lines(),
+              std::vector<std::string>{"PlayEffect btn_click.mp3 once pitch=1.0 pan=0.0 gain=1.0"});
 
-    recorder->calls.clear();
+    record.clear();
     EXPECT_EQ(audio->playEffectMusic("big_win"), -1) << "not a lobby sound";
     EXPECT_EQ(audio->playEffectMusic(""), -1);
-    EXPECT_TRUE(recorder->calls.empty());
+    EXPECT_TRUE(record.lines().empty());
 
     const int loopId = audio->playEffectMusicLoop("spin_click", true);
     EXPECT_GT(loopId, id) << "each play gets a fresh id";
-    EXPECT_EQ(recorder->calls,
-              std::vector<std::string>{"playEffect spin_click.mp3 loop pitch=1.0 pan=0.0 gain=1.0"});
+    EXPECT_EQ(record.lines(),
+              std::vector<std::string>{"PlayEffect spin_click.mp3 loop pitch=1.0 pan=0.0 gain=1.0"});
     audio->stopEffectMusic(static_cast<unsigned>(loopId));
-    EXPECT_EQ(recorder->calls.back(), "stopEffect " + std::to_string(loopId));
+    EXPECT_EQ(record.lines().back(), "StopEffect " + std::to_string(loopId));
 
-    recorder->calls.clear();
+    record.clear();
     audio->setGlobalEffectSwitch(false);
     EXPECT_EQ(audio->playEffectMusic("btn_click"), -1);
     EXPECT_EQ(audio->playEffectMusicLoop("btn_click", true), -1);
-    EXPECT_TRUE(recorder->calls.empty());
+    EXPECT_TRUE(record.lines().empty());
 
     audio->setGlobalEffectSwitch(true);
-    recorder->refuseEffects = true;
+    record.backend().refuse = true;
     EXPECT_EQ(audio->playEffectMusic("btn_click"), -1) << "an engine refusal is no sound id";
 }
 
@@ -252,31 +252,32 @@ TEST_F(AudioManagerTest, SoundsFollowTheSceneBuiltLast) {
 TEST_F(AudioManagerTest, BackgroundMusicNeedsTheSceneTrackAndTheSwitch) {
     AudioManager* audio = enterScene(1003);
     audio->playbgMusic();
-    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"preloadMusic select/Ancient_Egypt.mp3",
-                                                         "playMusic select/Ancient_Egypt.mp3 loop"}));
+    EXPECT_EQ(record.lines(), (std::vector<std::string>{"PreloadMusic select/Ancient_Egypt.mp3",
+                                                        "PlayMusic select/Ancient_Egypt.mp3 loop"}));
 
-    recorder->calls.clear();
+    record.clear();
     audio->setGlobalMusicSwitch(false);
     audio->playbgMusic();
-    EXPECT_TRUE(recorder->calls.empty());
+    EXPECT_TRUE(record.lines().empty());
 
     // A slot machine has no "bg_music": the lobby track goes on, nothing new starts.
     audio = enterScene(0);
     audio->setGlobalMusicSwitch(true);
     audio->playbgMusic();
-    EXPECT_TRUE(recorder->calls.empty());
+    EXPECT_TRUE(record.lines().empty());
     EXPECT_EQ(engine::AudioEngine::getInstance()->getCurrentBackgroundMusic(), "select/Ancient_Egypt.mp3");
 
     audio->playbgMusic("doublewin_bg", false);
-    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"preloadMusic luckywheel_bg.mp3",
-                                                         "playMusic luckywheel_bg.mp3 once"}));
-    recorder->calls.clear();
+    EXPECT_EQ(record.lines(), (std::vector<std::string>{"PreloadMusic luckywheel_bg.mp3",
+                                                        "PlayMusic luckywheel_bg.mp3 once"}));
+    record.clear();
     audio->playbgMusic("luckywheel_bg", true);
-    EXPECT_TRUE(recorder->calls.empty()) << "the wheel's track belongs to the wheel scene";
+    EXPECT_TRUE(record.lines().empty()) << "the wheel's track belongs to the wheel scene";
 
     audio->pauseBGMusic();
     audio->resumeBGMusic();
-    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"pauseMusic", "resumeMusic"}));
+    EXPECT_EQ(record.lines(),
+              (std::vector<std::string>{"PauseMusic luckywheel_bg.mp3", "ResumeMusic luckywheel_bg.mp3"}));
 }
 
 TEST_F(AudioManagerTest, DestroyGivesAFreshManager) {
