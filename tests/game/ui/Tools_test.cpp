@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -9,6 +10,9 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/scene/Layer.h"
+#include "game/ui/UiFixture.h"
 
 namespace {
 
@@ -115,6 +119,129 @@ TEST_F(ToolsClockTest, DateIsTheLocalCalendarDayOfTheInjectedClock) {
         clock.set(c.seconds);
         EXPECT_EQ(Tools::getcurrDate(), c.date) << c.zone << " " << c.seconds;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ToolsLayoutTest : public UiFixture {};
+
+TEST_F(ToolsLayoutTest, AdjustByFrameSizeScalesOnlyForATallerWindow) {
+    const struct {
+        const char* screen;
+        float frameWidth;
+        float frameHeight;
+        float scale;
+        bool moved;
+    } cases[] = {
+        {"4:3, taller", 1024.0f, 768.0f, 852.0f / 640.0f, true},
+        {"2:1, lower", 2272.0f, 1136.0f, 1.0f, true},
+        {"16:9 exactly the design", 2272.0f, 1280.0f, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        makeBackend(c.frameWidth, c.frameHeight);
+        const engine::Size window = engine::Director::getInstance()->getWinSize();
+        engine::Node* panel = engine::Node::create();
+        panel->setContentSize(engine::Size(1136.0f, 640.0f));
+        panel->setPosition(10.0f, 20.0f);
+        panel->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        scene->addChild(panel);
+
+        Tools::adjustByFrameSize(panel);
+        EXPECT_FLOAT_EQ(panel->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(panel->getScaleY(), c.scale);
+        if (c.moved) {
+            EXPECT_EQ(panel->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+            EXPECT_EQ(panel->getPosition(), engine::Vec2(0.5f * window.width, 0.5f * window.height));
+        } else {
+            EXPECT_EQ(panel->getAnchorPoint(), engine::Vec2(0.0f, 0.0f));
+            EXPECT_EQ(panel->getPosition(), engine::Vec2(10.0f, 20.0f));
+        }
+    }
+}
+
+TEST_F(ToolsLayoutTest, AdjustWithoutScaleOnlyCentres) {
+    makeBackend(1024.0f, 768.0f);
+    engine::Node* panel = engine::Node::create();
+    panel->setContentSize(engine::Size(600.0f, 400.0f));
+    panel->setScale(0.5f);
+    Tools::adjustByFrameSizeWithoutScale(panel);
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.5f);
+    EXPECT_EQ(panel->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(568.0f, 426.0f));
+}
+
+// Runs frames until the node's actions are done, noting the largest scale it reached.
+float runEntrance(engine::HeadlessBackend& backend, engine::Node* node, double* seconds) {
+    float peak = node->getScale();
+    const double start = backend.now();
+    while (node->getNumberOfRunningActions() > 0 && backend.now() - start < 5.0) {
+        backend.stepFrame();
+        peak = std::max(peak, node->getScale());
+    }
+    *seconds = backend.now() - start;
+    return peak;
+}
+
+TEST_F(ToolsLayoutTest, PopupEntranceGrowsPastFullSizeAndSettles) {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Node* panel = engine::Node::create();
+    panel->setContentSize(engine::Size(400.0f, 300.0f));
+    scene->addChild(panel);
+
+    Tools::playMenuAnimation(panel);
+    EXPECT_FLOAT_EQ(panel->getScale(), 0.0f);
+    EXPECT_EQ(panel->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(0.5f * visible.width, 0.53f * visible.height));
+    EXPECT_EQ(effectsPlayed("popup_dialog.mp3"), 1u);
+
+    double seconds = 0.0;
+    const float peak = runEntrance(*backend, panel, &seconds);
+    EXPECT_NEAR(peak, 1.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
+    EXPECT_NEAR(seconds, 0.5, 2.0 / 60.0);
+}
+
+TEST_F(ToolsLayoutTest, NodeEntranceStartsFromAThirdAndCountsItsAnchor) {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Layer* layer = engine::Layer::create();  // a layer ignores its anchor until told
+    scene->addChild(layer);
+
+    Tools::playMenuAnimationByNode(layer);
+    EXPECT_FLOAT_EQ(layer->getScale(), 0.3f);
+    EXPECT_FALSE(layer->isIgnoreAnchorPointForPosition());
+    EXPECT_EQ(layer->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(layer->getPosition(), engine::Vec2(0.5f * visible.width, 0.5f * visible.height));
+    EXPECT_EQ(effectsPlayed("popup_dialog.mp3"), 1u);
+
+    double seconds = 0.0;
+    const float peak = runEntrance(*backend, layer, &seconds);
+    EXPECT_NEAR(peak, 1.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.0f);
+    EXPECT_NEAR(seconds, 0.5, 2.0 / 60.0);
+}
+
+TEST_F(ToolsLayoutTest, EntranceIsSilentWhereTheSceneHasNoPopupSound) {
+    AudioManager::getInstance()->loadSceneAudioRes(2003);  // the lucky wheel's set has none
+    backend->audio().clear();
+    engine::Node* panel = engine::Node::create();
+    scene->addChild(panel);
+    Tools::playMenuAnimation(panel);
+    EXPECT_EQ(backend->audio().count(engine::AudioCall::PlayEffect), 0u);
+    EXPECT_EQ(panel->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ToolsLayoutTest, MissingWidgetsAreLoggedNotFollowed) {
+    engine::LogCapture log;
+    Tools::adjustByFrameSize(nullptr);
+    Tools::adjustByFrameSizeWithoutScale(nullptr);
+    Tools::playMenuAnimation(nullptr);
+    Tools::playMenuAnimationByNode(nullptr);
+    EXPECT_TRUE(log.contains("Tools::adjustByFrameSize: no widget to fit"));
+    EXPECT_TRUE(log.contains("Tools::playMenuAnimationByNode: no node to show"));
+    EXPECT_EQ(backend->audio().count(engine::AudioCall::PlayEffect), 0u);
 }
 
 }  // namespace
