@@ -14,6 +14,7 @@ namespace engine {
 
 namespace {
 uint64_t arrivalCounter = 0;
+Node::TouchDestroyedHook touchDestroyedHook = nullptr;
 
 float radians(float degrees) {
     return degrees * static_cast<float>(std::numbers::pi / 180.0);
@@ -37,6 +38,10 @@ uint64_t Node::nextOrderOfArrival() {
     return ++arrivalCounter;
 }
 
+void Node::setTouchDestroyedHook(TouchDestroyedHook hook) {
+    touchDestroyedHook = hook;
+}
+
 Scheduler& Node::scheduler() {
     return *Director::getInstance()->getScheduler();
 }
@@ -48,6 +53,9 @@ ActionManager& Node::actionManager() {
 Node::Node() : orderOfArrival_(nextOrderOfArrival()) {}
 
 Node::~Node() {
+    if (touchFlags_ != 0 && touchDestroyedHook) {
+        touchDestroyedHook(this);
+    }
     actionManager().removeAllActionsFromTarget(this);
     scheduler().unscheduleAllForTarget(this);
     for (Node* child : children_) {

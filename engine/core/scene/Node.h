@@ -199,6 +199,15 @@ class Node : public Ref {
     // Monotonic insertion stamps shared by all nodes.
     static uint64_t nextOrderOfArrival();
 
+    // --- touch dispatch (engine/core/ui) ---
+    // Bits the touch dispatcher keeps on a node: it is a widget, or it has touch listeners.
+    uint8_t getTouchFlags() const { return touchFlags_; }
+    void setTouchFlags(uint8_t flags) { touchFlags_ = flags; }
+    // Called from the destructor of a node whose touch flags are set, so that whatever the
+    // dispatcher keeps for it goes with it. Installed by the touch dispatcher.
+    using TouchDestroyedHook = void (*)(Node* node);
+    static void setTouchDestroyedHook(TouchDestroyedHook hook);
+
   protected:
     void markTransformDirty() { transformDirty_ = true; }
     void sortChildrenIfNeeded() const;
@@ -247,6 +256,7 @@ class Node : public Ref {
 
     bool running_ = false;
     bool transitionFinished_ = false;
+    uint8_t touchFlags_ = 0;
 };
 
 }  // namespace engine
