@@ -1,0 +1,54 @@
+// Desktop input as the game expects it on a phone: the left mouse button is the finger
+// (press, drag, release become touch began, moved, ended at design-space points) and
+// Escape or Backspace is the back key. The mapper only translates; an InputSink (the UI
+// layer's touch dispatcher behind an adapter, or a test) decides what a touch hits.
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/core/base/Types.h"
+#include "engine/core/base/View.h"
+
+namespace engine::sdl {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchPoint {
+    TouchPhase phase = TouchPhase::Began;
+    int id = 0;        // the mouse is always finger 0
+    Vec2 location;     // design space, y up
+};
+
+class InputSink {
+  public:
+    virtual ~InputSink() = default;
+    virtual void touch(const TouchPoint& point) = 0;
+    virtual void backKey() = 0;
+};
+
+class InputMapper {
+  public:
+    // Window points to frame pixels (the renderer's output may be larger than the window
+    // on high-density screens).
+    void setPixelsPerWindowPoint(float sx, float sy) {
+        pixelsPerPointX_ = sx;
+        pixelsPerPointY_ = sy;
+    }
+
+    // Feeds one SDL event; true when it was input this mapper handles.
+    bool handle(const SDL_Event& event, const View& view, InputSink& sink);
+    // A press in progress ends as cancelled (the window lost focus or closed).
+    void cancel(InputSink& sink);
+    bool isPressed() const { return pressed_; }
+
+    // A window point (as SDL reports the mouse) in design space.
+    Vec2 toDesign(int windowX, int windowY, const View& view) const;
+
+  private:
+    float pixelsPerPointX_ = 1.0f;
+    float pixelsPerPointY_ = 1.0f;
+    bool pressed_ = false;
+    Vec2 last_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,292 @@
+#include "engine/backends/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backends/sdl/SdlAudioBackend.h"
+#include "engine/backends/sdl/SdlImage.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/audio/AudioEngine.h"
+#include "engine/core/base/Application.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/scene/Scene.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// The longest single wait, so a stalled clock or a long interval still polls events.
+constexpr double kMaxWaitSeconds = 0.1;
+
+bool onOffscreenDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {}
+
+SdlPlatform::~SdlPlatform() {
+    Director* director = Director::getInstance();
+    if (director->getRenderer() == renderer_.get()) {
+        director->setRenderer(nullptr);
+    }
+    if (audio_) {
+        AudioEngine::getInstance()->setBackend(nullptr);  // frees the mixer backend
+        audio_ = nullptr;
+    }
+    renderer_.reset();
+    if (sdlRenderer_) {
+        SDL_DestroyRenderer(sdlRenderer_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    if (sdlStarted_) {
+        TextureCache::getInstance()->setDecoder({});
+        SDL_Quit();
+    }
+}
+
+bool SdlPlatform::open() {
+    if (window_) {
+        return true;
+    }
+    openedAt_ = clock().now();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("SdlPlatform: SDL cannot start: %s", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    installImageDecoder();
+
+    int width = std::max(1, options_.width);
+    int height = std::max(1, options_.height);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        const double fit = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (options_.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (!window_) {
+        log("SdlPlatform: no window: %s", SDL_GetError());
+        return false;
+    }
+    software_ = options_.software || onOffscreenDriver();
+    if (!software_) {
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!sdlRenderer_) {
+            log("SdlPlatform: no accelerated renderer (%s); drawing in software", SDL_GetError());
+            software_ = true;
+        }
+    }
+    if (software_) {
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) {
+        log("SdlPlatform: no renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    Director* director = Director::getInstance();
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, director->getView());
+    director->setRenderer(renderer_.get());
+    syncFrameSize();
+
+    if (options_.audio) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log("SdlPlatform: no audio (%s); playing silently", SDL_GetError());
+        } else if (std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::open()) {
+            audio_ = backend.get();
+            AudioEngine::getInstance()->setBackend(std::move(backend));
+        }
+    }
+    return true;
+}
+
+void SdlPlatform::syncFrameSize() {
+    int pixelsW = 0;
+    int pixelsH = 0;
+    int pointsW = 0;
+    int pointsH = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &pixelsW, &pixelsH);
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    if (pixelsW <= 0 || pixelsH <= 0) {
+        return;  // minimised: keep the last size
+    }
+    Director::getInstance()->getView()->setFrameSize(static_cast<float>(pixelsW), static_cast<float>(pixelsH));
+    if (pointsW > 0 && pointsH > 0) {
+        input_.setPixelsPerWindowPoint(static_cast<float>(pixelsW) / static_cast<float>(pointsW),
+                                       static_cast<float>(pixelsH) / static_cast<float>(pointsH));
+    }
+}
+
+int SdlPlatform::run(Application& app) {
+    if (!open()) {
+        return 1;
+    }
+    app_ = &app;
+    finished_ = false;
+    quitRequested_ = false;
+    exitCode_ = 0;
+    runStartedAt_ = clock().now();
+    nextFrameAt_ = runStartedAt_;
+    if (!app.launch()) {
+        log("SdlPlatform: the application did not launch");
+        exitCode_ = 1;
+        finish();
+        return exitCode_;
+    }
+    while (step()) {
+    }
+    return exitCode_;
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        quitRequested_ = true;
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                syncFrameSize();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (sink_) {
+                    input_.cancel(*sink_);
+                }
+                if (app_) {
+                    app_->enterBackground();
+                }
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+                if (app_) {
+                    app_->enterForeground();
+                }
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                quitRequested_ = true;
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    if (sink_) {
+        input_.handle(event, *Director::getInstance()->getView(), *sink_);
+    }
+}
+
+bool SdlPlatform::step() {
+    if (finished_) {
+        return false;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+    Director* director = Director::getInstance();
+    const double now = clock().now();
+    if (!quitRequested_ && options_.quitAfter > 0.0 && now - runStartedAt_ >= options_.quitAfter) {
+        quitRequested_ = true;
+    }
+    if (!screenshotRequested_ && !options_.screenshotPath.empty() &&
+        now - runStartedAt_ >= options_.screenshotAfter) {
+        screenshotRequested_ = true;
+        renderer_->captureNextFrame(options_.screenshotPath, [this](bool ok) {
+            if (!ok) {
+                exitCode_ = 2;
+            }
+            quitRequested_ = true;
+        });
+        // In the background the director draws nothing, yet the picture is still due.
+        if (!director->isAnimating() || director->isPaused()) {
+            drawWithoutTicking();
+        }
+    }
+    if (quitRequested_ || director->isEnded()) {
+        finish();
+        return false;
+    }
+    if (now >= nextFrameAt_) {
+        frame();
+        // Catch up without a burst: a late frame starts the count again from now.
+        nextFrameAt_ += director->getAnimationInterval();
+        if (nextFrameAt_ < now) {
+            nextFrameAt_ = now + director->getAnimationInterval();
+        }
+    }
+    if (director->isEnded()) {
+        finish();
+        return false;
+    }
+    const double wait = std::min(kMaxWaitSeconds, nextFrameAt_ - clock().now());
+    if (wait > 0.0) {
+        // Waiting for the next event or the next frame, whichever comes first.
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0)));
+    }
+    return true;
+}
+
+void SdlPlatform::frame() {
+    Director* director = Director::getInstance();
+    const uint64_t before = director->getTotalFrames();
+    director->mainLoop();
+    if (director->getTotalFrames() != before) {
+        ++framesShown_;
+        if (firstFrameAt_ < 0.0) {
+            firstFrameAt_ = clock().now();
+        }
+    }
+}
+
+void SdlPlatform::drawWithoutTicking() {
+    Director* director = Director::getInstance();
+    renderer_->beginFrame(director->getWinSize());
+    if (Scene* scene = director->getRunningScene()) {
+        scene->visit(*renderer_, AffineTransform::IDENTITY, 255, Color3B::WHITE);
+    }
+    renderer_->endFrame();
+}
+
+void SdlPlatform::finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    if (sink_) {
+        input_.cancel(*sink_);
+    }
+    Director* director = Director::getInstance();
+    if (app_) {
+        app_->terminate();
+    }
+    if (!director->isEnded()) {
+        // Scenes leave and are freed, timers and actions stop.
+        director->end();
+        director->mainLoop(0.0f);
+    }
+    AudioEngine::getInstance()->stopAllEffects();
+    AudioEngine::getInstance()->stopBackgroundMusic();
+    app_ = nullptr;
+}
+
+double SdlPlatform::startupSeconds() const {
+    return firstFrameAt_ < 0.0 ? -1.0 : firstFrameAt_ - openedAt_;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,93 @@
+// The engine's renderer on SDL_Renderer (accelerated or software). Design-space positions
+// go through the director's view to window pixels; every picture, transformed quad and
+// triangle goes through SDL_RenderGeometry, so rotation, scale, the card-turn squash,
+// opacity and tint all draw the same way. Pictures are uploaded once per texture.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/base/View.h"
+#include "engine/core/renderer/Renderer.h"
+
+namespace engine::sdl {
+
+class SdlRenderer : public Renderer {
+  public:
+    // Neither the SDL renderer nor the view is owned; both must outlive this object.
+    SdlRenderer(SDL_Renderer* renderer, const View* view);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(const Size& designSize) override;
+    void endFrame() override;
+
+    void drawQuad(const QuadDraw& quad) override;
+    void drawTexturedTriangles(const Texture2D* texture, const std::vector<TexturedVertex>& vertices,
+                               const AffineTransform& transform, const Color3B& color, uint8_t opacity) override;
+    void drawPolygon(const std::vector<Vec2>& worldPoints, const Color4F& fill, float borderWidth,
+                     const Color4F& border) override;
+    void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) override;
+    void drawDot(const Vec2& center, float radius, const Color4F& color) override;
+    void pushClipRect(const Rect& worldRect) override;
+    void popClipRect() override;
+
+    // The colour the window is cleared to before each frame.
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+    // Whether endFrame shows the frame (benchmarks of drawing alone turn it off).
+    void setPresentEnabled(bool enabled) { present_ = enabled; }
+
+    // The pixels of the frame drawn so far, as an RGBA surface the caller frees; nullptr
+    // with a log line when SDL cannot read them back.
+    SDL_Surface* readPixels() const;
+    // At the end of the next frame, before it is shown, writes it as a PNG and calls
+    // `done` with whether that worked.
+    void captureNextFrame(const std::string& path, std::function<void(bool)> done = {});
+    bool isCapturePending() const { return !capturePath_.empty(); }
+
+    // Geometry calls sent to SDL during the last finished frame.
+    std::size_t lastFrameDrawCalls() const { return lastFrameDrawCalls_; }
+    // Textures uploaded and still alive.
+    std::size_t uploadedTextureCount() const { return uploads_.size(); }
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+    // Book-keeping of one uploaded texture; public only so its deleter can reach it.
+    struct Upload;
+    void forget(Upload* upload) { uploads_.erase(upload); }
+
+  private:
+    SDL_Texture* textureFor(const Texture2D* texture);
+    SDL_FPoint toPixels(const Vec2& world) const;
+    // Pixels per design point (the larger axis, for radii).
+    float pixelScale() const;
+    void geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    // A convex outline as a triangle fan.
+    void fillConvex(const std::vector<SDL_FPoint>& points, SDL_Color color);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    const View* view_;
+    Color4B clearColor_{0, 0, 0, 255};
+    bool present_ = true;
+    std::vector<SDL_Rect> clipStack_;
+    bool clippedAway_ = false;
+    std::size_t drawCalls_ = 0;
+    std::size_t lastFrameDrawCalls_ = 0;
+    std::string capturePath_;
+    std::function<void(bool)> captureDone_;
+    std::unordered_set<Upload*> uploads_;
+    std::unordered_set<std::string> failedUploads_;
+    // Scratch buffers reused by every draw.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<SDL_FPoint> points_;
+};
+
+}  // namespace engine::sdl
