@@ -1,6 +1,8 @@
 // Everything of the engine layer's core in one include.
 #pragma once
 
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/actions/Action.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/ActionInstant.h"

@@ -26,7 +26,8 @@ void resetEngine() {
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 
-HeadlessBackend::HeadlessBackend(const Options& options) : clock_(options.startTime) {
+HeadlessBackend::HeadlessBackend(const Options& options)
+    : clock_(options.startTime), startTime_(options.startTime) {
     setClock(&clock_);
     resetEngine();
     Director* director = Director::getInstance();
@@ -35,7 +36,7 @@ HeadlessBackend::HeadlessBackend(const Options& options) : clock_(options.startT
     auto audio = std::make_unique<RecordingAudioBackend>();
     audio_ = audio.get();
     AudioEngine::getInstance()->setBackend(std::move(audio));
-    lastFrameTime_ = clock_.now();
+    originInterval_ = frameInterval();
 }
 
 HeadlessBackend::~HeadlessBackend() {
@@ -80,11 +81,35 @@ double HeadlessBackend::frameInterval() const {
     return Director::getInstance()->getAnimationInterval();
 }
 
+double HeadlessBackend::lastFrameOffset() const {
+    return frameOrigin_ + static_cast<double>(framesSinceOrigin_) * originInterval_;
+}
+
+void HeadlessBackend::setClockOffset(double offset) {
+    clockOffset_ = offset;
+    clock_.set(startTime_ + offset);
+}
+
+void HeadlessBackend::followExternalClockChange() {
+    if (clock_.now() != startTime_ + clockOffset_) {
+        clockOffset_ = clock_.now() - startTime_;
+        frameOrigin_ = clockOffset_;
+        framesSinceOrigin_ = 0;
+    }
+}
+
 void HeadlessBackend::stepFrame() {
+    followExternalClockChange();
     const double interval = frameInterval();
-    lastFrameTime_ += interval;
-    if (clock_.now() < lastFrameTime_) {
-        clock_.set(lastFrameTime_);
+    if (interval != originInterval_) {
+        frameOrigin_ = lastFrameOffset();
+        framesSinceOrigin_ = 0;
+        originInterval_ = interval;
+    }
+    ++framesSinceOrigin_;
+    const double frameOffset = lastFrameOffset();
+    if (frameOffset > clockOffset_) {
+        setClockOffset(frameOffset);
     }
     Director::getInstance()->mainLoop(static_cast<float>(interval));
     ++framesStepped_;
@@ -102,19 +127,21 @@ void HeadlessBackend::advance(double seconds) {
         log("HeadlessBackend: advance by %f seconds refused", seconds);
         return;
     }
-    const double target = clock_.now() + seconds;
-    while (lastFrameTime_ + frameInterval() <= target + kFrameEpsilon) {
+    followExternalClockChange();
+    const double target = clockOffset_ + seconds;
+    while (lastFrameOffset() + frameInterval() <= target + kFrameEpsilon) {
         stepFrame();
     }
-    if (clock_.now() < target) {
-        clock_.set(target);
+    if (clockOffset_ < target) {
+        setClockOffset(target);
     }
 }
 
 bool HeadlessBackend::runUntil(const std::function<bool()>& done, double maxSeconds) {
-    const double limit = clock_.now() + maxSeconds;
+    followExternalClockChange();
+    const double limit = clockOffset_ + maxSeconds;
     while (!done()) {
-        if (lastFrameTime_ + frameInterval() > limit + kFrameEpsilon) {
+        if (lastFrameOffset() + frameInterval() > limit + kFrameEpsilon) {
             return false;
         }
         stepFrame();

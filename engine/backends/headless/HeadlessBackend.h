@@ -64,12 +64,22 @@ class HeadlessBackend {
 
   private:
     void afterFrame();
+    // Virtual seconds since the start, kept small so that sums stay exact enough.
+    double lastFrameOffset() const;
+    void setClockOffset(double offset);
+    // A test moved the clock itself: frames continue from there.
+    void followExternalClockChange();
 
     ManualClock clock_;
     HeadlessRenderer renderer_;
     RecordingAudioBackend* audio_ = nullptr;  // owned by the audio engine while installed
     Application* app_ = nullptr;
-    double lastFrameTime_ = 0.0;
+    double startTime_ = 0.0;
+    // Frame times are origin + count * interval: no rounding piles up over long runs.
+    double frameOrigin_ = 0.0;
+    uint64_t framesSinceOrigin_ = 0;
+    double originInterval_ = 0.0;
+    double clockOffset_ = 0.0;
     uint64_t framesStepped_ = 0;
 };
 

@@ -10,6 +10,13 @@ namespace engine {
 namespace {
 constexpr float kDefaultWidth = 1136.0f;
 constexpr float kDefaultHeight = 640.0f;
+
+// The design length that covers `frameLength` at the fixed axis' scale, rounded up to a
+// whole point; computed in double so an exact ratio (1080 * 1136 / 1920 = 639) stays exact.
+float coveringLength(float frameLength, float fixedDesign, float fixedFrame) {
+    const double exact = static_cast<double>(frameLength) * fixedDesign / fixedFrame;
+    return static_cast<float>(std::ceil(exact - 1e-6));
+}
 }  // namespace
 
 View::View()
@@ -54,11 +61,13 @@ void View::update() {
             break;
         case ResolutionPolicy::FIXED_HEIGHT:
             scaleX_ = scaleY_;
-            designSize_.width = std::ceil(frameSize_.width / scaleX_);
+            designSize_.width =
+                coveringLength(frameSize_.width, requestedDesignSize_.height, frameSize_.height);
             break;
         case ResolutionPolicy::FIXED_WIDTH:
             scaleY_ = scaleX_;
-            designSize_.height = std::ceil(frameSize_.height / scaleY_);
+            designSize_.height =
+                coveringLength(frameSize_.height, requestedDesignSize_.width, frameSize_.width);
             break;
     }
     const float viewportW = designSize_.width * scaleX_;
