@@ -67,17 +67,6 @@ Rect AffineTransform::apply(const Rect& r) const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-AffineTransform AffineTransform::then(const AffineTransform& o) const {
-    AffineTransform r;
-    r.a = o.a * a + o.c * b;
-    r.b = o.b * a + o.d * b;
-    r.c = o.a * c + o.c * d;
-    r.d = o.b * c + o.d * d;
-    r.tx = o.a * tx + o.c * ty + o.tx;
-    r.ty = o.b * tx + o.d * ty + o.ty;
-    return r;
-}
-
 bool AffineTransform::isInvertible() const {
     const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
     return std::isfinite(det) && std::fabs(det) > 1e-12;

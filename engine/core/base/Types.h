@@ -142,8 +142,11 @@ struct AffineTransform {
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // The bounding box of a rectangle carried through this transform.
     Rect apply(const Rect& r) const;
-    // First this, then `outer` (outer * this): child-to-parent followed by parent-to-world.
-    AffineTransform then(const AffineTransform& outer) const;
+    // First this, then `o` (o * this): child-to-parent followed by parent-to-world.
+    AffineTransform then(const AffineTransform& o) const {
+        return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
+                o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+    }
     // The inverse; the identity when the transform cannot be inverted (a node scaled to
     // zero or turned edge-on), so conversions stay finite.
     AffineTransform inverse() const;
