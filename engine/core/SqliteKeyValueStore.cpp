@@ -64,6 +64,11 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
                          check.empty() ? sqlite3_errmsg(db) : "the database is damaged (" + check + ")");
         return nullptr;
     }
+    // A file the process may not write would fail every save later; refuse it now.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        reportUnopenable(databasePath, "the file is read-only");
+        return nullptr;
+    }
     // WAL with NORMAL sync: a commit is atomic and survives the process being killed at
     // any moment, without a disk flush per save.
     if (pragmaText(db, "PRAGMA journal_mode=WAL") != "wal" || !exec(db, "PRAGMA synchronous=NORMAL") ||

@@ -261,6 +261,10 @@ class GroupReader {
         }
     }
 
+    static bool isNonZeroInteger(const rapidjson::Value& v) {
+        return (v.IsInt64() && v.GetInt64() != 0) || (v.IsUint64() && v.GetUint64() != 0);
+    }
+
     static std::optional<uint32_t> low32(const rapidjson::Value& v) {
         if (v.IsInt64()) {
             return static_cast<uint32_t>(v.GetInt64());
@@ -378,8 +382,7 @@ void DataCenter::loadLevelData() {
                 continue;
             }
             auto locked = entry.FindMember("locked");
-            const bool unlocked =
-                locked != entry.MemberEnd() && GroupReader::low32(locked->value).value_or(0) != 0;
+            const bool unlocked = locked != entry.MemberEnd() && GroupReader::isNonZeroInteger(locked->value);
             restored.push_back(unlocked);
         }
         // A short list restores the machines it has; the others keep their start-up state,

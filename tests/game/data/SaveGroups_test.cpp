@@ -274,8 +274,9 @@ TEST_F(SaveGroupsTest, LevelFlagsRestoreInArrayOrder) {
          {true, false, false, false, false, false, false, false, false, false, false, false}},
         // Non-objects are skipped; a missing or non-integer "locked" is locked.
         {"mixed",
-         {"5", entry(0, 1), "\"x\"", R"({"levelid":1})", R"({"locked":true})", entry(3, 7)},
-         {true, false, false, true, false, false, false, false, false, false, false, false}},
+         {"5", entry(0, 1), "\"x\"", R"({"levelid":1})", R"({"locked":true})", entry(3, 7),
+          R"({"locked":4294967296})", R"({"locked":0.5})"},
+         {true, false, false, true, true, false, false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
