@@ -129,6 +129,7 @@ RunReport runSimulation(const RunConfig& config, const std::function<void(uint64
                 WorkerReport& failed = report.workers[static_cast<size_t>(w)];
                 failed.worker = w;
                 failed.stopped = true;
+                failed.failed = true;
                 failed.stopMessage = "worker " + std::to_string(w) + " failed: " + e.what();
             }
             std::lock_guard<std::mutex> lock(mutex);

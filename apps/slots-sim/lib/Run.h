@@ -33,7 +33,8 @@ struct WorkerReport {
     uint32_t kucunBenchmark = 0;
     int poolRate = 0;
     uint64_t topUps = 0;
-    bool stopped = false;  // ran out of coins with refill off
+    bool stopped = false;  // ran out of coins with refill off, or failed
+    bool failed = false;   // the game raised an error; this player's figures are left out
     std::string stopMessage;
 };
 

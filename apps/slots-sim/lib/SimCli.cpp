@@ -177,17 +177,19 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             const RunReport report = runSimulation(
                 config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
                                  : std::function<void(uint64_t, uint64_t)>{});
+            bool failed = false;
             for (const WorkerReport& w : report.workers) {
                 if (!w.stopMessage.empty()) {
                     err << "slots-sim run: " << w.stopMessage << '\n';
                 }
+                failed = failed || w.failed;
             }
             if (runJson) {
                 writeRunJson(out, report);
             } else {
                 writeRunText(out, report);
             }
-            return 0;
+            return failed ? 1 : 0;
         }
     } catch (const std::exception& e) {
         err << "slots-sim: " << e.what() << '\n';
