@@ -23,6 +23,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("ActionManager: addAction needs an action and a target");
         return;
     }
+    if (action->getTarget()) {
+        // One action object runs on one node at a time; clone() it for another.
+        log("ActionManager: the action already runs on a node; run a clone instead");
+        return;
+    }
     Element* element = find(target);
     if (!element) {
         auto fresh = std::make_unique<Element>();
@@ -34,12 +39,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     } else if (element->live == 0) {
         // An element kept only until compaction: it takes the caller's pause state.
         element->paused = paused;
-    }
-    for (const Slot& slot : element->actions) {
-        if (slot.action == action) {
-            log("ActionManager: the action is already running on this target");
-            return;
-        }
     }
     action->retain();
     element->actions.push_back({action, updating_ ? tick_ : 0});

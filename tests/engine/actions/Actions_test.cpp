@@ -326,3 +326,61 @@ TEST_F(ActionsTest, BadArgumentsAreLoggedNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+class ActionLifetimeTest : public enginetest::EngineFixture {};
+
+TEST_F(ActionLifetimeTest, OneActionObjectRunsOnOneNodeAtATime) {
+    Node* a = addNode();
+    Node* b = addNode();
+    auto* move = MoveBy::create(0.5f, Vec2(10, 0));
+    RefPtr<MoveBy> keep(move);  // outlives its first run
+    a->runAction(move);
+    LogCapture capture;
+    b->runAction(move);
+    EXPECT_TRUE(capture.contains("run a clone"));
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    b->runAction(move->clone());
+    frames(30);
+    EXPECT_EQ(a->getPosition(), Vec2(10, 0));
+    EXPECT_EQ(b->getPosition(), Vec2(10, 0));
+    a->runAction(move);  // finished actions may run again
+    frames(30);
+    EXPECT_EQ(a->getPosition(), Vec2(20, 0));
+}
+
+TEST_F(ActionLifetimeTest, NodeFreedWithPendingActionsAndTimersLeavesNothingBehind) {
+    const std::size_t before = Ref::liveCount();
+    {
+        RefPtr<Node> loose(Node::create());  // never in the scene: its action and timer wait
+        loose->runAction(RepeatForever::create(RotateBy::create(1.0f, 90.0f)));
+        loose->schedule([](float) {}, 0.1f, "t");
+        frames(5);
+    }
+    frames(1);
+    EXPECT_EQ(Ref::liveCount(), before);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 0u);
+}
+
+TEST_F(ActionLifetimeTest, DirectorPauseFreezesActionsAndTimersButKeepsDrawing) {
+    Node* node = addNode();
+    int calls = 0;
+    node->schedule([&](float) { ++calls; }, "every frame");
+    node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    frames(30);
+    Director::getInstance()->pause();
+    const std::size_t drawn = backend.renderer().framesDrawn();
+    frames(30);
+    EXPECT_EQ(calls, 30);
+    EXPECT_NEAR(node->getPositionX(), 30.0f, 1e-3f);
+    EXPECT_EQ(backend.renderer().framesDrawn(), drawn + 30);
+    Director::getInstance()->resume();
+    frames(30);
+    EXPECT_EQ(node->getPositionX(), 60.0f);
+}
+
+}  // namespace

@@ -212,3 +212,26 @@ TEST_F(NodeTimerTest, ScheduleUpdateCallsTheVirtualUpdateEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SchedulerReentryTest, UnscheduleAllInsideACallbackStopsEverythingAtOnce) {
+    engine::Scheduler scheduler;
+    int a = 0, b = 0;
+    int calls = 0;
+    scheduler.scheduleUpdate([&](float) { ++calls; }, &b, 10, false);
+    scheduler.schedule(
+        [&](float) {
+            ++calls;
+            scheduler.unscheduleAll();
+        },
+        &a, 0.0f, false, "stopper");
+    scheduler.schedule([&](float) { ++calls; }, &b, 0.0f, false, "after");
+    scheduler.update(1.0f / 60.0f);
+    scheduler.update(1.0f / 60.0f);
+    EXPECT_EQ(calls, 2) << "the update, then the stopper; nothing after it";
+    EXPECT_EQ(scheduler.timerCount(), 0u);
+    EXPECT_FALSE(scheduler.isUpdateScheduled(&b));
+}
+
+}  // namespace
