@@ -1,6 +1,8 @@
 #include "Generator.h"
 
 #include <SDL_ttf.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,36 +63,45 @@ bool savePicture(const Canvas& canvas, const fs::path& path) {
 
 }  // namespace
 
-std::string sheetPlist(const std::vector<Frame>& frames, const std::vector<std::pair<int, int>>& origins,
-                       const std::string& textureFile, int atlasW, int atlasH) {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    "
-        "<dict>\n";
-    char buf[512];
+std::string sheetJson(const std::vector<Frame>& frames, const std::vector<std::pair<int, int>>& origins,
+                      const std::string& textureFile) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+    w.SetIndent(' ', 2);
+    w.SetFormatOptions(rapidjson::kFormatSingleLineArray);
+    w.StartObject();
+    w.Key("texture");
+    w.String(textureFile.c_str());
+    w.Key("frames");
+    w.StartArray();
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        std::snprintf(buf, sizeof buf,
-                      "        <key>%s</key>\n        <dict>\n"
-                      "            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n"
-                      "            <key>offset</key>\n            <string>{0,0}</string>\n"
-                      "            <key>rotated</key>\n            <false/>\n"
-                      "            <key>sourceColorRect</key>\n            <string>{{0,0},{%d,%d}}</string>\n"
-                      "            <key>sourceSize</key>\n            <string>{%d,%d}</string>\n"
-                      "        </dict>\n",
-                      f.name.c_str(), origins[i].first, origins[i].second, f.width, f.height, f.width, f.height,
-                      f.width, f.height);
-        out += buf;
+        w.StartObject();
+        w.Key("name");
+        w.String(f.name.c_str());
+        w.Key("rect");
+        w.StartArray();
+        for (int v : {origins[i].first, origins[i].second, f.width, f.height}) {
+            w.Int(v);
+        }
+        w.EndArray();
+        w.Key("rotated");
+        w.Bool(false);
+        w.Key("offset");
+        w.StartArray();
+        w.Int(0);
+        w.Int(0);
+        w.EndArray();
+        w.Key("originalSize");
+        w.StartArray();
+        w.Int(f.width);
+        w.Int(f.height);
+        w.EndArray();
+        w.EndObject();
     }
-    std::snprintf(buf, sizeof buf,
-                  "    </dict>\n    <key>metadata</key>\n    <dict>\n"
-                  "        <key>format</key>\n        <integer>2</integer>\n"
-                  "        <key>realTextureFileName</key>\n        <string>%s</string>\n"
-                  "        <key>size</key>\n        <string>{%d,%d}</string>\n"
-                  "        <key>textureFileName</key>\n        <string>%s</string>\n"
-                  "    </dict>\n</dict>\n</plist>\n",
-                  textureFile.c_str(), atlasW, atlasH, textureFile.c_str());
-    out += buf;
-    return out;
+    w.EndArray();
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
 GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptions& options) {
@@ -179,7 +190,7 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
                 }
                 const std::string page = withExtension(e.name, ".png");
                 done(page, atlas.savePng(target(page).string()));
-                done(e.name, writeBytes(target(e.name), sheetPlist(frames, origins, fileNameOf(page), atlasW, atlasH)));
+                done(e.name, writeBytes(target(e.name), sheetJson(frames, origins, fileNameOf(page))));
                 break;
             }
         }

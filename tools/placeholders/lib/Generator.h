@@ -1,6 +1,6 @@
 // Writes every entry of a list into an output folder: pictures (PNG or JPEG), bitmap fonts
 // (.fnt with its atlas PNG), sounds (WAV data, whatever the extension says, since the
-// mixer recognises WAV by content) and sprite sheets (.plist with its atlas PNG).
+// mixer recognises WAV by content) and sprite sheets (.plist frame list with its atlas PNG).
 // Same entries, same bytes.
 #pragma once
 
@@ -25,10 +25,11 @@ struct GeneratorReport {
     std::vector<std::string> errors;
 };
 
-// The sprite sheet's frames as a property list in the common texture-packer layout
-// (format 2): frame, offset, rotated, sourceColorRect and sourceSize per frame.
-std::string sheetPlist(const std::vector<Frame>& frames, const std::vector<std::pair<int, int>>& origins,
-                       const std::string& textureFile, int atlasW, int atlasH);
+// A sprite sheet's frame list as the engine's sprite-frame cache reads it (JSON in the
+// ".plist" file): {"texture": page, "frames": [{"name", "rect": [x, y, w, h], "rotated",
+// "offset", "originalSize"}]}.
+std::string sheetJson(const std::vector<Frame>& frames, const std::vector<std::pair<int, int>>& origins,
+                      const std::string& textureFile);
 
 // Needs SDL_ttf initialised (see TtfSession).
 GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptions& options);
