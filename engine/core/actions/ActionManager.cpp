@@ -72,7 +72,6 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -87,7 +86,6 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -101,7 +99,6 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
             removeSlot(*element, i);
         }
     }
-    compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -112,7 +109,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (std::size_t i = 0; i < element->actions.size(); ++i) {
         removeSlot(*element, i);
     }
-    compact();
 }
 
 void ActionManager::removeAllActions() {
@@ -206,6 +202,8 @@ void ActionManager::update(float dt) {
     compact();
 }
 
+// Emptied slots and elements are swept after a tick (and by removeAllActions), not at each
+// removal, so that freeing a large tree costs no more than its size.
 void ActionManager::compact() {
     if (updating_ || !needsCompact_) {
         return;

@@ -134,6 +134,10 @@ void Scheduler::cancel(Timer* timer) {
     timer->cancelled = true;
     --timer->entry->liveTimers;
     needsCompact_ = true;
+    if (!updating_) {
+        // Not running now: what the callback captured goes at once.
+        timer->callback = nullptr;
+    }
 }
 
 void Scheduler::cancel(UpdateEntry* update) {
@@ -145,12 +149,14 @@ void Scheduler::cancel(UpdateEntry* update) {
         update->entry->update = nullptr;
     }
     needsCompact_ = true;
+    if (!updating_) {
+        update->callback = nullptr;
+    }
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     if (Timer* timer = findTimer(key, target)) {
         cancel(timer);
-        compact();
     }
 }
 
@@ -158,7 +164,6 @@ void Scheduler::unscheduleUpdate(void* target) {
     auto it = targets_.find(target);
     if (it != targets_.end() && it->second->update) {
         cancel(it->second->update);
-        compact();
     }
 }
 
@@ -178,7 +183,6 @@ void Scheduler::unscheduleAllForTarget(void* target) {
             }
         }
     }
-    compact();
 }
 
 void Scheduler::unscheduleAll() {
@@ -188,7 +192,9 @@ void Scheduler::unscheduleAll() {
     for (auto& update : updates_) {
         cancel(update.get());
     }
-    compact();
+    if (!updating_) {
+        compact();
+    }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -299,6 +305,8 @@ void Scheduler::update(float dt) {
     compact();
 }
 
+// Cancelled entries are swept after a tick (and by unscheduleAll), not at each
+// unschedule, so that freeing a large tree costs no more than its size.
 void Scheduler::compact() {
     if (updating_ || !needsCompact_) {
         return;
