@@ -1,0 +1,95 @@
+#include "engine/core/ui/widgets/TextBMFont.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/renderer/Renderer.h"
+#include "engine/core/renderer/TextureCache.h"
+
+namespace engine::ui {
+
+TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFile) {
+    return createWith<TextBMFont>([&](TextBMFont& t) {
+        if (!t.init()) {
+            return false;
+        }
+        t.setFntFile(fntFile);
+        t.setString(text);
+        return true;
+    });
+}
+
+bool TextBMFont::init() {
+    if (!Widget::init()) {
+        return false;
+    }
+    ignoreContentAdaptWithSize(true);
+    return true;
+}
+
+void TextBMFont::setFntFile(const std::string& fntFile) {
+    fntFile_ = fntFile;
+    font_ = fntFile.empty() ? nullptr : BitmapFontCache::get(fntFile);
+    reportedMissing_.clear();
+    relayout();
+}
+
+void TextBMFont::setString(const std::string& text) {
+    if (text == text_ && font_) {
+        return;
+    }
+    text_ = text;
+    relayout();
+}
+
+std::size_t TextBMFont::getStringLength() const {
+    return decodeUtf8(text_).size();
+}
+
+void TextBMFont::relayout() {
+    if (!font_) {
+        layout_ = TextLayout();
+    } else {
+        std::vector<uint32_t> missing;
+        layout_ = layoutBitmapText(*font_, text_, &missing);
+        for (uint32_t code : missing) {
+            if (std::find(reportedMissing_.begin(), reportedMissing_.end(), code) == reportedMissing_.end()) {
+                reportedMissing_.push_back(code);
+                log("TextBMFont: font \"%s\" has no glyph for character %u", fntFile_.c_str(), code);
+            }
+        }
+    }
+    if (isIgnoreContentAdaptWithSize()) {
+        setContentSizeFromRenderer(layout_.size);
+    }
+}
+
+void TextBMFont::draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
+                      const Color3B& color) {
+    if (!font_ || layout_.glyphs.empty()) {
+        return;
+    }
+    // The text block is centred in the content size when a size was set by hand.
+    const Size& size = getContentSize();
+    const Vec2 shift((size.width - layout_.size.width) * 0.5f, (size.height - layout_.size.height) * 0.5f);
+    for (const PlacedGlyph& placed : layout_.glyphs) {
+        const BitmapGlyph& g = *placed.glyph;
+        if (g.rect.size.width <= 0.0f || g.rect.size.height <= 0.0f) {
+            continue;
+        }
+        const std::string& page = g.page >= 0 && static_cast<std::size_t>(g.page) < font_->pages.size()
+                                      ? font_->pages[g.page]
+                                      : fntFile_;
+        QuadDraw quad;
+        quad.texture = TextureCache::getInstance()->addImage(page);
+        quad.textureName = page;
+        quad.sourceRect = g.rect;
+        quad.localRect = Rect(placed.local.origin + shift, placed.local.size);
+        quad.transform = transform;
+        quad.color = color;
+        quad.opacity = opacity;
+        renderer.drawQuad(quad);
+    }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,45 @@
+// Text in a bitmap font (a ".fnt" file). The content size follows the text: the widest
+// line's advance by the number of lines times the font's line height. A missing font is
+// logged once and gives an empty size; the text is kept and read back as set.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ui/widgets/BitmapFont.h"
+#include "engine/core/ui/widgets/Widget.h"
+
+namespace engine::ui {
+
+class TextBMFont : public Widget {
+  public:
+    ENGINE_CREATE_FUNC(TextBMFont)
+    static TextBMFont* create(const std::string& text, const std::string& fntFile);
+    bool init() override;
+    const char* getDescription() const override { return "TextBMFont"; }
+
+    void setFntFile(const std::string& fntFile);
+    const std::string& getFntFile() const { return fntFile_; }
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    // Characters (code points), not bytes.
+    std::size_t getStringLength() const;
+    // Whether the font file loaded.
+    bool hasFont() const { return font_ != nullptr; }
+
+    Size getVirtualRendererSize() const override { return layout_.size; }
+    void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
+              const Color3B& color) override;
+
+  private:
+    void relayout();
+
+    std::string fntFile_;
+    std::string text_;
+    std::shared_ptr<const BitmapFont> font_;
+    TextLayout layout_;
+    std::vector<uint32_t> reportedMissing_;
+};
+
+}  // namespace engine::ui
