@@ -124,6 +124,25 @@ TEST(DirectorTest, StoppedAnimationRunsNoFrameAndRestartsWithTheNextOne) {
     EXPECT_FLOAT_EQ(director->getDeltaTime(), 1.0f / 60.0f);
 }
 
+TEST(DirectorTest, ClockDrivenFramesTakeTheirDeltaFromTheInstalledClock) {
+    HeadlessBackend backend;
+    Director* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    director->mainLoop();
+    EXPECT_EQ(director->getDeltaTime(), 0.0f) << "the first frame after a start";
+    backend.clock().advance(0.05);
+    director->mainLoop();
+    EXPECT_NEAR(director->getDeltaTime(), 0.05f, 1e-6f);
+    backend.clock().advance(-10.0);  // set back by hand: no negative frame
+    director->mainLoop();
+    EXPECT_EQ(director->getDeltaTime(), 0.0f);
+    director->stopAnimation();
+    backend.clock().advance(30.0);
+    director->startAnimation();
+    director->mainLoop();
+    EXPECT_EQ(director->getDeltaTime(), 0.0f) << "time spent stopped is not one long frame";
+}
+
 struct ResolutionCase {
     float frameW, frameH;
     ResolutionPolicy policy;
