@@ -26,7 +26,9 @@ constexpr char kSaveKey = static_cast<char>(SLOTS_SAVE_KEY);
 
 template <typename Fill>
 std::string writeObject(Fill fill) {
-    rapidjson::StringBuffer buffer;
+    // One buffer per thread, reused: every spin saves the YB group several times.
+    thread_local rapidjson::StringBuffer buffer;
+    buffer.Clear();
     JsonWriter writer(buffer);
     writer.StartObject();
     fill(writer);
@@ -158,7 +160,8 @@ void DataCenter::savePayData() {
 }
 
 void DataCenter::encodeSaveData(const std::string& key, const std::string& text) {
-    std::string scrambled = text;
+    thread_local std::string scrambled;
+    scrambled.assign(text);
     EncryptUtil::encryptString(scrambled, kSaveKey);
     engine::userDefault().setBlob(key, scrambled);
 }

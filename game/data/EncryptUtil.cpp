@@ -5,8 +5,11 @@ int EncryptUtil::encrypt(std::string& text, int start, int end, char key) {
     if (start < 0 || static_cast<size_t>(static_cast<unsigned>(end)) >= text.size() || start > end) {
         return -1;
     }
-    for (int i = start; i <= end; ++i) {
-        text[static_cast<size_t>(i)] = static_cast<char>(text[static_cast<size_t>(i)] ^ key);
+    // A plain byte loop over the buffer, which the compiler vectorises (saves run on every spin).
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(text.data());
+    const unsigned char k = static_cast<unsigned char>(key);
+    for (size_t i = static_cast<size_t>(start), last = static_cast<size_t>(end); i <= last; ++i) {
+        bytes[i] ^= k;
     }
     return 0;
 }

@@ -501,16 +501,50 @@ void RTPManager::loadReelCols(const ReelCol* reel) {
     }
 }
 
+namespace {
+
+// The expanded reel columns of every table, built once with the manager's own expansion
+// steps: rebuilding them cell by cell on every spin was a third of the draw's time.
+struct ExpandedStrips {
+    std::array<int, reel_tables::kStripCells> cells{};
+    bool complete = false;  // the column expanded to exactly 13 cells
+};
+using StripSet = std::array<std::array<ExpandedStrips, reel_tables::kMaxReels>, reel_tables::kTableCount>;
+
+}  // namespace
+
 bool RTPManager::loadKucunTable(int id) {
+    static const std::array<StripSet, 2> expanded = [this] {
+        std::array<StripSet, 2> sets{};
+        const std::vector<int> saved = stripCells;
+        for (int set = 0; set < 2; ++set) {
+            const KucunTable* tables = reel_tables::tableSet(set == 0 ? 3 : 5);
+            for (int t = 0; t < reel_tables::kTableCount; ++t) {
+                for (int r = 0; r < reel_tables::kMaxReels; ++r) {
+                    loadReelCols(&tables[t].reels[r]);
+                    ExpandedStrips& strip =
+                        sets[static_cast<size_t>(set)][static_cast<size_t>(t)][static_cast<size_t>(r)];
+                    strip.complete = stripCells.size() == static_cast<size_t>(reel_tables::kStripCells);
+                    if (strip.complete) {
+                        std::copy(stripCells.begin(), stripCells.end(), strip.cells.begin());
+                    }
+                }
+            }
+        }
+        stripCells = saved;
+        return sets;
+    }();
+
     const int reelsNum = DataCenter::getInstance()->getReelsNum();
-    const KucunTable& table =
-        reel_tables::tableSet(reelsNum)[std::clamp(id, 0, reel_tables::kTableCount - 1)];
+    const StripSet& set = expanded[reelsNum == 3 ? 0 : 1];
+    const auto& table = set[static_cast<size_t>(std::clamp(id, 0, reel_tables::kTableCount - 1))];
     const int reels = std::clamp(reelsNum, 0, reel_tables::kMaxReels);
     for (int r = 0; r < reels; ++r) {
-        loadReelCols(&table.reels[r]);
         int* strip = &colResult[static_cast<size_t>(5 + 13 * r)];
-        if (stripCells.size() == static_cast<size_t>(reel_tables::kStripCells)) {
-            std::copy(stripCells.begin(), stripCells.end(), strip);
+        const ExpandedStrips& source = table[static_cast<size_t>(r)];
+        // A column that does not expand to 13 cells keeps its zero fill.
+        if (source.complete) {
+            std::copy(source.cells.begin(), source.cells.end(), strip);
         }
         for (int j = 0; j < reel_tables::kStripCells; ++j) {
             const int d = drawMod(reel_tables::kStripCells - j);

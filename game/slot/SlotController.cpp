@@ -7,7 +7,7 @@
 #include "game/data/DataCenter.h"
 #include "game/slot/RTPManager.h"
 
-SlotUISceneListener* SlotController::plistener = nullptr;
+thread_local SlotUISceneListener* SlotController::plistener = nullptr;
 
 namespace {
 
@@ -107,14 +107,24 @@ PaylineRow SlotController::getSingleLineByID(int lineId, int reels, int rows) {
 
 SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, int rows, int lineCount) {
     SpinResult result;
-    reels = std::min<int>(reels, static_cast<int>(matrix.size()));
+    reels = std::clamp<int>(reels, 0, std::min<int>(5, static_cast<int>(matrix.size())));
     const LineTable table = lineTable(reels, rows);
     lineCount = std::min(lineCount, table.size);
-    // A cell a line names outside the matrix (an unsupported shape) ends that line.
-    auto cell = [&matrix](int reel, int row) {
-        const std::vector<int>& column = matrix[static_cast<size_t>(reel)];
-        return (row >= 1 && row <= static_cast<int>(column.size())) ? column[static_cast<size_t>(row - 1)]
-                                                                    : SYMBOL_BONUS;
+
+    // The cells the paylines can name (rows 1 to 4), copied flat; a cell outside the matrix
+    // (an unsupported shape) reads as a breaker and ends the line.
+    constexpr int kMaxRows = 4;
+    int cells[5][kMaxRows + 1];
+    for (int r = 0; r < reels; ++r) {
+        const std::vector<int>& column = matrix[static_cast<size_t>(r)];
+        cells[r][0] = SYMBOL_BONUS;
+        for (int p = 1; p <= kMaxRows; ++p) {
+            cells[r][p] =
+                p <= static_cast<int>(column.size()) ? column[static_cast<size_t>(p - 1)] : SYMBOL_BONUS;
+        }
+    }
+    auto cell = [&cells](int reel, int row) {
+        return (row >= 0 && row <= kMaxRows) ? cells[reel][row] : SYMBOL_BONUS;
     };
 
     for (int n = 1; n <= lineCount && reels > 0; ++n) {
@@ -122,11 +132,10 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
         int first = cell(0, line[1]);
         bool dead = breaksLine(first);
         int count = 1;
-        for (int r = 1; r < reels; ++r) {
+        for (int r = 1; r < reels && !dead; ++r) {
             const int s = cell(r, line[static_cast<size_t>(r + 1)]);
             if (breaksLine(s)) {
                 dead = true;
-            } else if (dead) {
             } else if (s == first || s == SYMBOL_WILD) {
                 count += 1;
             } else if (first == SYMBOL_WILD) {
@@ -144,7 +153,7 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
         }
     }
 
-    result.drumReels.reserve(static_cast<size_t>(std::max(reels, 0)));
+    result.drumReels.reserve(static_cast<size_t>(reels));
     for (int r = 0; r < reels; ++r) {
         const std::vector<int>& column = matrix[static_cast<size_t>(r)];
         const int visible = std::min<int>(rows, static_cast<int>(column.size()));

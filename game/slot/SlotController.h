@@ -12,7 +12,8 @@ using PaylineRow = std::array<int, 6>;
 
 class SlotController {
   public:
-    static SlotUISceneListener* plistener;
+    // Per thread like the player data it settles into; the game sets it on its one thread.
+    static thread_local SlotUISceneListener* plistener;
 
     // The matrix in strip order, one column per reel of the current machine.
     static SymbolMatrix spin();
