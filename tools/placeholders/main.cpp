@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     app.add_option("--list", lists, "Plain list of files to generate (one a line, with optional hints)");
     app.add_option("--catalogue", catalogues, "Level catalogue whose pictures and symbols to generate");
     app.add_option("--out", options.outputDir, "Output folder")->required();
-    app.add_flag("--keep-existing", options.keepExisting, "Leave files that already exist in the output alone");
+    app.add_flag("--keep-existing", options.keepExisting,
+                 "Leave files that already exist in the output alone");
     app.add_option("--font", options.regularFont, "Regular TrueType font")->capture_default_str();
     app.add_option("--bold-font", options.boldFont, "Bold TrueType font")->capture_default_str();
     app.add_flag("--quiet", quiet, "Print only problems and the summary");
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     for (const std::string& e : report.errors) {
         std::fprintf(stderr, "slots-placeholders: %s\n", e.c_str());
     }
-    std::printf("slots-placeholders: %zu files written, %zu existing kept, %zu errors\n", report.written.size(),
-                report.kept.size(), report.errors.size());
+    std::printf("slots-placeholders: %zu files written, %zu existing kept, %zu errors\n",
+                report.written.size(), report.kept.size(), report.errors.size());
     return report.errors.empty() ? 0 : 1;
 }

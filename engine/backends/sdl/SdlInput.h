@@ -15,8 +15,8 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 struct TouchPoint {
     TouchPhase phase = TouchPhase::Began;
-    int id = 0;        // the mouse is always finger 0
-    Vec2 location;     // design space, y up
+    int id = 0;     // the mouse is always finger 0
+    Vec2 location;  // design space, y up
 };
 
 class InputSink {

@@ -65,10 +65,13 @@ bool SdlPlatform::open() {
 
     int width = std::max(1, options_.width);
     int height = std::max(1, options_.height);
+    // A real desktop smaller than the window shrinks it; the offscreen driver keeps the size
+    // asked for, so screenshots have it.
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+    if (!onOffscreenDriver() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
         (width > usable.w || height > usable.h)) {
-        const double fit = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+        const double fit =
+            std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
         width = std::max(1, static_cast<int>(width * fit));
         height = std::max(1, static_cast<int>(height * fit));
     }
@@ -125,7 +128,8 @@ void SdlPlatform::syncFrameSize() {
     if (pixelsW <= 0 || pixelsH <= 0) {
         return;  // minimised: keep the last size
     }
-    Director::getInstance()->getView()->setFrameSize(static_cast<float>(pixelsW), static_cast<float>(pixelsH));
+    Director::getInstance()->getView()->setFrameSize(static_cast<float>(pixelsW),
+                                                     static_cast<float>(pixelsH));
     if (pointsW > 0 && pointsH > 0) {
         input_.setPixelsPerWindowPoint(static_cast<float>(pixelsW) / static_cast<float>(pointsW),
                                        static_cast<float>(pixelsH) / static_cast<float>(pointsH));

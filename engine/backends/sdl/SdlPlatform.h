@@ -8,9 +8,11 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/backends/sdl/DispatcherInputSink.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 
@@ -64,8 +66,12 @@ class SdlPlatform {
     // Ends the run at the next turn (as closing the window does).
     void requestQuit() { quitRequested_ = true; }
 
-    // Where touches and the back key go; nullptr drops them. Not owned.
+    // Where touches and the back key go: by default the UI touch dispatcher and the back-key
+    // handler; another sink (not owned) replaces that, nullptr drops input.
     void setInputSink(InputSink* sink) { sink_ = sink; }
+    void setBackKeyHandler(std::function<void()> handler) {
+        dispatcherSink_.setBackKeyHandler(std::move(handler));
+    }
     InputMapper& inputMapper() { return input_; }
     // Feeds an SDL event through the same path as the event queue (tests).
     void handleEvent(const SDL_Event& event);
@@ -96,7 +102,8 @@ class SdlPlatform {
     bool sdlStarted_ = false;
 
     Application* app_ = nullptr;
-    InputSink* sink_ = nullptr;
+    DispatcherInputSink dispatcherSink_;
+    InputSink* sink_ = &dispatcherSink_;
     InputMapper input_;
     bool quitRequested_ = false;
     bool finished_ = false;

@@ -104,7 +104,8 @@ SDL_Surface* SdlRenderer::readPixels() const {
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer_, &clip);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+    const int rc =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
     if (!SDL_RectEmpty(&clip)) {
         SDL_RenderSetClipRect(renderer_, &clip);
     }
@@ -135,12 +136,14 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
         return nullptr;
     }
     auto* mutableTexture = const_cast<Texture2D*>(texture);
-    if (auto* upload = static_cast<Upload*>(mutableTexture->backendData.get()); upload && uploads_.count(upload)) {
+    if (auto* upload = static_cast<Upload*>(mutableTexture->backendData.get());
+        upload && uploads_.count(upload)) {
         return upload->texture;
     }
     const int w = texture->getPixelsWide();
     const int h = texture->getPixelsHigh();
-    SDL_Texture* sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* sdlTexture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sdlTexture) {
         // One line per picture, not one per frame; it then draws as the no-pixels grey.
         if (failedUploads_.insert(texture->getName()).second) {
@@ -203,10 +206,10 @@ void SdlRenderer::drawQuad(const QuadDraw& quad) {
     if (quad.sourceRotated) {
         const float x = s.getMinX();
         const float y = s.getMinY();
-        uv[0] = Vec2(x, y);                                  // bottom-left
-        uv[1] = Vec2(x, y + s.size.width);                   // bottom-right
-        uv[2] = Vec2(x + s.size.height, y + s.size.width);   // top-right
-        uv[3] = Vec2(x + s.size.height, y);                  // top-left
+        uv[0] = Vec2(x, y);                                 // bottom-left
+        uv[1] = Vec2(x, y + s.size.width);                  // bottom-right
+        uv[2] = Vec2(x + s.size.height, y + s.size.width);  // top-right
+        uv[3] = Vec2(x + s.size.height, y);                 // top-left
     } else {
         uv[0] = Vec2(s.getMinX(), s.getMaxY());
         uv[1] = Vec2(s.getMaxX(), s.getMaxY());
@@ -225,8 +228,8 @@ void SdlRenderer::drawQuad(const QuadDraw& quad) {
     const float th = static_cast<float>(std::max(1, quad.texture->getPixelsHigh()));
     vertices_.clear();
     for (int i = 0; i < 4; ++i) {
-        vertices_.push_back(
-            SDL_Vertex{toPixels(quad.transform.apply(local[i])), color, SDL_FPoint{uv[i].x / tw, uv[i].y / th}});
+        vertices_.push_back(SDL_Vertex{toPixels(quad.transform.apply(local[i])), color,
+                                       SDL_FPoint{uv[i].x / tw, uv[i].y / th}});
     }
     indices_.assign({0, 1, 2, 0, 2, 3});
     geometry(texture, vertices_, indices_);
@@ -245,7 +248,8 @@ void SdlRenderer::drawTexturedTriangles(const Texture2D* texture, const std::vec
     const std::size_t whole = vertices.size() - vertices.size() % 3;
     for (std::size_t i = 0; i < whole; ++i) {
         const TexturedVertex& v = vertices[i];
-        vertices_.push_back(SDL_Vertex{toPixels(transform.apply(v.position)), shade, SDL_FPoint{v.uv.x, v.uv.y}});
+        vertices_.push_back(
+            SDL_Vertex{toPixels(transform.apply(v.position)), shade, SDL_FPoint{v.uv.x, v.uv.y}});
     }
     indices_.clear();
     geometry(sdlTexture, vertices_, indices_);
@@ -263,7 +267,8 @@ void SdlRenderer::drawPolygon(const std::vector<Vec2>& worldPoints, const Color4
     fillConvex(points_, toSdl(fill));
     if (borderWidth > 0.0f && border.a > 0.0f) {
         for (std::size_t i = 0; i < worldPoints.size(); ++i) {
-            drawSegment(worldPoints[i], worldPoints[(i + 1) % worldPoints.size()], borderWidth * 0.5f, border);
+            drawSegment(worldPoints[i], worldPoints[(i + 1) % worldPoints.size()], borderWidth * 0.5f,
+                        border);
         }
     }
 }

@@ -30,7 +30,8 @@ class SdlRenderer : public Renderer {
 
     void drawQuad(const QuadDraw& quad) override;
     void drawTexturedTriangles(const Texture2D* texture, const std::vector<TexturedVertex>& vertices,
-                               const AffineTransform& transform, const Color3B& color, uint8_t opacity) override;
+                               const AffineTransform& transform, const Color3B& color,
+                               uint8_t opacity) override;
     void drawPolygon(const std::vector<Vec2>& worldPoints, const Color4F& fill, float borderWidth,
                      const Color4F& border) override;
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) override;
@@ -67,7 +68,8 @@ class SdlRenderer : public Renderer {
     SDL_FPoint toPixels(const Vec2& world) const;
     // Pixels per design point (the larger axis, for radii).
     float pixelScale() const;
-    void geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    void geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                  const std::vector<int>& indices);
     // A convex outline as a triangle fan.
     void fillConvex(const std::vector<SDL_FPoint>& points, SDL_Color color);
     void applyClip();

@@ -13,7 +13,8 @@ namespace placeholders {
 namespace {
 
 std::string lowerBase(const std::string& name) {
-    std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    std::string base =
+        name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
     if (const std::size_t dot = base.find_last_of('.'); dot != std::string::npos) {
         base.erase(dot);
     }
@@ -75,7 +76,7 @@ struct Glyph {
     Canvas pixels{1, 1};
     int offsetX = 0;  // where the trimmed picture starts in its cell
     int offsetY = 0;
-    int width = 0;    // 0 for a blank glyph (space)
+    int width = 0;  // 0 for a blank glyph (space)
     int height = 0;
     int advance = 0;
     int atlasX = 0;
@@ -98,7 +99,8 @@ bool opaqueBounds(const Canvas& c, int& x0, int& y0, int& x1, int& y1) {
 
 }  // namespace
 
-bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBook& fonts, BitmapFontFiles& out) {
+bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBook& fonts,
+                    BitmapFontFiles& out) {
     TTF_Font* font = fonts.font(style.pixelSize, true);
     if (!font) {
         return false;
@@ -117,9 +119,11 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
         Glyph g;
         g.id = ch;
         g.advance = advance + outline;
-        SDL_Surface* fill = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* fill =
+            TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
         TTF_SetFontOutline(font, outline);
-        SDL_Surface* border = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* border =
+            TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
         TTF_SetFontOutline(font, 0);
         if (fill && border) {
             // The cell is the whole line's height, so offsets are measured from the line's top.
@@ -136,8 +140,8 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
             // Tint the fill glyph row by row: stamp through a one-row clip each time.
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(fill, SDL_PIXELFORMAT_ARGB8888, 0);
             for (int y = 0; argb && y < argb->h; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                                    static_cast<std::ptrdiff_t>(y) * argb->pitch);
+                const auto* row = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
                 for (int x = 0; x < argb->w; ++x) {
                     const uint8_t a = static_cast<uint8_t>(row[x] >> 24);
                     if (a) {
@@ -214,22 +218,24 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
 
     char line[256];
     std::string& fnt = out.fnt;
-    std::snprintf(line, sizeof line,
-                  "info face=\"DejaVu Sans\" size=%d bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
-                  "aa=1 padding=0,0,0,0 spacing=1,1 outline=%d\n",
-                  style.pixelSize, outline);
+    std::snprintf(
+        line, sizeof line,
+        "info face=\"DejaVu Sans\" size=%d bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
+        "aa=1 padding=0,0,0,0 spacing=1,1 outline=%d\n",
+        style.pixelSize, outline);
     fnt = line;
-    std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", cellH,
-                  ascent + outline, pageW, pageH);
+    std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n",
+                  cellH, ascent + outline, pageW, pageH);
     fnt += line;
     fnt += "page id=0 file=\"" + pageFile + "\"\n";
     std::snprintf(line, sizeof line, "chars count=%zu\n", glyphs.size());
     fnt += line;
     for (const Glyph& g : glyphs) {
-        std::snprintf(line, sizeof line,
-                      "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
-                      g.id, g.width ? g.atlasX : 0, g.width ? g.atlasY : 0, g.width, g.height, g.offsetX, g.offsetY,
-                      g.advance);
+        std::snprintf(
+            line, sizeof line,
+            "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
+            g.id, g.width ? g.atlasX : 0, g.width ? g.atlasY : 0, g.width, g.height, g.offsetX, g.offsetY,
+            g.advance);
         fnt += line;
     }
     return true;

@@ -26,6 +26,7 @@ struct BitmapFontFiles {
 };
 
 // `pageFile` is the atlas's file name as the .fnt names it (relative to the .fnt).
-bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBook& fonts, BitmapFontFiles& out);
+bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBook& fonts,
+                    BitmapFontFiles& out);
 
 }  // namespace placeholders

@@ -17,12 +17,24 @@ Rgba hsv(float hue, float saturation, float value, uint8_t alpha) {
     const float x = c * (1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f));
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(h)) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
     }
     const float m = value - c;
     auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -76,7 +88,8 @@ bool FontBook::ok() {
 }
 
 Canvas::Canvas(int width, int height, Rgba fillColor)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
     fill(fillColor);
 }
@@ -273,7 +286,8 @@ int lineWidth(TTF_Font* font, const std::string& line) {
 }
 
 // The biggest size at which the text fits on one line, or on two split at a space.
-Layout fit(FontBook& fonts, const std::string& text, float maxWidth, float maxHeight, bool bold, int maxSize) {
+Layout fit(FontBook& fonts, const std::string& text, float maxWidth, float maxHeight, bool bold,
+           int maxSize) {
     Layout best;
     std::vector<std::vector<std::string>> choices = {{text}};
     std::size_t split = std::string::npos;
@@ -309,8 +323,8 @@ Layout fit(FontBook& fonts, const std::string& text, float maxWidth, float maxHe
 
 }  // namespace
 
-void Canvas::text(FontBook& fonts, const std::string& utf8, float cx, float cy, float maxWidth, float maxHeight,
-                  const Rgba& color, bool bold, int maxPixelSize) {
+void Canvas::text(FontBook& fonts, const std::string& utf8, float cx, float cy, float maxWidth,
+                  float maxHeight, const Rgba& color, bool bold, int maxPixelSize) {
     if (utf8.empty()) {
         return;
     }
@@ -320,7 +334,8 @@ void Canvas::text(FontBook& fonts, const std::string& utf8, float cx, float cy, 
         return;
     }
     const int outline = std::max(1, layout.size / 12);
-    const Rgba outlineColor = (color.r + color.g + color.b) / 3 > 110 ? Rgba{20, 20, 30, 230} : Rgba{250, 250, 250, 230};
+    const Rgba outlineColor =
+        (color.r + color.g + color.b) / 3 > 110 ? Rgba{20, 20, 30, 230} : Rgba{250, 250, 250, 230};
     const float top = cy - layout.lineHeight * static_cast<float>(layout.lines.size()) * 0.5f;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const std::string& line = layout.lines[i];

@@ -59,7 +59,8 @@ class Canvas {
     void blend(int x, int y, const Rgba& c, float coverage = 1.0f);
 
     void fill(const Rgba& c);
-    void verticalGradient(float x, float y, float w, float h, const Rgba& top, const Rgba& bottom, float radius = 0);
+    void verticalGradient(float x, float y, float w, float h, const Rgba& top, const Rgba& bottom,
+                          float radius = 0);
     void roundedRect(float x, float y, float w, float h, float radius, const Rgba& c);
     // An outline of `thickness` inside the rounded rectangle.
     void roundedFrame(float x, float y, float w, float h, float radius, float thickness, const Rgba& c);

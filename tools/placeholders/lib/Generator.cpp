@@ -181,7 +181,8 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
                 Canvas atlas(atlasW, atlasH);
                 for (std::size_t i = 0; i < frames.size(); ++i) {
                     const Frame& f = frames[i];
-                    const Canvas picture = paintPicture({f.name, f.label, f.width, f.height, f.symbolId}, fonts);
+                    const Canvas picture =
+                        paintPicture({f.name, f.label, f.width, f.height, f.symbolId}, fonts);
                     for (int py = 0; py < picture.height(); ++py) {
                         for (int px = 0; px < picture.width(); ++px) {
                             atlas.blend(origins[i].first + px, origins[i].second + py, picture.at(px, py));

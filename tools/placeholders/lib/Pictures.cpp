@@ -19,7 +19,8 @@ uint32_t nameHash(const std::string& name) {
 namespace {
 
 std::string baseName(const std::string& name) {
-    std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    std::string base =
+        name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
     if (const std::size_t dot = base.find_last_of('.'); dot != std::string::npos) {
         base.erase(dot);
     }
@@ -47,8 +48,9 @@ std::vector<std::string> words(const std::string& name) {
             }
             current += static_cast<char>(c);
         } else {
-            if (!current.empty() && (std::isdigit(static_cast<unsigned char>(current.back())) ||
-                                     (std::isupper(c) && std::islower(static_cast<unsigned char>(current.back()))))) {
+            if (!current.empty() &&
+                (std::isdigit(static_cast<unsigned char>(current.back())) ||
+                 (std::isupper(c) && std::islower(static_cast<unsigned char>(current.back()))))) {
                 flush();
             }
             current += static_cast<char>(std::tolower(c));
@@ -106,9 +108,15 @@ PictureKind pictureKindOf(const std::string& name) {
 void defaultSize(PictureKind kind, const std::string& name, int& width, int& height) {
     const std::vector<std::string> ws = words(name);
     switch (kind) {
-        case PictureKind::Symbol: width = 160, height = 140; break;
-        case PictureKind::Button: width = 200, height = 80; break;
-        case PictureKind::Icon: width = 64, height = 64; break;
+        case PictureKind::Symbol:
+            width = 160, height = 140;
+            break;
+        case PictureKind::Button:
+            width = 200, height = 80;
+            break;
+        case PictureKind::Icon:
+            width = 64, height = 64;
+            break;
         case PictureKind::Card:
             if (has(ws, {"small"})) {
                 width = 70, height = 95;
@@ -118,10 +126,18 @@ void defaultSize(PictureKind kind, const std::string& name, int& width, int& hei
                 width = 140, height = 190;
             }
             break;
-        case PictureKind::Background: width = 1136, height = 640; break;
-        case PictureKind::Thumb: width = 260, height = 300; break;
-        case PictureKind::Frame: width = 870, height = 420; break;
-        case PictureKind::Bar: width = 400, height = 32; break;
+        case PictureKind::Background:
+            width = 1136, height = 640;
+            break;
+        case PictureKind::Thumb:
+            width = 260, height = 300;
+            break;
+        case PictureKind::Frame:
+            width = 870, height = 420;
+            break;
+        case PictureKind::Bar:
+            width = 400, height = 32;
+            break;
         case PictureKind::Panel:
             if (has(ws, {"paytable"})) {
                 width = 1136, height = 640;
@@ -129,7 +145,9 @@ void defaultSize(PictureKind kind, const std::string& name, int& width, int& hei
                 width = 400, height = 300;
             }
             break;
-        case PictureKind::Generic: width = 128, height = 128; break;
+        case PictureKind::Generic:
+            width = 128, height = 128;
+            break;
     }
 }
 
@@ -153,8 +171,9 @@ std::string labelFromName(const std::string& name) {
 namespace {
 
 bool isStateWord(const std::string& w) {
-    static const char* kStates[] = {"disable", "disabled", "gray",     "grey",  "lock",     "locked", "off", "pressed",
-                                    "press",   "down",     "choosed", "chosen", "selected", "on",     "light", "normal"};
+    static const char* kStates[] = {"disable",  "disabled", "gray",  "grey",  "lock",    "locked",
+                                    "off",      "pressed",  "press", "down",  "choosed", "chosen",
+                                    "selected", "on",       "light", "normal"};
     for (const char* s : kStates) {
         if (w == s) {
             return true;
@@ -189,12 +208,14 @@ State stateOf(const std::string& name) {
 
 Rgba stateColour(Rgba base, State state) {
     switch (state) {
-        case State::Pressed: return shade(base, 0.7f);
+        case State::Pressed:
+            return shade(base, 0.7f);
         case State::Disabled: {
             const uint8_t g = static_cast<uint8_t>((base.r + base.g + base.b) / 3 / 2 + 60);
             return Rgba{g, g, g, base.a};
         }
-        default: return base;
+        default:
+            return base;
     }
 }
 
@@ -202,7 +223,8 @@ std::vector<Point> starPoints(float cx, float cy, float outer, float inner, int 
     std::vector<Point> pts;
     for (int i = 0; i < tips * 2; ++i) {
         const float r = i % 2 == 0 ? outer : inner;
-        const float a = -std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> * static_cast<float>(i) / tips;
+        const float a =
+            -std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> * static_cast<float>(i) / tips;
         pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     return pts;
@@ -229,14 +251,17 @@ void diamond(Canvas& c, float cx, float cy, float w, float h, const Rgba& colour
 void heart(Canvas& c, float cx, float cy, float s, const Rgba& colour) {
     c.circle(cx - s * 0.25f, cy - s * 0.1f, s * 0.27f, colour);
     c.circle(cx + s * 0.25f, cy - s * 0.1f, s * 0.27f, colour);
-    c.convexPolygon({{cx - s * 0.51f, cy - s * 0.02f}, {cx + s * 0.51f, cy - s * 0.02f}, {cx, cy + s * 0.55f}}, colour);
+    c.convexPolygon(
+        {{cx - s * 0.51f, cy - s * 0.02f}, {cx + s * 0.51f, cy - s * 0.02f}, {cx, cy + s * 0.55f}}, colour);
 }
 
 void spade(Canvas& c, float cx, float cy, float s, const Rgba& colour) {
     c.circle(cx - s * 0.25f, cy + s * 0.1f, s * 0.27f, colour);
     c.circle(cx + s * 0.25f, cy + s * 0.1f, s * 0.27f, colour);
-    c.convexPolygon({{cx - s * 0.51f, cy + s * 0.02f}, {cx + s * 0.51f, cy + s * 0.02f}, {cx, cy - s * 0.55f}}, colour);
-    c.convexPolygon({{cx, cy + s * 0.1f}, {cx + s * 0.2f, cy + s * 0.55f}, {cx - s * 0.2f, cy + s * 0.55f}}, colour);
+    c.convexPolygon(
+        {{cx - s * 0.51f, cy + s * 0.02f}, {cx + s * 0.51f, cy + s * 0.02f}, {cx, cy - s * 0.55f}}, colour);
+    c.convexPolygon({{cx, cy + s * 0.1f}, {cx + s * 0.2f, cy + s * 0.55f}, {cx - s * 0.2f, cy + s * 0.55f}},
+                    colour);
 }
 
 void club(Canvas& c, float cx, float cy, float s, const Rgba& colour) {
@@ -252,11 +277,20 @@ void paintSymbol(Canvas& c, const PictureRequest& r, const std::string& label, F
     // Special roles get fixed colours so they are told apart at a glance on every machine.
     Rgba base = hueOf(label + r.name);
     switch (r.symbolId) {
-        case 0: base = Rgba{200, 40, 160, 255}; break;   // bonus: magenta
-        case 1: base = Rgba{240, 180, 20, 255}; break;   // wild: gold
-        case 2: base = Rgba{40, 170, 230, 255}; break;   // free spins: sky blue
-        case 3: base = Rgba{40, 190, 110, 255}; break;   // experience gem: green
-        default: break;
+        case 0:
+            base = Rgba{200, 40, 160, 255};
+            break;  // bonus: magenta
+        case 1:
+            base = Rgba{240, 180, 20, 255};
+            break;  // wild: gold
+        case 2:
+            base = Rgba{40, 170, 230, 255};
+            break;  // free spins: sky blue
+        case 3:
+            base = Rgba{40, 190, 110, 255};
+            break;  // experience gem: green
+        default:
+            break;
     }
     c.verticalGradient(2, 2, w - 4, h - 4, shade(base, 1.35f), shade(base, 0.6f), std::min(w, h) * 0.12f);
     c.roundedFrame(2, 2, w - 4, h - 4, std::min(w, h) * 0.12f, 3, shade(base, 0.4f));
@@ -265,11 +299,21 @@ void paintSymbol(Canvas& c, const PictureRequest& r, const std::string& label, F
     const float s = std::min(w, h) * 0.5f;
     const Rgba emblem = shade(base, 1.6f);
     switch (r.symbolId) {
-        case 0: star(c, cx, cy, s * 0.55f, emblem); break;
-        case 1: c.circle(cx, cy, s * 0.45f, emblem); break;
-        case 2: c.ring(cx, cy, s * 0.45f, s * 0.12f, emblem); break;
-        case 3: diamond(c, cx, cy, s * 0.7f, s * 0.9f, emblem); break;
-        default: c.circle(cx, cy, s * 0.42f, Rgba{emblem.r, emblem.g, emblem.b, 150}); break;
+        case 0:
+            star(c, cx, cy, s * 0.55f, emblem);
+            break;
+        case 1:
+            c.circle(cx, cy, s * 0.45f, emblem);
+            break;
+        case 2:
+            c.ring(cx, cy, s * 0.45f, s * 0.12f, emblem);
+            break;
+        case 3:
+            diamond(c, cx, cy, s * 0.7f, s * 0.9f, emblem);
+            break;
+        default:
+            c.circle(cx, cy, s * 0.42f, Rgba{emblem.r, emblem.g, emblem.b, 150});
+            break;
     }
     if (r.symbolId >= 0) {
         static const char* kRoles[] = {"BONUS", "WILD", "FREE", "GEM"};
@@ -431,16 +475,36 @@ Canvas paintPicture(const PictureRequest& request, FontBook& fonts) {
     const std::string label = request.label.empty() ? labelFromName(request.name) : request.label;
     Canvas canvas(w, h);
     switch (kind) {
-        case PictureKind::Symbol: paintSymbol(canvas, request, label, fonts); break;
-        case PictureKind::Button: paintButton(canvas, request, label, fonts); break;
-        case PictureKind::Icon: paintIcon(canvas, request, label, fonts); break;
-        case PictureKind::Card: paintCard(canvas, request, label, fonts); break;
-        case PictureKind::Background: paintBackground(canvas, request, label, fonts); break;
-        case PictureKind::Thumb: paintThumb(canvas, request, label, fonts); break;
-        case PictureKind::Frame: paintFrame(canvas, request, label, fonts); break;
-        case PictureKind::Bar: paintBar(canvas, request, label, fonts); break;
-        case PictureKind::Panel: paintPanel(canvas, request, label, fonts); break;
-        case PictureKind::Generic: paintGeneric(canvas, request, label, fonts); break;
+        case PictureKind::Symbol:
+            paintSymbol(canvas, request, label, fonts);
+            break;
+        case PictureKind::Button:
+            paintButton(canvas, request, label, fonts);
+            break;
+        case PictureKind::Icon:
+            paintIcon(canvas, request, label, fonts);
+            break;
+        case PictureKind::Card:
+            paintCard(canvas, request, label, fonts);
+            break;
+        case PictureKind::Background:
+            paintBackground(canvas, request, label, fonts);
+            break;
+        case PictureKind::Thumb:
+            paintThumb(canvas, request, label, fonts);
+            break;
+        case PictureKind::Frame:
+            paintFrame(canvas, request, label, fonts);
+            break;
+        case PictureKind::Bar:
+            paintBar(canvas, request, label, fonts);
+            break;
+        case PictureKind::Panel:
+            paintPanel(canvas, request, label, fonts);
+            break;
+        case PictureKind::Generic:
+            paintGeneric(canvas, request, label, fonts);
+            break;
     }
     return canvas;
 }

@@ -52,7 +52,8 @@ bool parseSize(const std::string& token, int& w, int& h) {
     const std::string a = token.substr(0, x);
     const std::string b = token.substr(x + 1);
     auto digits = [](const std::string& s) {
-        return !s.empty() && s.size() <= 5 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+        return !s.empty() && s.size() <= 5 &&
+               std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
     };
     if (!digits(a) || !digits(b)) {
         return false;
@@ -154,13 +155,15 @@ EntryList parseList(const std::string& text, const std::string& sourceName) {
                 Frame frame;
                 const std::size_t colon = token.find(':');
                 frame.name = token.substr(0, colon);
-                if (colon != std::string::npos && !parseSize(token.substr(colon + 1), frame.width, frame.height)) {
+                if (colon != std::string::npos &&
+                    !parseSize(token.substr(colon + 1), frame.width, frame.height)) {
                     out.errors.push_back(where + ": bad frame size in \"" + token + "\"");
                     ok = false;
                 }
                 entry.frames.push_back(frame);
             } else {
-                out.errors.push_back(where + ": \"" + token + "\" is neither a size (WxH), music nor a \"label\"");
+                out.errors.push_back(where + ": \"" + token +
+                                     "\" is neither a size (WxH), music nor a \"label\"");
                 ok = false;
             }
         }
@@ -231,8 +234,8 @@ EntryList readCatalogue(const std::string& json, const std::string& sourceName) 
         };
         add(stringMember(level, "thumb"), 0, 0, machine);
         add(stringMember(level, "bonusthumb"), 0, 0, machine + " Bonus");
-        add(stringMember(level, "winframe"), intMember(level, "framewidth", 0), intMember(level, "frameheight", 0),
-            "");
+        add(stringMember(level, "winframe"), intMember(level, "framewidth", 0),
+            intMember(level, "frameheight", 0), "");
         add(stringMember(level, "paytableimage"), 0, 0, machine + " Paytable");
 
         const int cellW = intMember(level, "spriteWidth", 160);

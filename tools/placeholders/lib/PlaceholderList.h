@@ -29,7 +29,7 @@ struct Frame {
 struct Entry {
     std::string name;
     EntryKind kind = EntryKind::Picture;
-    int width = 0;   // 0: the default of the picture's kind
+    int width = 0;  // 0: the default of the picture's kind
     int height = 0;
     std::string label;
     bool music = false;

@@ -80,8 +80,8 @@ std::vector<int16_t> synthesize(SoundKind kind, uint32_t seed) {
             uint32_t state = seed | 1u;
             for (std::size_t i = 0; i < n; ++i) {
                 const float t = static_cast<float>(i) / kSampleRate;
-                mixbuf[i] = 0.5f * noise(state) * std::exp(-t * 120.0f) + 0.4f * std::sin(kTau * 1800.0f * t) *
-                                                                              std::exp(-t * 90.0f);
+                mixbuf[i] = 0.5f * noise(state) * std::exp(-t * 120.0f) +
+                            0.4f * std::sin(kTau * 1800.0f * t) * std::exp(-t * 90.0f);
             }
             break;
         }
@@ -92,8 +92,8 @@ std::vector<int16_t> synthesize(SoundKind kind, uint32_t seed) {
         case SoundKind::Win:
             for (int i = 0; i < 5; ++i) {
                 static const int kSteps[] = {0, 4, 7, 12, 16};
-                note(mixbuf, 0.11f * static_cast<float>(i), i == 4 ? 0.5f : 0.2f, semitone(root, kSteps[i]), 0.35f,
-                     4.0f, true);
+                note(mixbuf, 0.11f * static_cast<float>(i), i == 4 ? 0.5f : 0.2f, semitone(root, kSteps[i]),
+                     0.35f, 4.0f, true);
             }
             break;
         case SoundKind::Thump:
@@ -102,7 +102,8 @@ std::vector<int16_t> synthesize(SoundKind kind, uint32_t seed) {
             break;
         case SoundKind::Fail:
             for (int i = 0; i < 3; ++i) {
-                note(mixbuf, 0.15f * static_cast<float>(i), 0.2f, semitone(root / 2.0f, -3 * i), 0.4f, 5.0f, true);
+                note(mixbuf, 0.15f * static_cast<float>(i), 0.2f, semitone(root / 2.0f, -3 * i), 0.4f, 5.0f,
+                     true);
             }
             break;
         case SoundKind::Music: {
@@ -114,8 +115,8 @@ std::vector<int16_t> synthesize(SoundKind kind, uint32_t seed) {
                 const float barStart = static_cast<float>(bar) * beat * 4;
                 note(mixbuf, barStart, beat * 4, semitone(root / 4.0f, chord[0]), 0.3f, 1.5f);
                 for (int step = 0; step < 4; ++step) {
-                    note(mixbuf, barStart + beat * static_cast<float>(step), beat, semitone(root / 2.0f, chord[step % 3]),
-                         0.18f, 6.0f, true);
+                    note(mixbuf, barStart + beat * static_cast<float>(step), beat,
+                         semitone(root / 2.0f, chord[step % 3]), 0.18f, 6.0f, true);
                 }
             }
             mixbuf.resize(static_cast<std::size_t>(8 * 4 * beat * kSampleRate));
