@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <limits>
 
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ActionInterval.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/data/DataCenter.h"
 #include "game/ui/Tools.h"
 
 namespace {
@@ -103,6 +110,59 @@ std::string ToolsFont::numberFormatKMB(uint32_t n) {
     char text[32];
     std::snprintf(text, sizeof text, unit->format, whole);
     return text;
+}
+
+void ToolsFont::showFontNum(engine::ui::TextBMFont* text, uint32_t value, int kind) {
+    if (!text) {
+        engine::log("ToolsFont::showFontNum: no text to show %u in", value);
+        return;
+    }
+    // A balance figure never shows more than the player owns; a roll towards a balance
+    // that shrank meanwhile stops showing where it was.
+    const DataGlobal& global = DataCenter::getInstance()->globalData();
+    if ((kind == NUM_TYPE_COIN || kind == NUM_TYPE_BAR_COIN) && value > global.coinNum) {
+        return;
+    }
+    if (kind == NUM_TYPE_GEM && static_cast<int64_t>(value) > static_cast<int64_t>(global.gemNum)) {
+        return;
+    }
+    const std::string font = fontForValue(kind, value);
+    if (!font.empty() && font != text->getFntFile()) {
+        text->setFntFile(font);
+    }
+    text->setString(textForValue(kind, value));
+}
+
+void ToolsFont::addFontNum(engine::ui::TextBMFont* text, uint32_t start, uint32_t end, float duration,
+                           int kind) {
+    if (!text) {
+        engine::log("ToolsFont::addFontNum: no text to roll to %u", end);
+        return;
+    }
+    const NumRollPlan plan = planRoll(start, end, duration);
+    if (plan.count == 0) {
+        showFontNum(text, end, kind);
+        return;
+    }
+    const uint32_t updates = plan.count + 2;
+    std::vector<engine::FiniteTimeAction*> steps;
+    steps.reserve(static_cast<std::size_t>(updates) * 2);
+    for (uint32_t k = 1; k <= updates; ++k) {
+        const uint32_t value = rollValueAt(plan, start, end, k);
+        steps.push_back(engine::CallFuncN::create([value, kind](engine::Node* target) {
+            showFontNum(static_cast<engine::ui::TextBMFont*>(target), value, kind);
+        }));
+        steps.push_back(engine::DelayTime::create(plan.interval));
+    }
+    text->runAction(engine::Sequence::create(steps));
+}
+
+void ToolsFont::stopNumRolling(engine::ui::TextBMFont* text) {
+    if (!text) {
+        engine::log("ToolsFont::stopNumRolling: no text to stop");
+        return;
+    }
+    text->stopAllActions();
 }
 
 NumRollPlan ToolsFont::planRoll(uint32_t start, uint32_t end, float duration) {

@@ -46,6 +46,10 @@ struct NumRollPlan {
     float interval = 0.0f;  // seconds between updates
 };
 
+namespace engine::ui {
+class TextBMFont;
+}
+
 class ToolsFont {
   public:
     static constexpr int kKindCount = 18;
@@ -60,6 +64,18 @@ class ToolsFont {
     static std::string textForValue(int kind, uint32_t value);
     // "1B", "2M", "0K": the whole thousands, millions or billions, truncated.
     static std::string numberFormatKMB(uint32_t n);
+
+    // Shows the value in the text with the font the kind's ladder picks. A coin figure
+    // (kinds 1 and 3) above the coin balance, or a gem figure (kind 2) above the gem
+    // balance, leaves the text as it was.
+    static void showFontNum(engine::ui::TextBMFont* text, uint32_t value, int kind);
+    // Rolls the text up from start to end over duration seconds, about 15 updates a
+    // second, on the text's own actions; the last update shows end. end <= start shows end
+    // at once.
+    static void addFontNum(engine::ui::TextBMFont* text, uint32_t start, uint32_t end, float duration,
+                           int kind);
+    // Ends a roll where it stands (stops every action of the text).
+    static void stopNumRolling(engine::ui::TextBMFont* text);
 
     // The updates of a roll from start to end over duration seconds; count 0 means no roll.
     static NumRollPlan planRoll(uint32_t start, uint32_t end, float duration);

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/ui/Tools.h"
+#include "game/ui/UiFixture.h"
+
 namespace {
 
 std::string font(const char* name) {
@@ -188,6 +193,178 @@ TEST(ToolsFontRoll, NothingToRollGivesNoPlan) {
     for (const auto& c : cases) {
         EXPECT_EQ(ToolsFont::planRoll(c.start, c.end, c.duration).count, 0u) << c.start << " " << c.duration;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ToolsFontWidgetTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        text = engine::ui::TextBMFont::create("start", font("coinFont_40"));
+        scene->addChild(text);
+    }
+
+    struct Update {
+        double time;  // seconds after the roll was asked for
+        std::string shown;
+        std::string font;
+    };
+
+    // Runs frames until the text has no action left (bounded), noting every update: the
+    // text is blanked after each frame so that an update showing the same value again is
+    // still seen.
+    std::vector<Update> watchRoll(double maxSeconds = 60.0) {
+        std::vector<Update> updates;
+        const double start = backend->now();
+        text->setString("");
+        while (text->getNumberOfRunningActions() > 0 && backend->now() - start < maxSeconds) {
+            backend->stepFrame();
+            if (!text->getString().empty()) {
+                updates.push_back({backend->now() - start, text->getString(), text->getFntFile()});
+                text->setString("");
+            }
+        }
+        return updates;
+    }
+
+    engine::LogCapture quiet;  // the placeholder fonts are not on disk here
+    engine::ui::TextBMFont* text = nullptr;
+};
+
+TEST_F(ToolsFontWidgetTest, ShowFontNumSetsTheLadderFontAndTheText) {
+    const struct {
+        int kind;
+        uint32_t value;
+        const char* font;  // nullptr: the font stays as it was
+        const char* shown;
+    } cases[] = {
+        {4, 9999999, "coinFont_30", "9,999,999"},
+        {4, 10000000, "coinFont_25", "10,000,000"},
+        {4, 4294967295U, "coinFont_20", "4,294,967,295"},
+        {14, 9, "levelFont_big_1", "9"},
+        {14, 10, "levelFont_big_2", "10"},
+        {10, 1500, "levelFont_remind_18", "NEXT LEVEL 1,500"},
+        {15, 250000, "coinFont_40", "250K"},
+        {9, 1234, nullptr, "1,234"},
+        {27, 1234, nullptr, "1,234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " value " + std::to_string(c.value));
+        text->setFntFile(font("gemFont_40"));
+        ToolsFont::showFontNum(text, c.value, c.kind);
+        EXPECT_EQ(text->getFntFile(), c.font ? font(c.font) : font("gemFont_40"));
+        EXPECT_EQ(text->getString(), c.shown);
+    }
+}
+
+TEST_F(ToolsFontWidgetTest, BalanceFiguresNeverShowMoreThanThePlayerOwns) {
+    data->globalData().coinNum = 5000;
+    data->globalData().gemNum = 40;
+    const struct {
+        int kind;
+        uint32_t value;
+        bool shown;
+    } cases[] = {
+        {1, 5000, true}, {1, 5001, false}, {3, 5000, true},  {3, 5001, false}, {2, 40, true},
+        {2, 41, false},  {4, 5001, true},  {17, 9999, true}, {6, 9999, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " value " + std::to_string(c.value));
+        text->setString("before");
+        text->setFntFile(font("coinFont_40"));
+        ToolsFont::showFontNum(text, c.value, c.kind);
+        if (c.shown) {
+            EXPECT_EQ(text->getString(), Tools::numberFormat(c.value));
+        } else {
+            EXPECT_EQ(text->getString(), "before");
+            EXPECT_EQ(text->getFntFile(), font("coinFont_40"));
+        }
+    }
+    // A negative balance from a broken save is not read as a huge unsigned one.
+    data->globalData().gemNum = -3;
+    text->setString("before");
+    ToolsFont::showFontNum(text, 1000, 2);
+    EXPECT_EQ(text->getString(), "before");
+}
+
+TEST_F(ToolsFontWidgetTest, RollOfASmallDifferenceStepsByOneThenShowsTheEndTwice) {
+    ToolsFont::addFontNum(text, 1000, 1005, 3.0f, 4);
+    const std::vector<Update> updates = watchRoll();
+    const std::vector<std::string> expected = {"1,001", "1,002", "1,003", "1,004", "1,005", "1,005", "1,005"};
+    ASSERT_EQ(updates.size(), expected.size());
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        EXPECT_EQ(updates[i].shown, expected[i]) << i;
+        EXPECT_NEAR(updates[i].time - updates[0].time, 0.6 * static_cast<double>(i), 1.0 / 60.0 + 1e-6) << i;
+    }
+    EXPECT_LE(updates[0].time, 1.0 / 60.0 + 1e-6) << "the first update comes with the next frame";
+}
+
+TEST_F(ToolsFontWidgetTest, RollOfALargeDifferenceUpdatesFifteenTimesASecondAndEndsOnTheEnd) {
+    const struct {
+        uint32_t start;
+        uint32_t end;
+        float duration;
+        std::size_t updates;
+    } cases[] = {
+        {0, 100, 3.0f, 47},
+        {20000000, 20001000, 1.0f, 17},
+        {0, 4294967295U, 2.0f, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " -> " + std::to_string(c.end));
+        ToolsFont::addFontNum(text, c.start, c.end, c.duration, 4);
+        const std::vector<Update> updates = watchRoll();
+        ASSERT_EQ(updates.size(), c.updates);
+        EXPECT_EQ(updates.back().shown, Tools::numberFormat(c.end));
+        EXPECT_EQ(updates.back().font, ToolsFont::fontForValue(4, c.end));
+        const double span = updates.back().time - updates.front().time;
+        EXPECT_NEAR(span, static_cast<double>(c.updates - 1) / 15.0, 1.0 / 60.0 + 1e-6);
+    }
+}
+
+TEST_F(ToolsFontWidgetTest, RollDownOrInPlaceShowsTheEndAtOnce) {
+    for (uint32_t start : {500u, 900u}) {
+        ToolsFont::addFontNum(text, start, 500, 1.0f, 4);
+        EXPECT_EQ(text->getString(), "500");
+        EXPECT_EQ(text->getNumberOfRunningActions(), 0u);
+    }
+    ToolsFont::addFontNum(text, 0, 1000, 0.01f, 4);  // shorter than one update
+    EXPECT_EQ(text->getString(), "1,000");
+    EXPECT_EQ(text->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ToolsFontWidgetTest, StoppingARollLeavesTheValueWhereItStood) {
+    ToolsFont::addFontNum(text, 0, 1000, 2.0f, 4);
+    backend->advance(1.0);
+    const std::string shown = text->getString();
+    EXPECT_NE(shown, "start");
+    EXPECT_NE(shown, "1,000");
+    ToolsFont::stopNumRolling(text);
+    EXPECT_EQ(text->getNumberOfRunningActions(), 0u);
+    backend->advance(3.0);
+    EXPECT_EQ(text->getString(), shown);
+}
+
+TEST_F(ToolsFontWidgetTest, RemovingTheTextEndsItsRoll) {
+    ToolsFont::addFontNum(text, 0, 1000, 2.0f, 4);
+    backend->advance(0.5);
+    text->removeFromParent();
+    text = nullptr;
+    backend->advance(3.0);  // nothing left to update; the sanitizer build sees no stale text
+    SUCCEED();
+}
+
+TEST_F(ToolsFontWidgetTest, MissingTextIsLogged) {
+    engine::LogCapture log;
+    ToolsFont::showFontNum(nullptr, 5, 4);
+    ToolsFont::addFontNum(nullptr, 0, 5, 1.0f, 4);
+    ToolsFont::stopNumRolling(nullptr);
+    EXPECT_TRUE(log.contains("ToolsFont::showFontNum: no text to show 5 in"));
+    EXPECT_TRUE(log.contains("ToolsFont::addFontNum: no text to roll to 5"));
+    EXPECT_TRUE(log.contains("ToolsFont::stopNumRolling: no text to stop"));
 }
 
 }  // namespace
