@@ -1,0 +1,192 @@
+#include "QaScript.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace slots {
+
+namespace {
+
+std::string trim(const std::string& s) {
+    const size_t begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) {
+        return {};
+    }
+    const size_t end = s.find_last_not_of(" \t\r");
+    return s.substr(begin, end - begin + 1);
+}
+
+// Splits off the first word; `rest` keeps what follows it, trimmed.
+std::string firstWord(const std::string& s, std::string& rest) {
+    const size_t end = s.find_first_of(" \t");
+    if (end == std::string::npos) {
+        rest.clear();
+        return s;
+    }
+    rest = trim(s.substr(end));
+    return s.substr(0, end);
+}
+
+std::optional<double> parseSeconds(const std::string& word) {
+    if (word.empty()) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value) || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string where(const ScriptStep& step) {
+    return "line " + std::to_string(step.line) + " (" + step.source + ")";
+}
+
+}  // namespace
+
+ParsedScript parseScript(const std::string& text) {
+    using Kind = ScriptStep::Kind;
+    static const std::map<std::string, Kind> kKinds{
+        {"wait", Kind::Wait},
+        {"tap", Kind::Tap},
+        {"hold", Kind::Hold},
+        {"expect-text", Kind::ExpectText},
+        {"expect-visible", Kind::ExpectVisible},
+        {"expect-hidden", Kind::ExpectHidden},
+        {"expect-scene", Kind::ExpectScene},
+        {"dump", Kind::Dump},
+    };
+    ParsedScript parsed;
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(lines, raw)) {
+        ++number;
+        const std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        ScriptStep step;
+        step.line = number;
+        step.source = line;
+        std::string rest;
+        const std::string word = firstWord(line, rest);
+        const auto kind = kKinds.find(word);
+        auto fail = [&](const std::string& why) {
+            parsed.error = where(step) + ": " + why;
+            return parsed;
+        };
+        if (kind == kKinds.end()) {
+            return fail("unknown step \"" + word + "\"");
+        }
+        step.kind = kind->second;
+        std::string tail;
+        switch (step.kind) {
+            case Kind::Wait: {
+                const std::optional<double> seconds = parseSeconds(rest);
+                if (!seconds) {
+                    return fail("wait needs a number of seconds, 0 or more");
+                }
+                step.seconds = *seconds;
+                break;
+            }
+            case Kind::Hold: {
+                step.path = firstWord(rest, tail);
+                const std::optional<double> seconds = parseSeconds(tail);
+                if (step.path.empty() || !seconds) {
+                    return fail("hold needs a widget path and a number of seconds");
+                }
+                step.seconds = *seconds;
+                break;
+            }
+            case Kind::ExpectText:
+                step.path = firstWord(rest, step.text);
+                if (step.path.empty()) {
+                    return fail("expect-text needs a widget path and the text");
+                }
+                break;
+            case Kind::Tap:
+            case Kind::ExpectVisible:
+            case Kind::ExpectHidden:
+            case Kind::ExpectScene:
+                step.path = firstWord(rest, tail);
+                if (step.path.empty() || !tail.empty()) {
+                    return fail(word + " needs exactly one " +
+                                (step.kind == Kind::ExpectScene ? "scene class" : "widget path"));
+                }
+                break;
+            case Kind::Dump:
+                if (!rest.empty()) {
+                    return fail("dump takes nothing after it");
+                }
+                break;
+        }
+        parsed.steps.push_back(std::move(step));
+    }
+    return parsed;
+}
+
+ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& target, std::ostream& out) {
+    using Kind = ScriptStep::Kind;
+    ScriptResult result;
+    auto fail = [&](const ScriptStep& step, const std::string& why) {
+        result.ok = false;
+        result.failure = where(step) + ": " + why;
+        return result;
+    };
+    for (const ScriptStep& step : steps) {
+        switch (step.kind) {
+            case Kind::Wait:
+                target.advance(step.seconds);
+                result.secondsPlayed += step.seconds;
+                break;
+            case Kind::Tap:
+            case Kind::Hold: {
+                const std::string problem = target.tap(step.path, step.seconds);
+                if (!problem.empty()) {
+                    return fail(step, problem);
+                }
+                result.secondsPlayed += step.seconds;
+                break;
+            }
+            case Kind::ExpectText: {
+                const std::optional<std::string> text = target.textOf(step.path);
+                if (!text) {
+                    return fail(step, "no text widget \"" + step.path + "\" in the running scene");
+                }
+                if (*text != step.text) {
+                    return fail(step, "the text is \"" + *text + "\"");
+                }
+                break;
+            }
+            case Kind::ExpectVisible:
+            case Kind::ExpectHidden: {
+                const std::optional<bool> shown = target.isShown(step.path);
+                if (!shown) {
+                    return fail(step, "no widget \"" + step.path + "\" in the running scene");
+                }
+                const bool wanted = step.kind == Kind::ExpectVisible;
+                if (*shown != wanted) {
+                    return fail(step, wanted ? "the widget is hidden" : "the widget is shown");
+                }
+                break;
+            }
+            case Kind::ExpectScene: {
+                const std::string running = target.runningSceneName();
+                if (running != step.path) {
+                    return fail(step, "the running scene is " + (running.empty() ? "none" : running));
+                }
+                break;
+            }
+            case Kind::Dump:
+                out << target.dumpTree();
+                break;
+        }
+    }
+    return result;
+}
+
+}  // namespace slots

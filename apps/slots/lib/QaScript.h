@@ -1,0 +1,60 @@
+// QA scripts: one step a line, played against the running game (format: docs/qa-script.md).
+//
+//   wait SECONDS            let virtual time pass
+//   tap PATH                press and release a widget found by its name path
+//   hold PATH SECONDS       press, keep the finger down for SECONDS, release
+//   expect-text PATH TEXT   the widget shows exactly TEXT (the rest of the line)
+//   expect-visible PATH     the widget is shown (it and every parent visible)
+//   expect-hidden PATH      the widget exists but is not shown
+//   expect-scene CLASS      the running scene is of that class
+//   dump                    print the running scene's tree: names, visibility, texts
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace slots {
+
+struct ScriptStep {
+    enum class Kind { Wait, Tap, Hold, ExpectText, ExpectVisible, ExpectHidden, ExpectScene, Dump };
+    Kind kind = Kind::Wait;
+    int line = 0;        // 1-based line in the script
+    std::string source;  // the line as written, trimmed
+    std::string path;    // widget name path, or the scene class of expect-scene
+    double seconds = 0;  // wait and hold
+    std::string text;    // expect-text
+};
+
+struct ParsedScript {
+    std::vector<ScriptStep> steps;
+    std::string error;  // the first bad line, "line N (...): why"; empty when all parsed
+};
+
+ParsedScript parseScript(const std::string& text);
+
+// What a script acts on: the running game.
+class ScriptTarget {
+  public:
+    virtual ~ScriptTarget() = default;
+    virtual void advance(double seconds) = 0;
+    // Empty on success, else why the widget could not be pressed.
+    virtual std::string tap(const std::string& path, double holdSeconds) = 0;
+    // Nothing when no widget (or no text widget) has that path.
+    virtual std::optional<std::string> textOf(const std::string& path) = 0;
+    virtual std::optional<bool> isShown(const std::string& path) = 0;
+    virtual std::string runningSceneName() = 0;
+    virtual std::string dumpTree() = 0;
+};
+
+struct ScriptResult {
+    bool ok = true;
+    std::string failure;       // "line N (step): why"
+    double secondsPlayed = 0;  // virtual time the steps let pass
+};
+
+// Plays the steps in order and stops at the first that fails; dumps go to out.
+ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& target, std::ostream& out);
+
+}  // namespace slots

@@ -1,0 +1,90 @@
+#include "SlotsOptions.h"
+
+#include <unistd.h>
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/FileUtils.h"
+
+namespace slots {
+
+namespace {
+
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+}  // namespace
+
+std::string defaultResourceFolder() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    const fs::path folder = executableFolder();
+    if (!folder.empty()) {
+        // Where the build puts the program relative to the resource folder it makes.
+        candidates.push_back(folder / SLOTS_RESOURCES_FROM_PROGRAM);
+        candidates.push_back(folder / "resources");
+    }
+    candidates.push_back(fs::path("resources"));
+    std::error_code ec;
+    for (const fs::path& candidate : candidates) {
+        if (fs::is_directory(candidate, ec)) {
+            return fs::weakly_canonical(candidate, ec).string();
+        }
+    }
+    return candidates.front().lexically_normal().string();
+}
+
+ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Starts the slots game. This build runs on the headless backend (virtual time)."};
+    app.name("slots");
+    SlotsOptions options;
+    options.dataDir = engine::FileUtils::defaultWritablePath();
+    options.resources = defaultResourceFolder();
+    double seconds = 0.0;
+
+    app.add_option("--data-dir", options.dataDir,
+                   "Writable folder for the saved game (also $" + std::string(kDataDirVariable) + ")")
+        ->envname(kDataDirVariable)
+        ->capture_default_str();
+    app.add_option("--resources", options.resources, "The resource folder the build made")
+        ->capture_default_str();
+    app.add_flag("--headless", options.headless, "Run on the headless backend (virtual time, no window)");
+    CLI::Option* secondsOption =
+        app.add_option("--seconds", seconds,
+                       "Seconds of virtual time to run, then end the game (default: until the script ends, "
+                       "or 5 without a script)")
+            ->check(CLI::NonNegativeNumber);
+    app.add_option("--script", options.script, "A QA script to play (docs/qa-script.md)");
+    app.add_option("--log", options.logFile, "Write the game's log to this file instead of standard error");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return {std::nullopt, kExitDone};
+    } catch (const CLI::ParseError& error) {
+        err << "slots: " << error.what() << '\n';
+        return {std::nullopt, kExitBadSetup};
+    }
+    if (secondsOption->count() > 0) {
+        if (!std::isfinite(seconds)) {
+            err << "slots: --seconds: " << seconds << " is not a number of seconds\n";
+            return {std::nullopt, kExitBadSetup};
+        }
+        options.seconds = seconds;
+    }
+    if (options.dataDir.empty()) {
+        err << "slots: --data-dir: an empty folder name\n";
+        return {std::nullopt, kExitBadSetup};
+    }
+    return {options, kExitDone};
+}
+
+}  // namespace slots

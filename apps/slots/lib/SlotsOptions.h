@@ -1,0 +1,41 @@
+// The slots command line.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace slots {
+
+// Exit statuses of the program.
+inline constexpr int kExitDone = 0;
+// The game did not start, or a script step failed.
+inline constexpr int kExitFailed = 1;
+// A bad option, a missing resource folder or an unreadable script or log file.
+inline constexpr int kExitBadSetup = 2;
+
+// The environment variable naming the writable folder when --data-dir is not given.
+inline constexpr const char* kDataDirVariable = "SLOTS_DATA_DIR";
+
+struct SlotsOptions {
+    std::string dataDir;    // the player's writable folder
+    std::string resources;  // the resource folder the build made
+    bool headless = false;  // the only backend of this build; accepted for scripts
+    std::optional<double> seconds;
+    std::string script;   // a QA script; empty for none
+    std::string logFile;  // empty: the engine log goes to standard error
+};
+
+struct ParsedOptions {
+    std::optional<SlotsOptions> options;  // nothing when the program should end now
+    int exitStatus = kExitDone;           // for that case: 0 after --help, 2 for an error
+};
+
+// The resource folder next to the program: the build's "resources" folder found relative
+// to the executable's folder, else "resources" in the working folder.
+std::string defaultResourceFolder();
+
+// Parses argv; help goes to out, one line naming the problem to err.
+ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace slots

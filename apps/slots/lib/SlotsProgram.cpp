@@ -1,0 +1,179 @@
+#include "SlotsProgram.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "GameBackend.h"
+#include "QaScript.h"
+#include "RunningGame.h"
+#include "SlotsOptions.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/NativeBridge.h"
+#include "engine/core/SqliteKeyValueStore.h"
+#include "game/scenes/shell/AppDelegate.h"
+#include "host/DesktopHost.h"
+
+namespace slots {
+
+namespace {
+
+// How long a run without --seconds and without a script lasts.
+constexpr double kDefaultSeconds = 5.0;
+
+// Sends the engine log to a file while alive.
+class LogFile {
+  public:
+    bool open(const std::string& path) {
+        file_.open(path, std::ios::app);
+        if (!file_) {
+            return false;
+        }
+        previous_ = engine::setLogSink([this](const std::string& line) {
+            file_ << line << '\n';
+            file_.flush();
+        });
+        active_ = true;
+        return true;
+    }
+    ~LogFile() {
+        if (active_) {
+            engine::setLogSink(previous_);
+        }
+    }
+
+  private:
+    std::ofstream file_;
+    engine::LogSink previous_;
+    bool active_ = false;
+};
+
+// The saved-game store of this thread while alive.
+class StoreInstall {
+  public:
+    explicit StoreInstall(const std::string& folder) : store_(engine::openUserDefaultStore(folder)) {
+        engine::setUserDefault(store_.get());
+    }
+    ~StoreInstall() { engine::setUserDefault(nullptr); }
+
+  private:
+    std::unique_ptr<engine::KeyValueStore> store_;
+};
+
+// The desktop host's methods in the bridge while alive.
+class HostInstall {
+  public:
+    explicit HostInstall(const std::string& databasePath) : host_(databasePath) { host_.install(); }
+    ~HostInstall() {
+        host_.uninstall();
+        engine::NativeBridge::reset();
+    }
+
+  private:
+    host::DesktopHost host_;
+};
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string formatSeconds(double seconds) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(seconds == static_cast<long long>(seconds) ? 0 : 2) << seconds;
+    return text.str();
+}
+
+}  // namespace
+
+int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    namespace fs = std::filesystem;
+    ParsedOptions parsed = parseSlotsOptions(argc, argv, out, err);
+    if (!parsed.options) {
+        return parsed.exitStatus;
+    }
+    const SlotsOptions& options = *parsed.options;
+    std::error_code ec;
+
+    if (!fs::is_directory(options.resources, ec)) {
+        err << "slots: the resource folder " << options.resources
+            << " does not exist (build the resources target, or pass --resources DIR)\n";
+        return kExitBadSetup;
+    }
+    if (!fs::is_regular_file(fs::path(options.resources) / "resources.txt", ec)) {
+        err << "slots: " << options.resources << " is no resource folder: it has no resources.txt\n";
+        return kExitBadSetup;
+    }
+    std::vector<ScriptStep> steps;
+    if (!options.script.empty()) {
+        const std::optional<std::string> text = readFile(options.script);
+        if (!text) {
+            err << "slots: cannot read the script " << options.script << '\n';
+            return kExitBadSetup;
+        }
+        ParsedScript script = parseScript(*text);
+        if (!script.error.empty()) {
+            err << "slots: script " << options.script << ", " << script.error << '\n';
+            return kExitBadSetup;
+        }
+        steps = std::move(script.steps);
+    }
+    fs::create_directories(options.dataDir, ec);
+    if (!fs::is_directory(options.dataDir, ec)) {
+        err << "slots: cannot create the data folder " << options.dataDir << '\n';
+        return kExitBadSetup;
+    }
+    LogFile logFile;
+    if (!options.logFile.empty() && !logFile.open(options.logFile)) {
+        err << "slots: cannot write the log file " << options.logFile << '\n';
+        return kExitBadSetup;
+    }
+
+    // Declared in the order they are needed, so that they go in the reverse order: the game
+    // ends (sending its backup through the host and saving into the store) before the host
+    // and the store go.
+    engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
+    StoreInstall store(options.dataDir);
+    HostInstall host((fs::path(options.dataDir) / host::DesktopHost::kDatabaseName).string());
+    std::unique_ptr<GameBackend> backend = makeBackend(options);
+    auto app = std::make_unique<AppDelegate>(options.resources);
+
+    if (!backend->launch(*app)) {
+        err << "slots: the game did not start (see the log)\n";
+        backend->terminate();
+        return kExitFailed;
+    }
+    RunningGame game(*backend);
+    ScriptResult result;
+    if (!steps.empty()) {
+        result = runScript(steps, game, out);
+    }
+    const double total = options.seconds ? *options.seconds : (steps.empty() ? kDefaultSeconds : 0.0);
+    if (result.ok && total > result.secondsPlayed) {
+        game.advance(total - result.secondsPlayed);
+    }
+    const std::string lastScene = game.runningSceneName();
+    backend->terminate();
+    app.reset();  // the scene manager goes, and with it every game singleton
+
+    if (!result.ok) {
+        err << "slots: script " << options.script << ", " << result.failure << '\n';
+        return kExitFailed;
+    }
+    out << "slots: played " << formatSeconds(std::max(total, result.secondsPlayed)) << " s on the "
+        << backend->name() << " backend; the running scene was " << (lastScene.empty() ? "none" : lastScene)
+        << '\n';
+    return kExitDone;
+}
+
+}  // namespace slots
