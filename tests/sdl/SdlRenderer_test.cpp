@@ -1,0 +1,146 @@
+// The SDL renderer on the offscreen driver: a scene of every node kind lands where the
+// design resolution puts it, at any window size, and screenshots hold the drawn frame.
+#include <SDL_image.h>
+
+#include "engine/core/scene/Layer.h"
+#include "engine/core/scene/Sprite.h"
+#include "sdl/SdlTestSupport.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::Color3B;
+using engine::Vec2;
+using sdltest::near;
+
+constexpr Color3B kRed{220, 20, 20};
+constexpr Color3B kGreen{30, 200, 60};
+constexpr Color3B kYellow{255, 217, 26};
+
+Vec2 centreOf(const engine::Rect& r) {
+    return Vec2(r.getMidX(), r.getMidY());
+}
+
+class SdlRendererTest : public sdltest::SdlWindowTest {};
+
+TEST_F(SdlRendererTest, ShowcaseIsDrawnWhereTheDesignPutsIt) {
+    show(sdldemo::createShowcaseScene(false));
+    SDL_Surface* frame = pixels();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 1136);
+    EXPECT_EQ(frame->h, 640);
+
+    struct Expect {
+        const char* what;
+        Vec2 at;
+        Color3B colour;
+    };
+    const Expect expected[] = {
+        {"background", Vec2(640, 400), sdldemo::kBackground},
+        {"red layer", centreOf(sdldemo::kRedRect), kRed},
+        {"yellow polygon", centreOf(sdldemo::kPolygonRect), kYellow},
+        {"green layer inside the clip", centreOf(sdldemo::kClipRect), kGreen},
+        // The green layer reaches here, but the clip rectangle does not.
+        {"green layer outside the clip", Vec2(870, 250), sdldemo::kBackground},
+        // A card of 140 points turned 60 degrees shows 70 points: 50 right of its centre is empty.
+        {"beyond the turned card", sdldemo::kTurnedCardCentre + Vec2(50, 0), sdldemo::kBackground},
+    };
+    for (const Expect& e : expected) {
+        const sdltest::Pixel p = at(e.at);
+        EXPECT_TRUE(near(p, e.colour))
+            << e.what << ": got " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+    // Pictures from the resource folder (scrambled there) are decoded and drawn.
+    for (const Vec2& picture : {sdldemo::kSymbolCentre, sdldemo::kSymbolCentre + Vec2(0, -45),
+                                sdldemo::kTurnedCardCentre + Vec2(0, 20), sdldemo::kBarCentre}) {
+        EXPECT_FALSE(near(at(picture), sdldemo::kBackground, 4)) << picture.x << "," << picture.y;
+    }
+}
+
+TEST_F(SdlRendererTest, ResizedWindowKeepsThePictureInPlace) {
+    show(sdldemo::createShowcaseScene(false));
+    struct Size {
+        int w, h;
+        float designHeight;
+    };
+    // Fixed width: the width is 1136 design points, the height follows the window's aspect.
+    for (const Size size : {Size{568, 320, 640}, Size{1136, 800, 800}, Size{800, 600, 852}}) {
+        SDL_SetWindowSize(platform_->window(), size.w, size.h);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            platform_->handleEvent(e);
+        }
+        director()->mainLoop(0.0f);
+        SDL_Surface* frame = pixels();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->w, size.w);
+        EXPECT_EQ(frame->h, size.h);
+        EXPECT_FLOAT_EQ(director()->getWinSize().width, 1136.0f);
+        EXPECT_NEAR(director()->getWinSize().height, size.designHeight, 1.0f);
+        EXPECT_TRUE(near(at(centreOf(sdldemo::kRedRect)), kRed)) << size.w << "x" << size.h;
+        EXPECT_TRUE(near(at(centreOf(sdldemo::kClipRect)), kGreen)) << size.w << "x" << size.h;
+    }
+}
+
+TEST_F(SdlRendererTest, OpacityAndTintBlendOverWhatIsBelow) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 255, 255), 1136, 640));
+    engine::LayerColor* half = engine::LayerColor::create(engine::Color4B(255, 0, 0, 128), 200, 200);
+    half->setPosition(100, 100);
+    scene->addChild(half);
+    engine::Sprite* tinted = engine::Sprite::create(sdldemo::kCardPicture);
+    tinted->setColor(Color3B(0, 255, 0));  // a white card tinted green
+    tinted->setPosition(600, 320);
+    scene->addChild(tinted);
+    show(scene);
+    const sdltest::Pixel blend = at(Vec2(200, 200));
+    EXPECT_NEAR(blend.r, 128, 6);
+    EXPECT_NEAR(blend.b, 127, 6);
+    // The card's white corner area near its top: only green survives the tint.
+    const sdltest::Pixel card = at(Vec2(600 - 50, 320 + 80));
+    EXPECT_LT(card.r, 20);
+    EXPECT_GT(card.g, 200);
+    EXPECT_LT(card.b, 20);
+}
+
+TEST_F(SdlRendererTest, ScreenshotWritesThePngOfTheFrame) {
+    TempDir dir;
+    const std::string path = dir.file("shot.png");
+    bool reported = false;
+    bool ok = false;
+    platform_->renderer()->captureNextFrame(path, [&](bool written) {
+        reported = true;
+        ok = written;
+    });
+    show(sdldemo::createShowcaseScene(false));
+    ASSERT_TRUE(reported);
+    ASSERT_TRUE(ok);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(rgba->w, 1136);
+    EXPECT_EQ(rgba->h, 640);
+    const Vec2 red = director()->getView()->designToFrame(centreOf(sdldemo::kRedRect));
+    EXPECT_TRUE(near(sdltest::pixelOf(rgba, static_cast<int>(red.x), static_cast<int>(red.y)), kRed));
+    SDL_FreeSurface(rgba);
+}
+
+TEST_F(SdlRendererTest, UnbalancedClipsAndMissingPicturesAreLoggedNotFatal) {
+    engine::LogCapture log;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::Sprite::create("no/such/picture.png"));
+    show(scene);
+    platform_->renderer()->popClipRect();
+    EXPECT_TRUE(log.contains("no/such/picture.png"));
+    EXPECT_TRUE(log.contains("popClipRect without a pushed clip rectangle"));
+    // Everything clipped away draws nothing, and the clip ends with the frame.
+    platform_->renderer()->beginFrame({});
+    platform_->renderer()->pushClipRect(engine::Rect(10, 10, 0, 0));
+    platform_->renderer()->drawDot(Vec2(10, 10), 5, engine::Color4F(1, 1, 1, 1));
+    platform_->renderer()->endFrame();
+    EXPECT_EQ(platform_->renderer()->lastFrameDrawCalls(), 0u);
+    EXPECT_TRUE(log.contains("still pushed at the end of a frame"));
+}
+
+}  // namespace
