@@ -1,5 +1,6 @@
 #include "SlotsProgram.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -154,13 +155,17 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
         return kExitFailed;
     }
     RunningGame game(*backend);
+    // The first frame puts the first scene on screen, so the script starts with it shown.
+    game.advance(AppDelegate::kFrameInterval);
+    double played = AppDelegate::kFrameInterval;
     ScriptResult result;
     if (!steps.empty()) {
         result = runScript(steps, game, out);
+        played += result.secondsPlayed;
     }
     const double total = options.seconds ? *options.seconds : (steps.empty() ? kDefaultSeconds : 0.0);
-    if (result.ok && total > result.secondsPlayed) {
-        game.advance(total - result.secondsPlayed);
+    if (result.ok && total > played) {
+        game.advance(total - played);
     }
     const std::string lastScene = game.runningSceneName();
     backend->terminate();
@@ -170,9 +175,8 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
         err << "slots: script " << options.script << ", " << result.failure << '\n';
         return kExitFailed;
     }
-    out << "slots: played " << formatSeconds(std::max(total, result.secondsPlayed)) << " s on the "
-        << backend->name() << " backend; the running scene was " << (lastScene.empty() ? "none" : lastScene)
-        << '\n';
+    out << "slots: played " << formatSeconds(std::max(total, played)) << " s on the " << backend->name()
+        << " backend; the running scene was " << (lastScene.empty() ? "none" : lastScene) << '\n';
     return kExitDone;
 }
 

@@ -1,0 +1,231 @@
+// The slots program: bad options and failing script steps end with one line and a non-zero
+// status; a run on a fresh data folder shows the loading scene and what follows it, and a
+// second run finds what the first one saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SlotsOptions.h"
+#include "SlotsProgram.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/SqliteKeyValueStore.h"
+#include "game/data/DataCenter.h"
+#include "game/scenes/shell/SceneTable.h"
+#include "host/DesktopHost.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+class SlotsProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override { savedPaths = engine::FileUtils::getInstance()->getSearchPaths(); }
+    void TearDown() override { engine::FileUtils::getInstance()->setSearchPaths(savedPaths); }
+
+    // Runs the program with the test's data folder and the built resources unless the
+    // arguments name their own (or defaults is false).
+    Outcome run(std::vector<std::string> args, bool defaults = true) {
+        auto given = [&](const char* option) {
+            return std::find(args.begin(), args.end(), option) != args.end();
+        };
+        if (defaults && !given("--resources")) {
+            args.insert(args.begin(), {"--resources", SLOTS_RESOURCES_DIR});
+        }
+        if (defaults && !given("--data-dir")) {
+            args.insert(args.begin(), {"--data-dir", data.string()});
+        }
+        args.insert(args.begin(), "slots");
+        std::vector<const char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(a.c_str());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        Outcome outcome;
+        outcome.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
+        outcome.out = out.str();
+        outcome.err = err.str();
+        return outcome;
+    }
+
+    std::string script(const std::string& text, const std::string& name = "s.txt") {
+        const std::string path = dir.file(name);
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::vector<host::DesktopHost::BackupRow> backups() {
+        host::DesktopHost host((data / host::DesktopHost::kDatabaseName).string());
+        return host.backups();
+    }
+
+    static void expectOneLine(const Outcome& o) {
+        ASSERT_FALSE(o.err.empty());
+        EXPECT_EQ(o.err.rfind("slots: ", 0), 0u) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "more than one line:\n" << o.err;
+    }
+
+    // Until the lobby exists the first launch stays on the loading scene.
+    static std::string sceneAfterLoading() {
+        return SceneTable::factoryFor(SceneTable::kLobbyPageOne) ? "SelectLevelSceneOne" : "LoadGameScene";
+    }
+
+    engine::LogCapture logs;
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(SlotsProgramTest, BadSetupEndsWithOneLineAndStatusTwo) {
+    TempDir empty;
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "soon"}, "--seconds"},
+        {{"--resources", "/nonexistent/resources"},
+         "the resource folder /nonexistent/resources does not exist"},
+        {{"--resources", empty.path().string()}, "has no resources.txt"},
+        {{"--script", "/nonexistent/s.txt"}, "cannot read the script /nonexistent/s.txt"},
+        {{"--script", script("wait 1\njump 3\n", "jump.txt")}, "line 2 (jump 3): unknown step \"jump\""},
+        {{"--script", script("wait soon\n", "soon.txt")},
+         "line 1 (wait soon): wait needs a number of seconds"},
+        {{"--script", script("hold Button_spin\n", "hold.txt")}, "hold needs a widget path and a number"},
+        {{"--script", script("dump now\n", "dump.txt")}, "dump takes nothing after it"},
+        {{"--log", "/nonexistent/folder/log.txt"}, "cannot write the log file"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args);
+        SCOPED_TRACE(c.says);
+        EXPECT_EQ(o.status, slots::kExitBadSetup) << o.err;
+        expectOneLine(o);
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(SlotsProgramTest, AFailingScriptStepEndsWithOneLineNamingTheStep) {
+    struct Case {
+        std::string step;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"expect-text Label_loading Welcome", "the text is \"Loading...\""},
+        {"expect-text Image_bg Welcome", "no text widget \"Image_bg\""},
+        {"tap Button_spin", "no widget \"Button_spin\" in the running scene"},
+        {"hold Panel_loading/Button_spin 1", "no widget \"Panel_loading/Button_spin\""},
+        {"expect-hidden Image_bg", "the widget is shown"},
+        {"expect-visible Panel_loading/Nothing", "no widget \"Panel_loading/Nothing\""},
+        {"expect-scene JacksOrBetterScene", "the running scene is " + sceneAfterLoading()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const size_t backupsBefore = backups().size();
+        const Outcome o = run({"--headless", "--script", script("wait 0.5\n" + c.step + "\ndump\n")});
+        EXPECT_EQ(o.status, slots::kExitFailed);
+        expectOneLine(o);
+        EXPECT_NE(o.err.find("line 2 (" + c.step + "): " + c.says), std::string::npos) << o.err;
+        // The steps after the failing one do not run.
+        EXPECT_EQ(o.out.find("Label_loading"), std::string::npos);
+        // The game still ended cleanly, with the backup of its end.
+        EXPECT_GT(backups().size(), backupsBefore);
+    }
+}
+
+TEST_F(SlotsProgramTest, AFreshDataFolderShowsTheLoadingSceneAndTheSceneThatFollows) {
+    const std::string log = dir.file("log.txt");
+    const std::string steps = script(
+        "# the loading scene first\n"
+        "expect-scene LoadGameScene\n"
+        "wait 0.05\n"
+        "expect-text Label_loading Loading...\n"
+        "expect-visible Image_bg\n"
+        "wait 1\n"
+        "expect-scene " +
+        sceneAfterLoading() +
+        "\n"
+        "dump\n");
+    const Outcome first = run({"--headless", "--seconds", "5", "--script", steps, "--log", log});
+    ASSERT_EQ(first.status, slots::kExitDone) << first.err;
+    EXPECT_TRUE(first.err.empty()) << first.err;
+    EXPECT_EQ(first.out.rfind(sceneAfterLoading() + "\n", 0), 0u) << first.out;
+    if (sceneAfterLoading() == "LoadGameScene") {
+        EXPECT_NE(first.out.find("    Panel \"Panel_loading\"\n      ImageView \"Image_bg\"\n"
+                                 "      TextBMFont \"Label_loading\" text=\"Loading...\"\n"),
+                  std::string::npos)
+            << first.out;
+    }
+    EXPECT_NE(first.out.find("slots: played 5 s on the headless backend"), std::string::npos) << first.out;
+
+    // The engine log went to the file: the data and the catalogue were loaded, the next
+    // scene was asked for.
+    std::ifstream in(log);
+    const std::string logText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logText.find("Load Game Data......"), std::string::npos) << logText;
+    EXPECT_EQ(logText.find("cannot read"), std::string::npos) << logText;
+    EXPECT_EQ(logText.find("broken"), std::string::npos) << logText;
+    ASSERT_FALSE(backups().empty());
+    for (const host::DesktopHost::BackupRow& row : backups()) {
+        EXPECT_EQ(row.coinNum, 20000000);
+    }
+
+    // The run kept its store in the data folder. A player who has nothing to play yet saves
+    // nothing, so the coins won in it are written here, the way the game saves them...
+    ASSERT_TRUE(std::filesystem::exists(data / engine::SqliteKeyValueStore::kFileName));
+    {
+        std::unique_ptr<engine::SqliteKeyValueStore> store =
+            engine::SqliteKeyValueStore::openInFolder(data.string());
+        ASSERT_NE(store, nullptr);
+        engine::setUserDefault(store.get());
+        DataCenter::getInstance()->globalData().coinNum = 4321;
+        DataCenter::getInstance()->saveYBData();
+        DataCenter::Destory();
+        engine::setUserDefault(nullptr);
+    }
+    // ...starts the second run with them.
+    const size_t backupsBefore = backups().size();
+    const Outcome second = run({"--headless", "--seconds", "1"});
+    ASSERT_EQ(second.status, slots::kExitDone) << second.err;
+    ASSERT_GT(backups().size(), backupsBefore);
+    EXPECT_EQ(backups().back().coinNum, 4321);
+}
+
+TEST_F(SlotsProgramTest, TheDataFolderComesFromTheEnvironmentWhenNotGiven) {
+    setenv(slots::kDataDirVariable, data.string().c_str(), 1);
+    const Outcome o = run({"--resources", SLOTS_RESOURCES_DIR, "--seconds", "0.5"}, false);
+    unsetenv(slots::kDataDirVariable);
+    ASSERT_EQ(o.status, slots::kExitDone) << o.err;
+    EXPECT_TRUE(std::filesystem::exists(data / engine::SqliteKeyValueStore::kFileName));
+}
+
+TEST_F(SlotsProgramTest, TheBuiltProgramFindsItsResourceFolderByItself) {
+    const std::string output = dir.file("out.txt");
+    const std::string command = std::string(SLOTS_PROGRAM) + " --headless --seconds 1 --data-dir " +
+                                data.string() + " --log " + dir.file("log.txt") + " >" + output + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(output);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("slots: played 1 s on the headless backend"), std::string::npos) << text;
+
+    const std::string bad = std::string(SLOTS_PROGRAM) + " --frobnicate >" + output + " 2>&1";
+    const int badStatus = std::system(bad.c_str());
+    ASSERT_TRUE(WIFEXITED(badStatus));
+    EXPECT_EQ(WEXITSTATUS(badStatus), slots::kExitBadSetup);
+}
+
+}  // namespace
