@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     app.add_option("--height", options.height, "Window height")->capture_default_str();
     app.add_flag("--software", options.software, "Draw with the software renderer");
     app.add_flag("!--sound", options.audio, "No sound device");
-    app.add_option("--grid", grid, "Show a grid of this many nodes instead of the showcase");
+    app.add_option("--grid", grid, "Show a layout of this many widgets instead of the showcase");
     CLI11_PARSE(app, argc, argv);
 
     sdldemo::useResources(resources);

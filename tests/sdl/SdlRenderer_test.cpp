@@ -2,6 +2,7 @@
 // design resolution puts it, at any window size, and screenshots hold the drawn frame.
 #include <SDL_image.h>
 
+#include "DemoWidgets.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/scene/Sprite.h"
 #include "sdl/SdlTestSupport.h"
@@ -36,12 +37,13 @@ TEST_F(SdlRendererTest, ShowcaseIsDrawnWhereTheDesignPutsIt) {
         Color3B colour;
     };
     const Expect expected[] = {
-        {"background", Vec2(640, 400), sdldemo::kBackground},
+        {"background", Vec2(580, 420), sdldemo::kBackground},
         {"red layer", centreOf(sdldemo::kRedRect), kRed},
         {"yellow polygon", centreOf(sdldemo::kPolygonRect), kYellow},
         {"green layer inside the clip", centreOf(sdldemo::kClipRect), kGreen},
         // The green layer reaches here, but the clip rectangle does not.
-        {"green layer outside the clip", Vec2(870, 250), sdldemo::kBackground},
+        {"green layer outside the clip", Vec2(870, 100), sdldemo::kBackground},
+        {"widget panel", sdldemo::kWidgetPanel.origin + Vec2(5, 5), Color3B(60, 40, 90)},
         // A card of 140 points turned 60 degrees shows 70 points: 50 right of its centre is empty.
         {"beyond the turned card", sdldemo::kTurnedCardCentre + Vec2(50, 0), sdldemo::kBackground},
     };
@@ -49,6 +51,14 @@ TEST_F(SdlRendererTest, ShowcaseIsDrawnWhereTheDesignPutsIt) {
         const sdltest::Pixel p = at(e.at);
         EXPECT_TRUE(near(p, e.colour))
             << e.what << ": got " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+    // The panel's buttons and bitmap-font label cover its colour somewhere along a short row.
+    for (const Vec2& widget : {Vec2(200, 215), Vec2(300, 160)}) {
+        bool drawn = false;
+        for (float dx = -30; dx <= 30 && !drawn; dx += 2) {
+            drawn = !near(at(sdldemo::kWidgetPanel.origin + widget + Vec2(dx, 0)), Color3B(60, 40, 90), 4);
+        }
+        EXPECT_TRUE(drawn) << widget.x << "," << widget.y;
     }
     // Pictures from the resource folder (scrambled there) are decoded and drawn.
     for (const Vec2& picture : {sdldemo::kSymbolCentre, sdldemo::kSymbolCentre + Vec2(0, -45),

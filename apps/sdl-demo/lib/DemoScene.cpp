@@ -1,5 +1,7 @@
 #include "DemoScene.h"
 
+#include "DemoWidgets.h"
+
 #include <cmath>
 
 #include "engine/core/FileUtils.h"
@@ -104,6 +106,8 @@ Scene* createShowcaseScene(bool animate) {
     clip->setClippingRect(kClipRect);
     clip->addChild(colouredRect(kGreenLayer, Color4B(30, 200, 60, 255)));
     scene->addChild(clip);
+
+    addWidgetPanel(scene);
     return scene;
 }
 
@@ -140,7 +144,7 @@ bool DemoApplication::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     director->getView()->setDesignResolutionSize(1136, 640, ResolutionPolicy::FIXED_WIDTH);
     director->setAnimationInterval(1.0 / 60.0);
-    director->runWithScene(gridCount_ > 0 ? createGridScene(gridCount_) : createShowcaseScene());
+    director->runWithScene(gridCount_ > 0 ? createWidgetGridScene(gridCount_) : createShowcaseScene());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,6 +10,7 @@
 #include "engine/backends/sdl/SdlImage.h"
 #include "engine/core/Log.h"
 #include "engine/core/renderer/TextureCache.h"
+#include "engine/core/ui/widgets/BitmapFont.h"
 
 namespace engine::sdl {
 
@@ -51,6 +54,15 @@ SdlRenderer::~SdlRenderer() {
         upload->owner = nullptr;
     }
     uploads_.clear();
+    for (auto& [key, text] : plainTexts_) {
+        SDL_DestroyTexture(text.texture);
+    }
+    for (auto& [size, font] : plainFonts_) {
+        TTF_CloseFont(font);
+    }
+    if (ttfStarted_) {
+        TTF_Quit();
+    }
 }
 
 void SdlRenderer::beginFrame(const Size&) {
@@ -314,6 +326,111 @@ void SdlRenderer::drawDot(const Vec2& center, float radius, const Color4F& color
     appendArc(points_, toPixels(center), r, 0.0f, 2.0f * std::numbers::pi_v<float>);
     points_.pop_back();  // the closing point repeats the first
     fillConvex(points_, c);
+}
+
+void SdlRenderer::drawText(const std::string& fontFile, const std::string& text,
+                           const AffineTransform& transform, const Color3B& color, uint8_t opacity) {
+    if (text.empty() || opacity == 0) {
+        return;
+    }
+    const bool bitmapFont = fontFile.size() > 4 && fontFile.compare(fontFile.size() - 4, 4, ".fnt") == 0;
+    if (!bitmapFont) {
+        drawPlainText(text, transform, color, opacity);
+        return;
+    }
+    const std::shared_ptr<const ui::BitmapFont> font = ui::BitmapFontCache::get(fontFile);
+    if (!font) {
+        return;  // the cache logged the missing font
+    }
+    const ui::TextLayout layout = ui::layoutBitmapText(*font, text, nullptr);
+    // The layout stands on its bottom; the origin is the first line's baseline.
+    const Vec2 shift(0.0f, -(layout.size.height - font->base));
+    for (const ui::PlacedGlyph& placed : layout.glyphs) {
+        const ui::BitmapGlyph& g = *placed.glyph;
+        if (g.rect.size.width <= 0.0f || g.rect.size.height <= 0.0f) {
+            continue;
+        }
+        QuadDraw quad;
+        quad.textureName = g.page >= 0 && static_cast<std::size_t>(g.page) < font->pages.size()
+                               ? font->pages[static_cast<std::size_t>(g.page)]
+                               : std::string();
+        quad.texture = TextureCache::getInstance()->addImage(quad.textureName);
+        quad.sourceRect = g.rect;
+        quad.localRect = Rect(placed.local.origin + shift, placed.local.size);
+        quad.transform = transform;
+        quad.color = color;
+        quad.opacity = opacity;
+        drawQuad(quad);
+    }
+}
+
+void SdlRenderer::drawPlainText(const std::string& text, const AffineTransform& transform,
+                                const Color3B& color, uint8_t opacity) {
+    if (ttfFailed_) {
+        return;
+    }
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            log("SdlRenderer: no TrueType text (%s); plain texts are not drawn", TTF_GetError());
+            ttfFailed_ = true;
+            return;
+        }
+        ttfStarted_ = true;
+    }
+    const float scale = pixelScale();
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(kPlainTextSize * scale)), 6, 256);
+    const auto key = std::make_pair(text, pixelSize);
+    auto it = plainTexts_.find(key);
+    if (it == plainTexts_.end()) {
+        TTF_Font*& font = plainFonts_[pixelSize];
+        if (!font) {
+            font = TTF_OpenFont(kPlainTextFont, pixelSize);
+            if (!font) {
+                log("SdlRenderer: cannot open %s: %s; plain texts are not drawn", kPlainTextFont,
+                    TTF_GetError());
+                plainFonts_.erase(pixelSize);
+                ttfFailed_ = true;
+                return;
+            }
+        }
+        // A bounded cache: texts that change every frame (counters) must not pile up.
+        if (plainTexts_.size() >= 512) {
+            for (auto& [k, t] : plainTexts_) {
+                SDL_DestroyTexture(t.texture);
+            }
+            plainTexts_.clear();
+        }
+        PlainText rendered;
+        if (SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            rendered.width = surface->w;
+            rendered.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        rendered.ascent = TTF_FontAscent(font);
+        if (rendered.texture) {
+            SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
+        }
+        it = plainTexts_.emplace(key, rendered).first;
+    }
+    const PlainText& t = it->second;
+    if (!t.texture) {
+        return;
+    }
+    // Local design units: the baseline at y = 0, the text's top at the font's ascent.
+    const float w = static_cast<float>(t.width) / scale;
+    const float h = static_cast<float>(t.height) / scale;
+    const float top = static_cast<float>(t.ascent) / scale;
+    const Vec2 corners[4] = {Vec2(0, top - h), Vec2(w, top - h), Vec2(w, top), Vec2(0, top)};
+    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const SDL_Color shade{color.r, color.g, color.b, opacity};
+    vertices_.clear();
+    for (int i = 0; i < 4; ++i) {
+        vertices_.push_back(SDL_Vertex{toPixels(transform.apply(corners[i])), shade, uv[i]});
+    }
+    indices_.assign({0, 1, 2, 0, 2, 3});
+    geometry(t.texture, vertices_, indices_);
 }
 
 void SdlRenderer::pushClipRect(const Rect& worldRect) {

@@ -7,10 +7,13 @@
 #include <SDL.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+struct _TTF_Font;
 
 #include "engine/core/base/View.h"
 #include "engine/core/renderer/Renderer.h"
@@ -36,6 +39,10 @@ class SdlRenderer : public Renderer {
                      const Color4F& border) override;
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) override;
     void drawDot(const Vec2& center, float radius, const Color4F& color) override;
+    // A ".fnt" font draws its glyphs as quads; any other name is a plain text drawn with
+    // the TrueType font below at kPlainTextSize design points (the call carries no size).
+    void drawText(const std::string& fontFile, const std::string& text, const AffineTransform& transform,
+                  const Color3B& color, uint8_t opacity) override;
     void pushClipRect(const Rect& worldRect) override;
     void popClipRect() override;
 
@@ -59,12 +66,17 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
+    static constexpr float kPlainTextSize = 24.0f;
+    static constexpr const char* kPlainTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
     // Book-keeping of one uploaded texture; public only so its deleter can reach it.
     struct Upload;
     void forget(Upload* upload) { uploads_.erase(upload); }
 
   private:
     SDL_Texture* textureFor(const Texture2D* texture);
+    void drawPlainText(const std::string& text, const AffineTransform& transform, const Color3B& color,
+                       uint8_t opacity);
     SDL_FPoint toPixels(const Vec2& world) const;
     // Pixels per design point (the larger axis, for radii).
     float pixelScale() const;
@@ -86,6 +98,17 @@ class SdlRenderer : public Renderer {
     std::function<void(bool)> captureDone_;
     std::unordered_set<Upload*> uploads_;
     std::unordered_set<std::string> failedUploads_;
+    // Plain texts rendered once per text and pixel size, white (tinted when drawn).
+    struct PlainText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        int ascent = 0;
+    };
+    std::map<std::pair<std::string, int>, PlainText> plainTexts_;
+    std::map<int, _TTF_Font*> plainFonts_;
+    bool ttfStarted_ = false;
+    bool ttfFailed_ = false;
     // Scratch buffers reused by every draw.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
