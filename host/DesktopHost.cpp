@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cinttypes>
+#include <filesystem>
 #include <functional>
 
 #include "engine/core/Clock.h"
@@ -75,6 +76,8 @@ DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) 
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    billing_ =
+        std::make_unique<BillingSandbox>(db_, std::filesystem::path(databasePath).parent_path().string());
 }
 
 DesktopHost::~DesktopHost() {
@@ -125,12 +128,16 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
         {kAnalytics, "stopRecording", "(Ljava/lang/String;)V",
          [this](const NativeArgs& a) { recordAnalytics("stop", text(a, 0), nullptr); }},
         {kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
-         [](const NativeArgs& a) {
+         [this](const NativeArgs& a) {
              engine::log("Host: purchaseItem(%s, %s)", text(a, 0).c_str(),
                          std::get<bool>(a[1]) ? "true" : "false");
+             billing_->purchaseItem(text(a, 0), std::get<bool>(a[1]));
          }},
         {kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V",
-         [](const NativeArgs& a) { engine::log("Host: checkItemsPurchase(%s)", text(a, 0).c_str()); }},
+         [this](const NativeArgs& a) {
+             engine::log("Host: checkItemsPurchase(%s)", text(a, 0).c_str());
+             billing_->checkItemsPurchase(text(a, 0));
+         }},
     };
 }
 

@@ -1,14 +1,17 @@
 // The desktop stand-in for the host app. It registers every host method the game calls:
 // ads and notifications are logged, analytics events (plain and timed) and remote backups
 // are kept with their time in the host's own SQLite database, rating answers with the
-// afterRateRefresh callback, billing and social login log what they were asked.
+// afterRateRefresh callback, social login logs what it was asked, and billing is a sandbox
+// store (BillingSandbox.h) that answers through the billing callbacks and keeps a ledger.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/NativeBridge.h"
+#include "host/BillingSandbox.h"
 
 struct sqlite3;
 
@@ -49,6 +52,8 @@ class DesktopHost {
 
     std::vector<AnalyticsRow> analytics() const;
     std::vector<BackupRow> backups() const;
+    // The sandbox store behind the billing methods, with its ledger.
+    BillingSandbox& billing() { return *billing_; }
 
     // Every host method the game may call, with this host's answer.
     struct Method {
@@ -66,6 +71,7 @@ class DesktopHost {
     sqlite3* db_ = nullptr;
     std::string path_;
     bool installed_ = false;
+    std::unique_ptr<BillingSandbox> billing_;
 };
 
 }  // namespace host

@@ -11,6 +11,8 @@
 #include "game/data/DataGlobal.h"
 #include "game/data/Resource.h"
 #include "game/slot/SpinResult.h"
+#include "game/store/PurchaseCatalogue.h"
+#include "game/store/PurchaseListener.h"
 
 class DataCenter {
   public:
@@ -152,6 +154,32 @@ class DataCenter {
     std::string missionDocument() const;
     std::string payDocument() const;
 
+    // Purchases (DataCenterPurchase.cpp). One purchase waits at a time: a new request
+    // replaces the remembered listener and any delivered outcome forgets it.
+    // Opens the store on the page of kind (any non-zero kind is the gem page).
+    void justBuy(PurchaseListener* listener, PurchaseKinds kind);
+    // Spends n gems (saving YB) and returns true; when the balance is short, opens the gem
+    // store for the listener and returns false. A negative n spends nothing.
+    bool consumeGEM(int n, PurchaseListener* listener);
+    // The same for coins, opening the coin store when the balance is short.
+    bool consumeCoin(uint32_t n, PurchaseListener* listener);
+    // True while the first-purchase offer is still for sale (nothing bought yet).
+    bool firstPurchase() const;
+    void purchaseNotify(PurchaseResult result, const std::string& productId);
+    // The catalogue pack with that id, or an empty pack (id 0).
+    InappPurchaseItem getPurchaseItem(int id) const;
+    // The store's formatted price of pack id; empty until its details arrive.
+    std::string getRealPriceById(int id) const;
+    // The offer with that product id, or an empty offer (id 0).
+    OnlyOncePurchaseItem getDiscount(const std::string& productId) const;
+    // The purchasable list (packs, then offers), built on first use.
+    std::vector<PurchaseItem> getAllInappPurchaseItems();
+    std::vector<ItemDetailBean> getItemDetails() const { return itemDetails; }
+    void setItemDetails(std::vector<ItemDetailBean> details) { itemDetails = std::move(details); }
+    PurchaseListener* getPurchaseListener() const { return purchaseListener; }
+    // Forgets listener if it is the one remembered (a screen going away).
+    void forgetPurchaseListener(const PurchaseListener* listener);
+
     std::string userEmail = "null";
     int speedUpRollerTimes = 0;
 
@@ -181,6 +209,9 @@ class DataCenter {
     bool isAvailableLaunchRate = false;
     int addExpNum = 0;
     int randomBonusNum = 0;
+    PurchaseListener* purchaseListener = nullptr;
+    std::vector<PurchaseItem> purchaseItems;
+    std::vector<ItemDetailBean> itemDetails;
 };
 
 // Storage keys of the saved groups.

@@ -1,6 +1,8 @@
 #include "game/scenes/shell/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/actions/ActionInstant.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "game/data/DataCenter.h"
@@ -8,6 +10,11 @@
 #include "game/scenes/shell/LoadGameScene.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
+#include "game/store/LayerDiscount.h"
+#include "game/store/LayerFirstPurchase.h"
+#include "game/store/LayerPurchase.h"
+#include "game/store/MarketPurchase.h"
+#include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 
 thread_local std::unique_ptr<SceneManager> SceneManager::s_pSceneManager;
@@ -119,5 +126,112 @@ void SceneManager::onLoadGameSucceeded() {
 }
 
 void SceneManager::loadPurchaseItem() {
-    engine::log("SceneManager: the store's product list is not available yet");
+    MarketPurchase::loadPurchaseItem();
+}
+
+namespace {
+
+engine::Scene* runningSceneFor(const char* what) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) {
+        engine::log("SceneManager: no running scene to show %s over", what);
+    }
+    return running;
+}
+
+LayerPurchase* openStore() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    return running ? dynamic_cast<LayerPurchase*>(running->getChildByTag(SceneManager::kPurchaseLayerTag))
+                   : nullptr;
+}
+
+}  // namespace
+
+void SceneManager::showPurchase(PurchaseKinds kind) {
+    loadPurchaseItem();
+    engine::Scene* running = runningSceneFor("the store");
+    if (!running) {
+        return;
+    }
+    if (LayerPurchase* layer = LayerPurchase::create(kind)) {
+        running->addChild(layer, kPurchaseLayerZOrder, kPurchaseLayerTag);
+    }
+}
+
+void SceneManager::hidePurchase() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    engine::Node* store = running ? running->getChildByTag(kPurchaseLayerTag) : nullptr;
+    if (store) {
+        store->runAction(engine::RemoveSelf::create());
+    }
+}
+
+void SceneManager::reloadPurchaseItem() {
+    if (LayerPurchase* store = openStore()) {
+        store->reloadPurchaseItem();
+    }
+}
+
+void SceneManager::showFirstPurchase() {
+    if (DataCenter::getInstance()->getWinData().buyTimes > 0) {
+        return;
+    }
+    MarketPurchase::checkPurchaseItem(purchase_catalogue::kFirstPurchaseId);
+    engine::Scene* running = runningSceneFor("the first-purchase offer");
+    if (!running) {
+        return;
+    }
+    if (LayerFirstPurchase* layer = LayerFirstPurchase::create()) {
+        running->addChild(layer);
+    }
+}
+
+void SceneManager::showOtherDiscount(int id) {
+    const DataWin win = DataCenter::getInstance()->getWinData();
+    if ((id == purchase_catalogue::kDiscount9_99Id && win.buy9_99times > 0) ||
+        (id == purchase_catalogue::kDiscount19_99Id && win.buy19_99times > 0)) {
+        return;
+    }
+    engine::Scene* running = runningSceneFor("the discount offer");
+    if (!running) {
+        return;
+    }
+    if (LayerDiscount* layer = LayerDiscount::create()) {
+        discountItemID = id;
+        layer->setItemID(id);
+        running->addChild(layer);
+    }
+}
+
+void SceneManager::showOtherDiscount() {
+    showOtherDiscount(discountItemID);
+}
+
+void SceneManager::showDiscount() {
+    if (isDiscountShown) {
+        return;
+    }
+    isDiscountShown = true;
+    const int level = DataCenter::getInstance()->getGlobalData().starNum;
+    if (level <= 9) {
+        showFirstPurchase();
+    } else if (level <= 19) {
+        if (engine::lrand48() % 2 == 0) {
+            showOtherDiscount(purchase_catalogue::kDiscount9_99Id);
+        } else {
+            showFirstPurchase();
+        }
+    } else {
+        switch (engine::lrand48() % 3) {
+            case 0:
+                showFirstPurchase();
+                break;
+            case 1:
+                showOtherDiscount(purchase_catalogue::kDiscount9_99Id);
+                break;
+            default:
+                showOtherDiscount(purchase_catalogue::kDiscount19_99Id);
+                break;
+        }
+    }
 }

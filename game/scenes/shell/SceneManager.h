@@ -10,6 +10,7 @@
 #include "engine/core/scene/Scene.h"
 #include "game/scenes/shell/LoadGameListener.h"
 #include "game/scenes/shell/SceneTable.h"
+#include "game/store/PurchaseListener.h"
 
 class SceneManager : public LoadGameListener {
   public:
@@ -53,13 +54,26 @@ class SceneManager : public LoadGameListener {
     static constexpr int kPurchaseLayerTag = 1000;
     static constexpr int kPurchaseLayerZOrder = 100;
 
+    // Fresh product details, then the store on the page of kind over the running scene.
+    void showPurchase(PurchaseKinds kind);
+    // Removes an open store after the current callback returns; nothing when none is open.
+    void hidePurchase();
+    // An open store rewrites its rows from the product details.
+    void reloadPurchaseItem();
+    // The first-purchase offer, unless the player has bought anything before.
+    void showFirstPurchase();
+    // The discount offer with that offer id, unless that discount was bought before.
+    void showOtherDiscount(int id);
+    // The discount last shown.
+    void showOtherDiscount();
+    // At most once a run: an offer chosen by the player's level.
+    void showDiscount();
+
     int getTargetSceneID() const { return targetSceneID; }
     engine::Scene* getTargetScene() const { return targetScene.get(); }
 
   private:
-    // The store's product list, loaded at start and before the store opens. Until the
-    // store exists this only says so; the store replaces the body with
-    // MarketPurchase::loadPurchaseItem().
+    // The store's product list, loaded at start and before the store opens.
     static void loadPurchaseItem();
     // The loading scene with `id` as the scene that follows it.
     void switchTo(int id);

@@ -1,0 +1,130 @@
+// The data center's purchase operations: opening the store for a screen, spending gems and
+// coins, delivering a purchase outcome and looking products up.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/scene/Scene.h"
+#include "game/data/DataCenter.h"
+#include "game/scenes/shell/SceneManager.h"
+#include "game/services/AnalyticsData.h"
+
+namespace {
+
+// The lobby pages carry this tag; an outcome nobody waits for goes to the lobby when it runs.
+constexpr int kLobbySceneTag = 555555;
+
+std::string listenerName(PurchaseListener* listener) {
+    return listener ? listener->getPurchageListerName() : std::string();
+}
+
+}  // namespace
+
+void DataCenter::justBuy(PurchaseListener* listener, PurchaseKinds kind) {
+    purchaseListener = listener;
+    SceneManager::getInstance()->showPurchase(kind == PURCHASE_COIN ? PURCHASE_COIN : PURCHASE_GEM);
+    if (listener) {
+        AnalyticsData::recordingPayEvent("SHOW_PAY", listenerName(listener), "", "");
+    }
+}
+
+bool DataCenter::consumeGEM(int n, PurchaseListener* listener) {
+    if (n < 0) {
+        engine::log("consumeGEM(%d): a negative amount spends nothing", n);
+        return false;
+    }
+    if (global.gemNum < n) {
+        justBuy(listener, PURCHASE_GEM);
+        return false;
+    }
+    global.gemNum = std::max(global.gemNum - n, 0);
+    saveYBData();
+    return true;
+}
+
+bool DataCenter::consumeCoin(uint32_t n, PurchaseListener* listener) {
+    if (global.coinNum < n) {
+        justBuy(listener, PURCHASE_COIN);
+        return false;
+    }
+    global.coinNum -= n;
+    saveYBData();
+    return true;
+}
+
+bool DataCenter::firstPurchase() const {
+    return winData.buyTimes <= 0;
+}
+
+void DataCenter::purchaseNotify(PurchaseResult result, const std::string& productId) {
+    if (!purchaseListener) {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (running && running->getTag() == kLobbySceneTag) {
+            purchaseListener = dynamic_cast<PurchaseListener*>(running);
+        }
+    }
+    if (!purchaseListener) {
+        return;
+    }
+    PurchaseListener* listener = purchaseListener;
+    purchaseListener = nullptr;
+    const std::string name = listenerName(listener);
+    switch (result) {
+        case PURCHASE_SUCCESS:
+            AnalyticsData::recordingPayEvent("PAY_SUCC", name, productId, "");
+            SceneManager::getInstance()->hidePurchase();
+            listener->buySuccess();
+            break;
+        case PURCHASE_CANCEL:
+            AnalyticsData::recordingPayEvent("PAY_CANCEL", name, productId, "");
+            listener->buyCancel();
+            break;
+        case PURCHASE_FAILED:
+            SceneManager::getInstance()->hidePurchase();
+            listener->buyFail();
+            AnalyticsData::recordingPayEvent("PAY_FAIL", name, productId, "");
+            break;
+        default:
+            engine::log("purchaseNotify: unknown outcome %d for %s; ignored", static_cast<int>(result),
+                        productId.c_str());
+            purchaseListener = listener;
+            break;
+    }
+}
+
+InappPurchaseItem DataCenter::getPurchaseItem(int id) const {
+    const InappPurchaseItem* pack = purchase_catalogue::findPack(id);
+    return pack ? *pack : InappPurchaseItem{};
+}
+
+std::string DataCenter::getRealPriceById(int id) const {
+    const InappPurchaseItem* pack = purchase_catalogue::findPack(id);
+    if (!pack) {
+        return "";
+    }
+    for (const ItemDetailBean& detail : itemDetails) {
+        if (detail.mSku == pack->sku || detail.mSku == pack->iosSku ||
+            (!pack->otherSku.empty() && detail.mSku == pack->otherSku)) {
+            return detail.mPrice;
+        }
+    }
+    return "";
+}
+
+OnlyOncePurchaseItem DataCenter::getDiscount(const std::string& productId) const {
+    const OnlyOncePurchaseItem* offer = purchase_catalogue::findOfferByProductId(productId);
+    return offer ? *offer : OnlyOncePurchaseItem{};
+}
+
+std::vector<PurchaseItem> DataCenter::getAllInappPurchaseItems() {
+    if (purchaseItems.empty()) {
+        purchaseItems = purchase_catalogue::buildPurchasableList();
+    }
+    return purchaseItems;
+}
+
+void DataCenter::forgetPurchaseListener(const PurchaseListener* listener) {
+    if (listener && purchaseListener == listener) {
+        purchaseListener = nullptr;
+    }
+}

@@ -1,0 +1,167 @@
+#include "game/store/LayerDiscount.h"
+
+#include <cstdio>
+
+#include "engine/core/actions/ActionInterval.h"
+#include "engine/core/base/Scheduler.h"
+#include "engine/core/ui/widgets/ImageView.h"
+#include "game/data/DataCenter.h"
+#include "game/services/AnalyticsData.h"
+#include "game/store/MarketPurchase.h"
+#include "game/store/PurchaseCatalogue.h"
+#include "game/store/StoreLayout.h"
+#include "game/ui/Tools.h"
+
+namespace {
+
+using engine::ui::TouchEventType;
+using engine::ui::Widget;
+
+constexpr float kCloseDelay = 0.2f;
+constexpr const char* kExpireKey = "LayerDiscount::updateExpire";
+constexpr const char* kCountdownPaths[] = {"Panel_expire/Image_black1/Label_num",
+                                           "Panel_expire/Image_black2/Label_num",
+                                           "Panel_expire/Image_black3/Label_num"};
+
+struct OfferLook {
+    int id;
+    const char* picture;
+    const char* originPrice;
+};
+constexpr OfferLook kLooks[] = {
+    {purchase_catalogue::kDiscount9_99Id, "ui_discount_font_price1.png", "$14.98"},
+    {purchase_catalogue::kDiscount19_99Id, "ui_discount_font_price2.png", "$29.98"},
+};
+
+std::string twoDigits(long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02ld", value);
+    return text;
+}
+
+}  // namespace
+
+LayerDiscount* LayerDiscount::create() {
+    return engine::createAutoreleased<LayerDiscount>();
+}
+
+bool LayerDiscount::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    DataGlobal& global = DataCenter::getInstance()->globalData();
+    if (global.discountStartTime == 0) {
+        global.discountStartTime = Tools::getcurrTime();
+    }
+    root_ = store_layout::loadCentred(this, kLayoutFile);
+    if (!root_) {
+        close();
+        return true;
+    }
+    if (Widget* popup = store_layout::seek(root_, "Panel_popup", kLayoutFile)) {
+        Tools::adjustByFrameSize(popup);
+        store_layout::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
+        if (Widget* panel = store_layout::seek(popup, "Panel_discount", kLayoutFile)) {
+            Tools::playMenuAnimationByNode(panel);
+        }
+    }
+    store_layout::onTouchEnded(store_layout::seek(root_, "Button_close", kLayoutFile),
+                               [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
+    Widget* buy = store_layout::seek(root_, "Button_buynow", kLayoutFile);
+    store_layout::onTouchEnded(buy, [this] { btnBuynowCallback(nullptr, TouchEventType::ENDED); });
+    for (int i = 0; i < 3; ++i) {
+        countdown_[i] = store_layout::seek(root_, kCountdownPaths[i], kLayoutFile);
+    }
+    if (Widget* price = store_layout::seek(root_, "Image_price", kLayoutFile)) {
+        price->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::Blink::create(2.0f, 3), engine::DelayTime::create(1.0f))));
+    }
+    if (buy) {
+        buy->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f),
+                                     engine::ScaleTo::create(0.1f, 1.1f), engine::ScaleTo::create(0.1f, 1.0f),
+                                     engine::DelayTime::create(1.0f))));
+    }
+    schedule([this](float dt) { updateExpire(dt); }, 1.0f, engine::kRepeatForever, 0.01f, kExpireKey);
+    return true;
+}
+
+void LayerDiscount::setItemID(int id) {
+    itemID_ = id;
+    const OnlyOncePurchaseItem* offer = purchase_catalogue::findOffer(id);
+    for (const OfferLook& look : kLooks) {
+        if (look.id != id || !offer || !root_) {
+            continue;
+        }
+        store_layout::setText(store_layout::seek(root_, "Image_gem/Label_count", kLayoutFile),
+                              Tools::numberFormat(static_cast<unsigned long>(offer->gemAward)));
+        store_layout::setText(store_layout::seek(root_, "Image_coin/Label_count", kLayoutFile),
+                              Tools::numberFormat(static_cast<unsigned long>(offer->coinAward)));
+        if (auto* price =
+                dynamic_cast<engine::ui::ImageView*>(store_layout::seek(root_, "Image_price", kLayoutFile))) {
+            price->loadTexture(look.picture);
+        }
+        store_layout::setText(store_layout::seek(root_, "Label_price_origin", kLayoutFile), look.originPrice);
+    }
+}
+
+void LayerDiscount::updateExpire(float) {
+    if (closing_) {
+        return;
+    }
+    const long remaining = static_cast<long>(DataCenter::getInstance()->getGlobalData().discountStartTime) -
+                           static_cast<long>(Tools::getcurrTime()) + kOfferSeconds;
+    if (remaining > 0) {
+        const long parts[3] = {remaining / 3600, (remaining % 3600) / 60, remaining % 60};
+        for (int i = 0; i < 3; ++i) {
+            store_layout::setText(countdown_[i], twoDigits(parts[i]));
+        }
+        return;
+    }
+    unschedule(kExpireKey);
+    close();
+}
+
+void LayerDiscount::btnCloseCallback(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::ENDED || closing_) {
+        return;
+    }
+    store_layout::playClick();
+    close();
+}
+
+void LayerDiscount::btnBuynowCallback(engine::Ref*, TouchEventType type) {
+    if (type != TouchEventType::ENDED || closing_) {
+        return;
+    }
+    store_layout::playClick();
+    MarketPurchase::purchaseById(itemID_);
+    close();
+    const char* event = itemID_ == purchase_catalogue::kDiscount9_99Id    ? "buy_discount_9.99"
+                        : itemID_ == purchase_catalogue::kDiscount19_99Id ? "buy_discount_19.99"
+                                                                          : "buy_discount";
+    AnalyticsData::recordingEventWithParams(event, AnalyticsData::createParamsJsonString());
+}
+
+void LayerDiscount::close() {
+    closing_ = true;
+    store_layout::removeAfter(this, kCloseDelay);
+}
+
+ScreenContent LayerDiscount::screenContent() {
+    ScreenContent content{"LayerDiscount",
+                          {{kLayoutFile,
+                            {{"Panel_popup", ""},
+                             {"Panel_popup/Panel_discount", ""},
+                             {"Image_gem/Label_count", "TextBMFont"},
+                             {"Image_coin/Label_count", "TextBMFont"},
+                             {"Image_price", "ImageView"},
+                             {"Label_price_origin", "TextBMFont"},
+                             {"Button_close", "Button"},
+                             {"Button_buynow", "Button"}}}},
+                          {"ui_discount_font_price1.png", "ui_discount_font_price2.png"}};
+    for (const char* path : kCountdownPaths) {
+        content.layouts[0].widgets.push_back({path, "TextBMFont"});
+    }
+    return content;
+}

@@ -1,0 +1,26 @@
+// The game's side of the billing bridge: asks the host's billing class for product details
+// and purchases, and hands its two answers to the purchase flow.
+#pragma once
+
+#include <string>
+
+class MarketPurchase {
+  public:
+    static constexpr const char* kBillingClass = "com/vedrix/client/marketbilling/BillingController";
+
+    // Asks for the details of every purchasable product (their first ids, joined by ",").
+    static void loadPurchaseItem();
+    // Buys an offer's first product id or a pack's sku; an unknown id does nothing.
+    static void purchaseById(int id);
+    // Asks for the details of one pack's sku; any offer id asks for the first-purchase offer.
+    static void checkPurchaseItem(int id);
+    // The bridge calls themselves. The game always passes flag false.
+    static void purchaseItem(const std::string& productId, bool flag);
+    static void checkItemsPurchase(const std::string& productIds);
+    static void initPurchase() {}
+    static void destoryPurchase() {}
+
+    // Points the bridge's two exported callbacks at the purchase flow. Every bridge call
+    // above does it first, since an answer only follows a request.
+    static void installCallbacks();
+};

@@ -1,0 +1,81 @@
+#include "game/store/StoreLayout.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ActionInterval.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/widgets/Helper.h"
+#include "engine/core/ui/widgets/Text.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/ui/AudioManager.h"
+
+namespace store_layout {
+
+engine::ui::Widget* loadCentred(engine::Node* parent, const std::string& file) {
+    engine::ui::Widget* root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(file);
+    if (!root) {
+        return nullptr;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size visible = director->getVisibleSize();
+    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    root->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+    parent->addChild(root);
+    return root;
+}
+
+engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& file) {
+    engine::ui::Widget* widget = root ? engine::ui::Helper::seekWidgetByPath(root, path) : nullptr;
+    if (!widget && root) {
+        engine::log("Store: \"%s\" has no widget \"%s\"", file.c_str(), path.c_str());
+    }
+    return widget;
+}
+
+void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler) {
+    if (!widget) {
+        return;
+    }
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener(
+        [handler = std::move(handler)](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::ENDED) {
+                handler();
+            }
+        });
+}
+
+void setText(engine::ui::Widget* label, const std::string& text) {
+    if (auto* bmfont = dynamic_cast<engine::ui::TextBMFont*>(label)) {
+        bmfont->setString(text);
+    } else if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
+        plain->setString(text);
+    }
+}
+
+std::string textOf(const engine::ui::Widget* label) {
+    if (auto* bmfont = dynamic_cast<const engine::ui::TextBMFont*>(label)) {
+        return bmfont->getString();
+    }
+    if (auto* plain = dynamic_cast<const engine::ui::Text*>(label)) {
+        return plain->getString();
+    }
+    return "";
+}
+
+void removeAfter(engine::Node* node, float delay) {
+    if (delay <= 0.0f) {
+        node->runAction(engine::RemoveSelf::create());
+    } else {
+        node->runAction(
+            engine::Sequence::create(engine::DelayTime::create(delay), engine::RemoveSelf::create()));
+    }
+}
+
+void playClick() {
+    AudioManager::getInstance()->playEffectMusic("btn_click");
+}
+
+}  // namespace store_layout
