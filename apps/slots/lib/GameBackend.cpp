@@ -1,7 +1,8 @@
 #include "GameBackend.h"
 
-#include "engine/backends/headless/HeadlessBackend.h"
+#include "RunningGame.h"
 #include "engine/core/Clock.h"
+#include "engine/testing/SceneDriver.h"
 
 namespace slots {
 
@@ -9,23 +10,27 @@ namespace {
 
 class HeadlessGameBackend : public GameBackend {
   public:
-    // Virtual time starts at the real time, so day-based rules (daily bonus, missions)
-    // see the player's real day.
-    HeadlessGameBackend() : backend_(optionsNow()) {}
+    HeadlessGameBackend() : driver_(driverOptions()), target_(driver_) {}
 
     const char* name() const override { return "headless"; }
-    bool launch(engine::Application& app) override { return backend_.launch(app); }
-    void advance(double seconds) override { backend_.advance(seconds); }
-    void terminate() override { backend_.terminate(); }
+    bool launch(engine::Application& app) override { return driver_.launch(app); }
+    void advance(double seconds) override { driver_.advance(seconds); }
+    void terminate() override { driver_.backend().terminate(); }
+    ScriptTarget& scriptTarget() override { return target_; }
 
   private:
-    static engine::HeadlessBackend::Options optionsNow() {
-        engine::HeadlessBackend::Options options;
-        options.startTime = engine::SystemClock().now();
+    static engine::testing::SceneDriver::Options driverOptions() {
+        engine::testing::SceneDriver::Options options;
+        // Virtual time starts at the real time, so day-based rules (daily bonus, missions)
+        // see the player's real day.
+        options.backend.startTime = engine::SystemClock().now();
+        // The log goes where the program sends it (standard error or --log).
+        options.captureLog = false;
         return options;
     }
 
-    engine::HeadlessBackend backend_;
+    engine::testing::SceneDriver driver_;
+    RunningGame target_;
 };
 
 }  // namespace

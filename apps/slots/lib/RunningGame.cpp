@@ -7,20 +7,16 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
-#include "engine/core/ui/touch/TouchDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
-#include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/Text.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
+#include "engine/testing/SceneDriver.h"
 
 namespace slots {
 
 namespace {
 
-// The finger a script uses; one at a time.
-constexpr int kScriptTouchId = 1;
 // A tap keeps the finger down for one frame, as the quickest player would.
 constexpr double kTapSeconds = 1.0 / 60.0;
 
@@ -54,15 +50,6 @@ void dumpNode(const engine::Node& node, int depth, std::ostringstream& out) {
     }
 }
 
-engine::Node* runningScene() {
-    return engine::Director::getInstance()->getRunningScene();
-}
-
-engine::ui::Widget* findWidget(const std::string& path) {
-    engine::Node* scene = runningScene();
-    return scene ? engine::ui::Helper::seekWidgetByPath(scene, path) : nullptr;
-}
-
 }  // namespace
 
 std::string nodeTypeName(const engine::Node& node) {
@@ -88,47 +75,35 @@ std::string dumpNodeTree(const engine::Node& root) {
 }
 
 void RunningGame::advance(double seconds) {
-    backend_.advance(seconds);
+    driver_.advance(seconds);
 }
 
 std::string RunningGame::tap(const std::string& path, double holdSeconds) {
-    engine::ui::Widget* widget = findWidget(path);
-    if (!widget) {
+    if (!driver_.widget(path)) {
         return "no widget \"" + path + "\" in the running scene";
     }
-    if (!widget->isShownOnScreen()) {
-        return "the widget \"" + path + "\" is hidden";
-    }
-    const engine::Size size = widget->getContentSize();
-    const engine::Vec2 centre =
-        widget->convertToWorldSpace(engine::Vec2(0.5f * size.width, 0.5f * size.height));
-    engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
-    touches->touchBegan(kScriptTouchId, centre);
-    backend_.advance(holdSeconds > 0 ? holdSeconds : kTapSeconds);
-    touches->touchEnded(kScriptTouchId, centre);
-    return {};
+    return driver_.tap(path, holdSeconds > 0 ? holdSeconds : kTapSeconds) ? std::string()
+                                                                          : driver_.lastError();
 }
 
 std::optional<std::string> RunningGame::textOf(const std::string& path) {
-    engine::ui::Widget* widget = findWidget(path);
-    return widget ? textOfNode(*widget) : std::nullopt;
+    return driver_.widget(path) ? driver_.text(path) : std::nullopt;
 }
 
 std::optional<bool> RunningGame::isShown(const std::string& path) {
-    engine::ui::Widget* widget = findWidget(path);
-    if (!widget) {
+    if (!driver_.widget(path)) {
         return std::nullopt;
     }
-    return widget->isShownOnScreen();
+    return driver_.isShown(path);
 }
 
 std::string RunningGame::runningSceneName() {
-    engine::Node* scene = runningScene();
+    engine::Node* scene = driver_.runningScene();
     return scene ? nodeTypeName(*scene) : std::string();
 }
 
 std::string RunningGame::dumpTree() {
-    engine::Node* scene = runningScene();
+    engine::Node* scene = driver_.runningScene();
     return scene ? dumpNodeTree(*scene) : std::string("(no running scene)\n");
 }
 

@@ -1,16 +1,18 @@
-// The QA script's view of the running game: widgets found by name path in the running
-// scene, fingers put down through the touch dispatcher (so hit testing, swallowing and
-// z-order apply as for a player), and the scene tree written out.
+// The QA script's view of the game on the headless backend: widgets found by name path in
+// the running scene and touched through the scene-test driver (frame point, touch
+// dispatcher, hit test, swallowing and z-order, as a finger), and the scene tree written out.
 #pragma once
 
 #include <string>
 
-#include "GameBackend.h"
 #include "QaScript.h"
 
 namespace engine {
 class Node;
+namespace testing {
+class SceneDriver;
 }
+}  // namespace engine
 
 namespace slots {
 
@@ -23,7 +25,7 @@ std::string dumpNodeTree(const engine::Node& root);
 
 class RunningGame : public ScriptTarget {
   public:
-    explicit RunningGame(GameBackend& backend) : backend_(backend) {}
+    explicit RunningGame(engine::testing::SceneDriver& driver) : driver_(driver) {}
 
     void advance(double seconds) override;
     std::string tap(const std::string& path, double holdSeconds) override;
@@ -33,7 +35,7 @@ class RunningGame : public ScriptTarget {
     std::string dumpTree() override;
 
   private:
-    GameBackend& backend_;
+    engine::testing::SceneDriver& driver_;
 };
 
 }  // namespace slots

@@ -10,7 +10,6 @@
 
 #include "GameBackend.h"
 #include "QaScript.h"
-#include "RunningGame.h"
 #include "SlotsOptions.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/KeyValueStore.h"
@@ -140,13 +139,13 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
         return kExitBadSetup;
     }
 
-    // Declared in the order they are needed, so that they go in the reverse order: the game
-    // ends (sending its backup through the host and saving into the store) before the host
-    // and the store go.
+    // Made in the order they are needed, so that they go in the reverse order: the game ends
+    // (sending its backup through the host and saving into the store) before the host and
+    // the store go, and the backend (which sets up the engine afresh) comes first.
+    std::unique_ptr<GameBackend> backend = makeBackend(options);
     engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
     StoreInstall store(options.dataDir);
     HostInstall host((fs::path(options.dataDir) / host::DesktopHost::kDatabaseName).string());
-    std::unique_ptr<GameBackend> backend = makeBackend(options);
     auto app = std::make_unique<AppDelegate>(options.resources);
 
     if (!backend->launch(*app)) {
@@ -154,9 +153,8 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
         backend->terminate();
         return kExitFailed;
     }
-    RunningGame game(*backend);
-    // The first frame puts the first scene on screen, so the script starts with it shown.
-    game.advance(AppDelegate::kFrameInterval);
+    ScriptTarget& game = backend->scriptTarget();
+    // The launch ran the first frame, which put the first scene on screen.
     double played = AppDelegate::kFrameInterval;
     ScriptResult result;
     if (!steps.empty()) {
