@@ -55,12 +55,15 @@ TEST(Cli, BadArgumentsGiveOneLineAndStatusTwo) {
 
 TEST(Cli, EverySubcommandHasHelp) {
     const std::vector<std::pair<std::string, std::vector<const char*>>> helps = {
-        {"", {"par", "trace", "run"}},
+        {"", {"par", "machines", "trace", "run"}},
         {"par", {"--json"}},
+        {"machines", {"--json", "--resources"}},
         {"trace",
-         {"--reels", "--rows", "--lines", "--level", "--bet-index", "--coins", "--casino", "--start",
-          "--step", "--spins"}},
-        {"run", {"--spins", "--workers", "--json", "--no-refill"}},
+         {"--machine", "--reels", "--rows", "--lines", "--level", "--bet-index", "--coins", "--casino",
+          "--resources", "--start", "--step", "--spins"}},
+        {"run",
+         {"--machine", "--resources", "--spins", "--workers", "--json", "--no-refill", "--levels",
+          "--to-level", "--players"}},
     };
     for (const auto& [command, options] : helps) {
         std::vector<std::string> args;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
 #include "game/data/Resource.h"
 #include "game/slot/RTPManager.h"
 #include "game/slot/SlotController.h"
@@ -15,6 +16,7 @@ namespace {
 
 void destroySingletons() {
     // The pool manager saves through the data center on its way out, so it goes first.
+    LevelManager::destroyInstance();
     RTPManager::destroyInstance();
     DataCenter::Destory();
 }
@@ -38,12 +40,19 @@ GameSession::GameSession(const MachineConfig& config) : config_(config) {
     data_->setIsCasinoGame(config.casino);
     g.coinNum = config.coins;
     data_->setReelsNum(config.reels);
-    Resource machine;
-    machine.setLevelID(config.levelId);
-    machine.setLineCount(config.reels);
-    machine.setLineDisplayCount(config.rows);
-    machine.setLevelLineCount(config.lines);
-    data_->addResource(machine);
+    if (config.catalogue) {
+        // The whole catalogue, as the game's data center holds it after loading.
+        for (const auto& [id, machine] : *config.catalogue) {
+            data_->addResource(machine);
+        }
+    } else {
+        Resource machine;
+        machine.setLevelID(config.levelId);
+        machine.setLineCount(config.reels);
+        machine.setLineDisplayCount(config.rows);
+        machine.setLevelLineCount(config.lines);
+        data_->addResource(machine);
+    }
     data_->setLevelID(config.levelId);
     g.lineNum = config.lines;
     g.maxLineNum = config.lines;
@@ -51,6 +60,9 @@ GameSession::GameSession(const MachineConfig& config) : config_(config) {
     data_->setFreeSpinNum(0);
     data_->saveGAMEData();
     data_->saveYBData();
+    // The slot scene sets the experience scale when it opens: the casino's bets are 100 times
+    // larger, so it earns at a hundredth of the rate.
+    LevelManager::getInstance()->computerExp(config.casino ? 0 : 1);
 }
 
 GameSession::~GameSession() {
@@ -68,7 +80,10 @@ uint32_t GameSession::stake() const {
 }
 
 void GameSession::topUp() {
-    data_->globalData().coinNum = config_.coins;
+    // At least one stake: a level-up (or a small --coins) can raise the stake past the
+    // starting balance, and a top-up that does not cover the spin would let it be played
+    // on coins the player does not have.
+    data_->globalData().coinNum = std::max(config_.coins, stake());
     data_->saveYBData();
 }
 
@@ -98,6 +113,7 @@ SpinOutcome GameSession::playOne(int64_t time) {
     outcome.isMegaWin = settled.isMegaWin;
     outcome.isFiveOfKind = settled.isFiveOfKind;
     outcome.isBonus = settled.isBonus;
+    outcome.gems = static_cast<int>(settled.gemPos.size());
     return outcome;
 }
 
@@ -160,6 +176,37 @@ void GameSession::clearFreeSpinState() {
     data_->setFspWinNum(0);
     data_->setIsShowFspAnim(false);
     data_->setIsShowBonusAnim(false);
+}
+
+int GameSession::level() const {
+    return data_->globalData().starNum;
+}
+
+float GameSession::progress() const {
+    return data_->globalData().progressValue;
+}
+
+ExperienceStep GameSession::addExperience(const SpinOutcome& spin) {
+    LevelManager* levels = LevelManager::getInstance();
+    ExperienceStep step;
+    const auto add = [&](float percent) {
+        step.gained += percent;
+        if (!levels->addExperience(percent)) {
+            return;
+        }
+        const int before = level();
+        const int reward = levels->levelUpAndPay();
+        if (level() > before) {
+            step.rewards.push_back(reward);
+        }
+    };
+    add(levels->getExpRatio(0));
+    // The gems fly to the bar after the spin's own share has landed: after a level-up they
+    // count at the new level's rate.
+    if (spin.gems > 0) {
+        add(levels->getExpRatio(1) * static_cast<float>(spin.gems));
+    }
+    return step;
 }
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "SimOptions.h"
 #include "engine/core/Clock.h"
@@ -26,6 +27,13 @@ struct SpinOutcome {
     bool isMegaWin = false;
     bool isFiveOfKind = false;
     bool isBonus = false;
+    int gems = 0;  // experience gems on the reels
+};
+
+// What the experience of one spin did.
+struct ExperienceStep {
+    float gained = 0.0f;       // percent of the bar offered: the spin's share, then its gems'
+    std::vector<int> rewards;  // the reward paid at each level-up, in order (at most two)
 };
 
 class GameSession {
@@ -43,8 +51,8 @@ class GameSession {
     // The stake of one paid spin (the total bet).
     uint32_t stake() const;
     bool coinsCoverStake() const { return coins() >= stake(); }
-    // Puts the balance back to the starting balance. Not a coin flow of the pool: the player
-    // is simply given coins, as a designer's fresh wallet.
+    // Puts the balance back to the starting balance, or to one stake when that is more. Not
+    // a coin flow of the pool: the player is simply given coins, as a designer's fresh wallet.
     void topUp();
 
     // One paid spin in normal mode at clock time `time`, as the slot scene plays it: the stake
@@ -61,6 +69,15 @@ class GameSession {
                           const std::function<void(const SpinOutcome&)>& onSpin);
     // Drops won free spins and pending announcements (trace plays no free spins).
     void clearFreeSpinState();
+
+    // The experience of a settled spin, as the slot scene adds it: the spin's share of the bar
+    // (getExpRatio(0)), then getExpRatio(1) for each gem on its reels. A full bar raises the
+    // level through the level manager's level-up, which moves the bet to the new top and pays
+    // and reports the reward; a gain past a full bar is not carried over. At level 160 a full
+    // bar stays full.
+    ExperienceStep addExperience(const SpinOutcome& spin);
+    int level() const;
+    float progress() const;
 
     // The last spin as the reel layer evaluated it: matrix top row first, and its column result.
     const SymbolMatrix& lastMatrix() const { return lastMatrix_; }

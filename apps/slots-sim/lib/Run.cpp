@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Format.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/RTPManager.h"
 
@@ -19,25 +20,6 @@ namespace {
 
 // How many paid spins a worker plays between progress updates.
 constexpr uint64_t kProgressBatch = 4096;
-
-std::string grouped(uint64_t value) {
-    std::string digits = std::to_string(value);
-    std::string out;
-    const size_t lead = digits.size() % 3;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i + 3 - lead) % 3 == 0) {
-            out += ',';
-        }
-        out += digits[i];
-    }
-    return out;
-}
-
-std::string percent(double fraction, int decimals = 4) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f %%", decimals, fraction * 100.0);
-    return text;
-}
 
 }  // namespace
 
@@ -108,36 +90,21 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     return report;
 }
 
-RunReport runSimulation(const RunConfig& config, const std::function<void(uint64_t, uint64_t)>& onProgress) {
-    RunReport report;
-    report.config = config;
-    const int workers = std::max(config.workers, 1);
-    report.config.workers = workers;
-    report.workers.resize(static_cast<size_t>(workers));
-    std::atomic<uint64_t> progress{0};
+void runThreads(int threads, const std::function<void(int)>& body, const std::atomic<uint64_t>& progress,
+                uint64_t total, const std::function<void(uint64_t, uint64_t)>& onProgress) {
     std::mutex mutex;
     std::condition_variable finished;
-    int running = workers;
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(workers));
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w]() {
-            // A failure inside one player must not take the process down with a stray exception.
-            try {
-                report.workers[static_cast<size_t>(w)] = playWorker(report.config, w, &progress);
-            } catch (const std::exception& e) {
-                WorkerReport& failed = report.workers[static_cast<size_t>(w)];
-                failed.worker = w;
-                failed.stopped = true;
-                failed.failed = true;
-                failed.stopMessage = "worker " + std::to_string(w) + " failed: " + e.what();
-            }
+    int running = threads;
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t]() {
+            body(t);
             std::lock_guard<std::mutex> lock(mutex);
             running -= 1;
             finished.notify_all();
         });
     }
-    const uint64_t total = static_cast<uint64_t>(config.timeline.spins);
     {
         std::unique_lock<std::mutex> lock(mutex);
         while (running > 0) {
@@ -149,12 +116,36 @@ RunReport runSimulation(const RunConfig& config, const std::function<void(uint64
             finished.wait_for(lock, std::chrono::milliseconds(200), [&]() { return running == 0; });
         }
     }
-    for (std::thread& t : threads) {
+    for (std::thread& t : pool) {
         t.join();
     }
     if (onProgress) {
         onProgress(progress.load(), total);
     }
+}
+
+RunReport runSimulation(const RunConfig& config, const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    RunReport report;
+    report.config = config;
+    const int workers = std::max(config.workers, 1);
+    report.config.workers = workers;
+    report.workers.resize(static_cast<size_t>(workers));
+    std::atomic<uint64_t> progress{0};
+    runThreads(
+        workers,
+        [&](int w) {
+            // A failure inside one player must not take the process down with a stray exception.
+            try {
+                report.workers[static_cast<size_t>(w)] = playWorker(report.config, w, &progress);
+            } catch (const std::exception& e) {
+                WorkerReport& failed = report.workers[static_cast<size_t>(w)];
+                failed.worker = w;
+                failed.stopped = true;
+                failed.failed = true;
+                failed.stopMessage = "worker " + std::to_string(w) + " failed: " + e.what();
+            }
+        },
+        progress, static_cast<uint64_t>(config.timeline.spins), onProgress);
     for (const WorkerReport& w : report.workers) {
         report.total.merge(w.stats);
     }
@@ -167,11 +158,14 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     const RunStats& s = report.total;
     const WorkerReport& first = report.workers.front();
     char line[256];
-    out << "slots-sim run: " << m.reels << " x " << m.rows << ", " << m.lines << " lines, level " << m.level
-        << ", bet index " << m.betIndex << " (bet " << grouped(first.bet) << ", total bet "
-        << grouped(first.stake) << (m.casino ? ", casino" : "") << "), " << c.workers
-        << (c.workers == 1 ? " worker" : " workers") << ", start " << c.timeline.start << ", step "
-        << c.timeline.step << " s\n\n";
+    out << "slots-sim run: ";
+    if (m.catalogue) {
+        out << "machine " << m.levelId << " " << m.machineName << ", ";
+    }
+    out << m.reels << " x " << m.rows << ", " << m.lines << " lines, level " << m.level << ", bet index "
+        << m.betIndex << " (bet " << grouped(first.bet) << ", total bet " << grouped(first.stake)
+        << (m.casino ? ", casino" : "") << "), " << c.workers << (c.workers == 1 ? " worker" : " workers")
+        << ", start " << c.timeline.start << ", step " << c.timeline.step << " s\n\n";
     const auto row = [&](const char* name, const std::string& value, const std::string& note = {}) {
         std::snprintf(line, sizeof line, "%-20s %22s", name, value.c_str());
         out << line;
@@ -238,6 +232,12 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     w.StartObject();
     w.Key("config");
     w.StartObject();
+    w.Key("machine");
+    if (m.catalogue) {
+        w.Int(m.levelId);
+    } else {
+        w.Null();
+    }
     u64("reels", static_cast<uint64_t>(m.reels));
     u64("rows", static_cast<uint64_t>(m.rows));
     u64("lines", static_cast<uint64_t>(m.lines));

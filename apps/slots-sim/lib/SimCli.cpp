@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Catalogue.h"
 #include "Par.h"
+#include "Progression.h"
 #include "Run.h"
 #include "SimLog.h"
 #include "SimOptions.h"
@@ -20,27 +22,48 @@ namespace {
 // plain fields; whether an optional one was given is read from its option afterwards.
 struct MachineArgs {
     MachineOptions options;
+    int machine = 0;
     int lines = 0;
     int betIndex = 0;
     int64_t coins = 0;
+    std::string resources;
+    CLI::Option* machineOption = nullptr;
     CLI::Option* linesOption = nullptr;
     CLI::Option* betIndexOption = nullptr;
     CLI::Option* coinsOption = nullptr;
+    std::vector<CLI::Option*> shapeOptions;  // what a catalogue machine decides itself
 
     void add(CLI::App& app) {
-        app.add_option("--reels", options.reels, "Reels of the machine: 3 or 5")->capture_default_str();
-        app.add_option("--rows", options.rows, "Visible rows: 3 or 4 on 5 reels, 3 on 3 reels")
-            ->capture_default_str();
+        machineOption = app.add_option("--machine", machine,
+                                       "Catalogue machine id (see the machines subcommand): its reels, rows "
+                                       "and lines; 2001 plays as the casino");
+        shapeOptions.push_back(
+            app.add_option("--reels", options.reels, "Reels of the machine: 3 or 5")->capture_default_str());
+        shapeOptions.push_back(
+            app.add_option("--rows", options.rows, "Visible rows: 3 or 4 on 5 reels, 3 on 3 reels")
+                ->capture_default_str());
         linesOption = app.add_option("--lines", lines, "Paylines played (default: all of the shape's table)");
+        shapeOptions.push_back(linesOption);
         app.add_option("--level", options.level, "Player level, 1 to 160")->capture_default_str();
         betIndexOption = app.add_option("--bet-index", betIndex,
                                         "Bet ladder index (default: the level's top usable index)");
         coinsOption = app.add_option("--coins", coins, "Starting coins (default: the first-start 20000000)");
-        app.add_flag("--casino", options.casino, "Play as the casino machine (total bet = bet x 10,000)");
+        shapeOptions.push_back(app.add_flag("--casino", options.casino,
+                                            "Play as the casino machine (total bet = bet x 10,000)"));
+        addResourcesOption(app, resources);
+    }
+
+    static void addResourcesOption(CLI::App& app, std::string& dir) {
+        app.add_option("--resources", dir,
+                       "Resource folder holding the shipped level catalogue \"resources.txt\" (default: the "
+                       "build's resource folder)");
     }
 
     MachineOptions given() const {
         MachineOptions result = options;
+        if (machineOption->count() > 0) {
+            result.machine = machine;
+        }
         if (linesOption->count() > 0) {
             result.lines = lines;
         }
@@ -52,7 +75,50 @@ struct MachineArgs {
         }
         return result;
     }
+
+    // The shape option given together with --machine, if any.
+    std::string clashingShapeOption() const {
+        if (machineOption->count() == 0) {
+            return {};
+        }
+        for (const CLI::Option* shape : shapeOptions) {
+            if (shape->count() > 0) {
+                return shape->get_name();
+            }
+        }
+        return {};
+    }
 };
+
+// Loads the catalogue from dir (or the build's resource folder); the game's notes about
+// skipped entries go to err. Nothing, with error set, when no machine loaded.
+std::shared_ptr<const Catalogue> catalogueFrom(const std::string& dir, std::ostream& err,
+                                               std::string& error) {
+    const LoadedCatalogue loaded = loadCatalogue(dir.empty() ? defaultResourcesDir() : dir);
+    for (const std::string& warning : loaded.warnings) {
+        err << warning << '\n';
+    }
+    error = loaded.error;
+    return loaded.machines;
+}
+
+// The checked machine of a trace or run, loading the catalogue when a catalogue machine is
+// asked for.
+std::optional<MachineConfig> machineFrom(const MachineArgs& args, std::ostream& err, std::string& error) {
+    if (const std::string clash = args.clashingShapeOption(); !clash.empty()) {
+        error = "--machine takes its reels, rows and lines from the catalogue; leave out " + clash;
+        return std::nullopt;
+    }
+    const MachineOptions options = args.given();
+    std::shared_ptr<const Catalogue> catalogue;
+    if (options.machine) {
+        catalogue = catalogueFrom(args.resources, err, error);
+        if (!catalogue) {
+            return std::nullopt;
+        }
+    }
+    return resolveMachine(options, error, std::move(catalogue));
+}
 
 void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp) {
     app.add_option("--start", timeline.start, "Epoch seconds of the first spin")->capture_default_str();
@@ -62,7 +128,7 @@ void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp
 
 class ProgressBar {
   public:
-    explicit ProgressBar(std::ostream& err) : err_(err) {}
+    ProgressBar(std::ostream& err, std::string unit) : err_(err), unit_(std::move(unit)) {}
     void draw(uint64_t done, uint64_t total) {
         const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
         const int filled = static_cast<int>(share * kWidth);
@@ -70,11 +136,11 @@ class ProgressBar {
             return;
         }
         lastFilled_ = filled;
-        char text[128];
-        std::snprintf(text, sizeof text, "\r[%-*s] %5.1f %%  %llu / %llu paid spins", kWidth,
+        char text[160];
+        std::snprintf(text, sizeof text, "\r[%-*s] %5.1f %%  %llu / %llu %s", kWidth,
                       std::string(static_cast<size_t>(std::clamp(filled, 0, kWidth)), '#').c_str(),
                       share * 100.0, static_cast<unsigned long long>(done),
-                      static_cast<unsigned long long>(total));
+                      static_cast<unsigned long long>(total), unit_.c_str());
         err_ << text << std::flush;
         if (done >= total) {
             err_ << '\n';
@@ -84,12 +150,57 @@ class ProgressBar {
   private:
     static constexpr int kWidth = 40;
     std::ostream& err_;
+    std::string unit_;
     int lastFilled_ = -1;
 };
 
 int badArguments(std::ostream& err, const std::string& command, const std::string& message) {
     err << "slots-sim" << (command.empty() ? "" : " " + command) << ": error: " << message << '\n';
     return 2;
+}
+
+// run --levels: checks its options, plays the progressions and reports them.
+int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
+              bool refill, bool json, bool progress, std::ostream& out, std::ostream& err) {
+    if (toLevel <= machine.level || toLevel > kMaxLevel) {
+        return badArguments(err, "run",
+                            "to-level must be from " + std::to_string(machine.level + 1) +
+                                " (above --level) to " + std::to_string(kMaxLevel) + " (got " +
+                                std::to_string(toLevel) + ")");
+    }
+    if (players < 1 || players > kMaxPlayers) {
+        return badArguments(err, "run",
+                            "players must be from 1 to " + std::to_string(kMaxPlayers) + " (got " +
+                                std::to_string(players) + ")");
+    }
+    // Each player takes every players-th step of the timeline, a paid spin and its free spins
+    // one step each.
+    std::string error;
+    if (!checkTimeline(timeline, 16 * static_cast<int64_t>(players), error)) {
+        return badArguments(err, "run", error);
+    }
+    ProgressionConfig config;
+    config.machine = machine;
+    config.timeline = timeline;
+    config.toLevel = toLevel;
+    config.players = players;
+    config.workers = workers;
+    config.refill = refill;
+    ProgressBar bar(err, "levels climbed");
+    const ProgressionReport report =
+        runProgression(config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                        : std::function<void(uint64_t, uint64_t)>{});
+    for (const PlayerReport& p : report.players) {
+        if (!p.stopMessage.empty()) {
+            err << "slots-sim run: " << p.stopMessage << '\n';
+        }
+    }
+    if (json) {
+        writeProgressionJson(out, report);
+    } else {
+        writeProgressionText(out, report);
+    }
+    return report.failed() ? 1 : 0;
 }
 
 }  // namespace
@@ -102,6 +213,13 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* par =
         app.add_subcommand("par", "Exact expected line wins and scatter chances of every reel table");
     par->add_flag("--json", parJson, "One JSON object with full precision");
+
+    bool machinesJson = false;
+    std::string machinesResources;
+    CLI::App* machines = app.add_subcommand(
+        "machines", "The machines of the shipped level catalogue: id, name, reels x rows, lines and symbols");
+    machines->add_flag("--json", machinesJson, "One JSON object instead of the table");
+    MachineArgs::addResourcesOption(*machines, machinesResources);
 
     MachineArgs traceMachine;
     Timeline traceTimeline;
@@ -117,15 +235,34 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     int workers = 1;
     bool runJson = false;
     bool noRefill = false;
+    bool levels = false;
+    int toLevel = kMaxLevel;
+    int players = 0;
     CLI::App* run = app.add_subcommand(
         "run", "Simulate paid spins with their free spins and report RTP, hit rates and the table choice");
     runMachine.add(*run);
-    addTimelineOptions(*run, runTimeline, "Paid spins to play (free spins come on top)");
+    addTimelineOptions(
+        *run, runTimeline,
+        "Paid spins to play (free spins come on top); with --levels, the most each player plays");
     run->add_option("--workers", workers, "Independent players run in parallel (results depend on it)")
         ->capture_default_str();
     run->add_flag("--json", runJson, "One JSON object instead of the text report");
     run->add_flag("--no-refill", noRefill,
                   "Stop a player whose coins no longer cover the stake, instead of putting its balance back");
+    CLI::Option* levelsOption = run->add_flag(
+        "--levels", levels,
+        "Play each player's progression from --level: experience raises the level, the bet and the rewards; "
+        "figures per level");
+    CLI::Option* toLevelOption =
+        run->add_option("--to-level", toLevel, "With --levels: the level a player stops at")
+            ->capture_default_str()
+            ->needs(levelsOption);
+    CLI::Option* playersOption =
+        run->add_option(
+               "--players", players,
+               "With --levels: progressions played, shared over the workers (default: one per worker; "
+               "the figures do not depend on --workers)")
+            ->needs(levelsOption);
 
     try {
         app.parse(argc, argv);
@@ -148,18 +285,28 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return 0;
         }
         std::string error;
+        if (machines->parsed()) {
+            const std::shared_ptr<const Catalogue> catalogue = catalogueFrom(machinesResources, err, error);
+            if (!catalogue) {
+                return badArguments(err, "machines", error);
+            }
+            if (machinesJson) {
+                writeMachinesJson(out, *catalogue);
+            } else {
+                writeMachinesText(out, *catalogue);
+            }
+            return 0;
+        }
         if (trace->parsed()) {
-            const std::optional<MachineConfig> machine = resolveMachine(traceMachine.given(), error);
+            const std::optional<MachineConfig> machine = machineFrom(traceMachine, err, error);
             if (!machine || !checkTimeline(traceTimeline, 1, error)) {
                 return badArguments(err, "trace", error);
             }
             return runTrace(*machine, traceTimeline, out, err);
         }
         if (run->parsed()) {
-            const std::optional<MachineConfig> machine = resolveMachine(runMachine.given(), error);
-            // A paid spin and the most free spins it can bring each take a step of the timeline.
-            constexpr int64_t kMostStepsPerPaidSpin = 16;
-            if (!machine || !checkTimeline(runTimeline, kMostStepsPerPaidSpin, error)) {
+            const std::optional<MachineConfig> machine = machineFrom(runMachine, err, error);
+            if (!machine) {
                 return badArguments(err, "run", error);
             }
             if (workers < 1 || workers > kMaxWorkers) {
@@ -167,13 +314,23 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                                     "workers must be from 1 to " + std::to_string(kMaxWorkers) + " (got " +
                                         std::to_string(workers) + ")");
             }
+            // A paid spin and the most free spins it can bring each take a step of the timeline.
+            constexpr int64_t kMostStepsPerPaidSpin = 16;
+            if (levels) {
+                return runLevels(*machine, runTimeline, toLevelOption->count() > 0 ? toLevel : kMaxLevel,
+                                 playersOption->count() > 0 ? players : workers, workers, !noRefill, runJson,
+                                 progress, out, err);
+            }
+            if (!checkTimeline(runTimeline, kMostStepsPerPaidSpin, error)) {
+                return badArguments(err, "run", error);
+            }
             RunConfig config;
             config.machine = *machine;
             config.timeline = runTimeline;
             // More players than paid spins would leave some with nothing to play.
             config.workers = static_cast<int>(std::min<int64_t>(workers, runTimeline.spins));
             config.refill = !noRefill;
-            ProgressBar bar(err);
+            ProgressBar bar(err, "paid spins");
             const RunReport report = runSimulation(
                 config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
                                  : std::function<void(uint64_t, uint64_t)>{});

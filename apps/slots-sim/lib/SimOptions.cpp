@@ -5,12 +5,34 @@
 
 #include "game/data/DataCenter.h"
 #include "game/data/DataGlobal.h"
+#include "game/scenes/shell/SceneTable.h"
 #include "game/slot/SlotController.h"
 
 namespace sim {
 
-std::optional<MachineConfig> resolveMachine(const MachineOptions& options, std::string& error) {
+std::optional<MachineConfig> resolveMachine(const MachineOptions& given, std::string& error,
+                                            std::shared_ptr<const Catalogue> catalogue) {
     MachineConfig config;
+    MachineOptions options = given;
+    if (options.machine) {
+        if (!catalogue) {
+            error =
+                "no level catalogue is loaded to find machine " + std::to_string(*options.machine) + " in";
+            return std::nullopt;
+        }
+        const Resource* entry = findMachine(*catalogue, *options.machine, error);
+        if (!entry) {
+            return std::nullopt;
+        }
+        // The entry's shape goes through the same checks as a shape given on the command line.
+        options.reels = entry->getLineCount();
+        options.rows = entry->getLineDisplayCount();
+        options.lines = entry->getLevelLineCount();
+        options.casino = *options.machine == SceneTable::kCasino;
+        config.levelId = *options.machine;
+        config.machineName = entry->getSlotName();
+        config.catalogue = std::move(catalogue);
+    }
     if (options.reels != 3 && options.reels != 5) {
         error = "reels must be 3 or 5 (got " + std::to_string(options.reels) + ")";
         return std::nullopt;

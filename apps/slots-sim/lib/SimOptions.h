@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "Catalogue.h"
 
 namespace sim {
 
@@ -14,8 +17,10 @@ inline constexpr int kMaxLevel = 160;
 inline constexpr int kMaxWorkers = 256;
 
 // The machine and player options as given; unset optionals take the defaults of resolveMachine.
-// A later catalogue machine (--machine ID) fills reels, rows and lines from its entry here.
+// A catalogue machine (--machine ID) takes its reels, rows and lines from its entry, and the
+// casino's entry plays as the casino, in place of the shape options below.
 struct MachineOptions {
+    std::optional<int> machine;  // a catalogue id
     int reels = 5;
     int rows = 3;
     std::optional<int> lines;  // default: every line of the shape's table
@@ -28,6 +33,10 @@ struct MachineOptions {
 // A checked machine and player: every value is usable as it stands.
 struct MachineConfig {
     int levelId = 0;  // the machine's catalogue id in the data center
+    // The catalogue the player's data center holds when a catalogue machine is played (else a
+    // machine of the given shape is built in code), and that machine's name.
+    std::shared_ptr<const Catalogue> catalogue;
+    std::string machineName;
     int reels = 5;
     int rows = 3;
     int lines = 30;
@@ -44,8 +53,9 @@ struct Timeline {
 };
 
 // Checks the options and fills in the defaults; on bad input returns nothing and sets error
-// to a one-line reason.
-std::optional<MachineConfig> resolveMachine(const MachineOptions& options, std::string& error);
+// to a one-line reason. A catalogue machine is looked up in catalogue.
+std::optional<MachineConfig> resolveMachine(const MachineOptions& options, std::string& error,
+                                            std::shared_ptr<const Catalogue> catalogue = nullptr);
 
 // Checks a timeline whose spins may be spread over up to slotsPerSpin clock steps each (free
 // spins take steps of their own); the clock must stay exact in double precision.

@@ -1,0 +1,453 @@
+#include "Progression.h"
+
+#include <rapidjson/ostreamwrapper.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Format.h"
+#include "GameSession.h"
+#include "Run.h"
+#include "game/data/DataCenter.h"
+
+namespace sim {
+
+namespace {
+
+const char* stopName(PlayerStop stop) {
+    switch (stop) {
+        case PlayerStop::ReachedLevel:
+            return "reached";
+        case PlayerStop::SpinLimit:
+            return "spin limit";
+        case PlayerStop::OutOfCoins:
+            return "out of coins";
+        case PlayerStop::Failed:
+            return "failed";
+    }
+    return "?";
+}
+
+// The figures of a band of levels, merged.
+LevelFigures bandFigures(const ProgressionReport& report, const LevelBand& band) {
+    LevelFigures sum;
+    for (int level = band.from; level <= band.to; ++level) {
+        sum.merge(report.levels[static_cast<size_t>(level)]);
+    }
+    return sum;
+}
+
+double rtpWithRewards(const LevelFigures& f) {
+    return f.spins.staked > 0
+               ? static_cast<double>(f.spins.won + f.rewards) / static_cast<double>(f.spins.staked)
+               : 0.0;
+}
+
+std::string bandName(const LevelBand& band) {
+    return band.from == band.to ? std::to_string(band.from)
+                                : std::to_string(band.from) + "-" + std::to_string(band.to);
+}
+
+}  // namespace
+
+void LevelFigures::merge(const LevelFigures& o) {
+    spins.merge(o.spins);
+    players += o.players;
+    levelUps += o.levelUps;
+    spinsToLevelUp += o.spinsToLevelUp;
+    fewestSpins = std::min(fewestSpins, o.fewestSpins);
+    mostSpins = std::max(mostSpins, o.mostSpins);
+    rewards += o.rewards;
+    topUps += o.topUps;
+    totalBet = std::max(totalBet, o.totalBet);
+}
+
+double LevelFigures::meanSpinsToLevelUp() const {
+    return levelUps > 0 ? static_cast<double>(spinsToLevelUp) / static_cast<double>(levelUps) : 0.0;
+}
+
+bool ProgressionReport::failed() const {
+    return std::any_of(players.begin(), players.end(),
+                       [](const PlayerReport& p) { return p.stop == PlayerStop::Failed; });
+}
+
+const std::vector<LevelBand>& levelBands() {
+    static const std::vector<LevelBand> bands = [] {
+        std::vector<LevelBand> list{{1, 2}, {3, 9}, {10, 14}, {15, 19}};
+        for (int from = 20; from < kMaxLevel; from += 10) {
+            list.push_back({from, from + 9});
+        }
+        list.push_back({kMaxLevel, kMaxLevel});
+        return list;
+    }();
+    return bands;
+}
+
+PlayerReport playProgression(const ProgressionConfig& config, int player, std::vector<LevelFigures>& levels,
+                             std::atomic<uint64_t>* levelsDone) {
+    PlayerReport report;
+    report.player = player;
+    std::vector<LevelFigures> mine(static_cast<size_t>(kMaxLevel + 1));
+    GameSession session(config.machine);
+    const auto figuresAt = [&mine](int level) -> LevelFigures& { return mine[static_cast<size_t>(level)]; };
+
+    int current = session.level();
+    uint64_t spinsHere = 0;  // paid spins at the current level
+    figuresAt(current).players += 1;
+    // Books the level-ups of one experience step: the level left keeps its spin count and
+    // its reward, the next one counts the player.
+    const auto bookLevelUps = [&](const ExperienceStep& step) {
+        for (int reward : step.rewards) {
+            LevelFigures& left = figuresAt(current);
+            left.levelUps += 1;
+            left.spinsToLevelUp += spinsHere;
+            left.fewestSpins = std::min(left.fewestSpins, spinsHere);
+            left.mostSpins = std::max(left.mostSpins, spinsHere);
+            left.rewards += static_cast<uint64_t>(std::max(reward, 0));
+            current += 1;
+            spinsHere = 0;
+            figuresAt(current).players += 1;
+            if (levelsDone && current <= config.toLevel) {
+                levelsDone->fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    };
+
+    uint64_t played = 0;  // every spin of this player, paid and free, for its clock
+    const auto nextTime = [&]() { return spinTime(config.timeline, config.players, player, played++); };
+    const uint64_t limit = static_cast<uint64_t>(config.timeline.spins);
+    report.stop = PlayerStop::SpinLimit;
+    while (true) {
+        if (current >= config.toLevel) {
+            report.stop = PlayerStop::ReachedLevel;
+            break;
+        }
+        if (report.paidSpins >= limit) {
+            break;
+        }
+        if (!session.coinsCoverStake()) {
+            if (!config.refill) {
+                report.stop = PlayerStop::OutOfCoins;
+                report.stopMessage = "player " + std::to_string(player) + " stopped at level " +
+                                     std::to_string(current) + " after " + std::to_string(report.paidSpins) +
+                                     " paid spins: " + std::to_string(session.coins()) +
+                                     " coins no longer cover the stake of " + std::to_string(session.stake());
+                break;
+            }
+            session.topUp();
+            report.topUps += 1;
+            figuresAt(current).topUps += 1;
+        }
+        const int level = current;
+        LevelFigures& here = figuresAt(level);
+        const uint32_t stake = session.stake();
+        const SpinOutcome spin = session.paidSpin(nextTime());
+        here.spins.addPaidSpin(spin, stake);
+        here.totalBet = stake;
+        report.paidSpins += 1;
+        spinsHere += 1;
+        bookLevelUps(session.addExperience(spin));
+        int64_t total = spin.totalWin;
+        if (session.pendingFreeSpins() > 0) {
+            here.spins.freeSpinSeries += 1;
+            total += session.playFreeSpins(nextTime, [&](const SpinOutcome& free) {
+                here.spins.addFreeSpin(free);
+                report.freeSpins += 1;
+                bookLevelUps(session.addExperience(free));
+            });
+        }
+        session.clearFreeSpinState();
+        here.spins.addPaidReturn(total, stake);
+    }
+    report.reachedLevel = current;
+    report.coins = session.coins();
+    if (levelsDone && current < config.toLevel) {
+        levelsDone->fetch_add(static_cast<uint64_t>(config.toLevel - current), std::memory_order_relaxed);
+    }
+    for (size_t level = 0; level < mine.size(); ++level) {
+        levels[level].merge(mine[level]);
+    }
+    return report;
+}
+
+ProgressionReport runProgression(const ProgressionConfig& config,
+                                 const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    ProgressionReport report;
+    report.config = config;
+    report.config.players = std::max(config.players, 1);
+    const int threads = std::clamp(config.workers, 1, report.config.players);
+    report.config.workers = threads;
+    report.players.resize(static_cast<size_t>(report.config.players));
+    std::vector<std::vector<LevelFigures>> perThread(static_cast<size_t>(threads),
+                                                     std::vector<LevelFigures>(kMaxLevel + 1));
+    std::atomic<uint64_t> levelsDone{0};
+    runThreads(
+        threads,
+        [&](int t) {
+            // Thread t plays players t, t + threads, ... one after the other.
+            for (int p = t; p < report.config.players; p += threads) {
+                PlayerReport& player = report.players[static_cast<size_t>(p)];
+                try {
+                    player =
+                        playProgression(report.config, p, perThread[static_cast<size_t>(t)], &levelsDone);
+                } catch (const std::exception& e) {
+                    // This player's figures are left out; the others go on.
+                    player = PlayerReport{};
+                    player.player = p;
+                    player.stop = PlayerStop::Failed;
+                    player.stopMessage = "player " + std::to_string(p) + " failed: " + e.what();
+                }
+            }
+        },
+        levelsDone,
+        static_cast<uint64_t>(report.config.players) *
+            static_cast<uint64_t>(std::max(config.toLevel - config.machine.level, 0)),
+        onProgress);
+    report.levels.assign(kMaxLevel + 1, LevelFigures{});
+    for (const std::vector<LevelFigures>& figures : perThread) {
+        for (size_t level = 0; level < figures.size(); ++level) {
+            report.levels[level].merge(figures[level]);
+        }
+    }
+    return report;
+}
+
+void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
+    const ProgressionConfig& c = report.config;
+    const MachineConfig& m = c.machine;
+    char line[320];
+    out << "slots-sim run --levels: ";
+    if (m.catalogue) {
+        out << "machine " << m.levelId << " " << m.machineName << ", ";
+    }
+    out << m.reels << " x " << m.rows << ", " << m.lines << " lines" << (m.casino ? ", casino" : "")
+        << ", from level " << m.level << " to level " << c.toLevel << ", " << c.players
+        << (c.players == 1 ? " player" : " players") << " on " << c.workers
+        << (c.workers == 1 ? " worker" : " workers") << ", at most "
+        << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, start " << c.timeline.start
+        << ", step " << c.timeline.step << " s\n\n";
+
+    int fewest = kMaxLevel;
+    int most = 0;
+    uint64_t levelSum = 0;
+    uint64_t reached = 0;
+    uint64_t topUps = 0;
+    uint64_t counted = 0;
+    for (const PlayerReport& p : report.players) {
+        topUps += p.topUps;
+        if (p.stop == PlayerStop::Failed) {
+            continue;
+        }
+        counted += 1;
+        fewest = std::min(fewest, p.reachedLevel);
+        most = std::max(most, p.reachedLevel);
+        levelSum += static_cast<uint64_t>(p.reachedLevel);
+        reached += p.stop == PlayerStop::ReachedLevel ? 1 : 0;
+    }
+    LevelFigures all;
+    for (const LevelFigures& f : report.levels) {
+        all.merge(f);
+    }
+    const auto row = [&](const char* name, const std::string& value) {
+        std::snprintf(line, sizeof line, "%-20s %s\n", name, value.c_str());
+        out << line;
+    };
+    row("players", grouped(report.players.size()) + ", " + grouped(reached) + " reached level " +
+                       std::to_string(c.toLevel));
+    if (counted > 0) {
+        std::snprintf(line, sizeof line, "lowest %d, mean %.2f, highest %d", fewest,
+                      static_cast<double>(levelSum) / static_cast<double>(counted), most);
+        row("level reached", line);
+    }
+    row("paid spins", grouped(all.spins.paidSpins));
+    row("free spins played",
+        grouped(all.spins.freeSpins) + " in " + grouped(all.spins.freeSpinSeries) + " series");
+    row("RTP", percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) + " staked; with the rewards " +
+                   percent(rtpWithRewards(all)));
+    row("level-up rewards", grouped(all.rewards) + " coins in " + grouped(all.levelUps) + " level-ups");
+    row("top-ups",
+        grouped(topUps) + (c.refill ? " (balance put back to the start when it no longer covered the stake)"
+                                    : " (refill off)"));
+    out << "    Experience is added after each spin is settled: the spin's share of the bar, then its\n"
+           "    gems'. A full bar raises the level at once, with the bet moved to the new top and the\n"
+           "    reward paid. Spins are counted at the level they were staked at, free spins with the\n"
+           "    paid spin that won them; a level's reward is the one paid for leaving it.\n";
+
+    out << "\nlevel  players    total bet   paid spins   spins to level up (mean    min    max)   "
+           "free spins         RTP       rewards\n";
+    for (int level = 1; level <= kMaxLevel; ++level) {
+        const LevelFigures& f = report.levels[static_cast<size_t>(level)];
+        // The level the players stopped on arriving at has nothing to show.
+        if (f.spins.paidSpins == 0 && f.levelUps == 0) {
+            continue;
+        }
+        char mean[32] = "-";
+        char low[32] = "-";
+        char high[32] = "-";
+        if (f.levelUps > 0) {
+            std::snprintf(mean, sizeof mean, "%.1f", f.meanSpinsToLevelUp());
+            std::snprintf(low, sizeof low, "%llu", static_cast<unsigned long long>(f.fewestSpins));
+            std::snprintf(high, sizeof high, "%llu", static_cast<unsigned long long>(f.mostSpins));
+        }
+        std::snprintf(line, sizeof line, "%5d %8s %12s %12s %24s %6s %6s %12s %11s %13s\n", level,
+                      grouped(f.players).c_str(), f.spins.paidSpins ? grouped(f.totalBet).c_str() : "-",
+                      grouped(f.spins.paidSpins).c_str(), mean, low, high, grouped(f.spins.freeSpins).c_str(),
+                      f.spins.paidSpins ? percent(f.spins.rtp(), 2).c_str() : "-",
+                      grouped(f.rewards).c_str());
+        out << line;
+    }
+
+    out << "\nlevels    paid spins        staked           won         RTP   99 % interval            "
+           "rewards   with rewards\n";
+    for (const LevelBand& band : levelBands()) {
+        const LevelFigures f = bandFigures(report, band);
+        if (f.spins.paidSpins == 0) {
+            continue;
+        }
+        const double half = f.spins.rtpHalfWidth99();
+        std::snprintf(line, sizeof line, "%-7s %12s %13s %13s %11s   %s to %s %13s %14s\n",
+                      bandName(band).c_str(), grouped(f.spins.paidSpins).c_str(),
+                      grouped(f.spins.staked).c_str(), grouped(f.spins.won).c_str(),
+                      percent(f.spins.rtp(), 2).c_str(), percent(f.spins.rtp() - half, 1).c_str(),
+                      percent(f.spins.rtp() + half, 1).c_str(), grouped(f.rewards).c_str(),
+                      percent(rtpWithRewards(f), 2).c_str());
+        out << line;
+    }
+
+    out << "\nplayer   level   paid spins   free spins   final coins   top-ups   stop\n";
+    for (const PlayerReport& p : report.players) {
+        std::snprintf(line, sizeof line, "%6d %7d %12s %12s %13s %9s   %s\n", p.player, p.reachedLevel,
+                      grouped(p.paidSpins).c_str(), grouped(p.freeSpins).c_str(), grouped(p.coins).c_str(),
+                      grouped(p.topUps).c_str(), stopName(p.stop));
+        out << line;
+    }
+}
+
+void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
+    const ProgressionConfig& c = report.config;
+    const MachineConfig& m = c.machine;
+    rapidjson::OStreamWrapper stream(out);
+    rapidjson::Writer<rapidjson::OStreamWrapper> w(stream);
+    const auto u64 = [&w](const char* key, uint64_t value) {
+        w.Key(key);
+        w.Uint64(value);
+    };
+    const auto dbl = [&w](const char* key, double value) {
+        w.Key(key);
+        w.Double(value);
+    };
+    const auto stats = [&](const LevelFigures& f) {
+        u64("paidSpins", f.spins.paidSpins);
+        u64("freeSpins", f.spins.freeSpins);
+        u64("freeSpinSeries", f.spins.freeSpinSeries);
+        u64("totalStaked", f.spins.staked);
+        u64("totalWon", f.spins.won);
+        dbl("rtp", f.spins.rtp());
+        const double half = f.spins.rtpHalfWidth99();
+        w.Key("rtpCi99");
+        w.StartArray();
+        w.Double(f.spins.rtp() - half);
+        w.Double(f.spins.rtp() + half);
+        w.EndArray();
+        u64("levelUps", f.levelUps);
+        u64("rewards", f.rewards);
+        dbl("rtpWithRewards", rtpWithRewards(f));
+        u64("topUps", f.topUps);
+    };
+    w.StartObject();
+    w.Key("config");
+    w.StartObject();
+    w.Key("machine");
+    if (m.catalogue) {
+        w.Int(m.levelId);
+    } else {
+        w.Null();
+    }
+    u64("reels", static_cast<uint64_t>(m.reels));
+    u64("rows", static_cast<uint64_t>(m.rows));
+    u64("lines", static_cast<uint64_t>(m.lines));
+    w.Key("casino");
+    w.Bool(m.casino);
+    u64("level", static_cast<uint64_t>(m.level));
+    u64("betIndex", static_cast<uint64_t>(m.betIndex));
+    u64("toLevel", static_cast<uint64_t>(c.toLevel));
+    u64("startCoins", m.coins);
+    w.Key("start");
+    w.Int64(c.timeline.start);
+    w.Key("step");
+    w.Int64(c.timeline.step);
+    u64("spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
+    u64("players", static_cast<uint64_t>(c.players));
+    u64("workers", static_cast<uint64_t>(c.workers));
+    w.Key("refill");
+    w.Bool(c.refill);
+    w.EndObject();
+
+    LevelFigures all;
+    for (const LevelFigures& f : report.levels) {
+        all.merge(f);
+    }
+    stats(all);
+
+    w.Key("players");
+    w.StartArray();
+    for (const PlayerReport& p : report.players) {
+        w.StartObject();
+        u64("player", static_cast<uint64_t>(p.player));
+        u64("reachedLevel", static_cast<uint64_t>(p.reachedLevel));
+        u64("paidSpins", p.paidSpins);
+        u64("freeSpins", p.freeSpins);
+        u64("coins", p.coins);
+        u64("topUps", p.topUps);
+        w.Key("stop");
+        w.String(stopName(p.stop));
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("levels");
+    w.StartArray();
+    for (int level = 1; level <= kMaxLevel; ++level) {
+        const LevelFigures& f = report.levels[static_cast<size_t>(level)];
+        if (f.spins.paidSpins == 0 && f.levelUps == 0) {
+            continue;
+        }
+        w.StartObject();
+        u64("level", static_cast<uint64_t>(level));
+        u64("players", f.players);
+        u64("totalBet", f.totalBet);
+        w.Key("spinsToLevelUp");
+        if (f.levelUps > 0) {
+            w.StartObject();
+            dbl("mean", f.meanSpinsToLevelUp());
+            u64("min", f.fewestSpins);
+            u64("max", f.mostSpins);
+            w.EndObject();
+        } else {
+            w.Null();
+        }
+        stats(f);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("bands");
+    w.StartArray();
+    for (const LevelBand& band : levelBands()) {
+        const LevelFigures f = bandFigures(report, band);
+        if (f.spins.paidSpins == 0) {
+            continue;
+        }
+        w.StartObject();
+        u64("from", static_cast<uint64_t>(band.from));
+        u64("to", static_cast<uint64_t>(band.to));
+        stats(f);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    out << '\n';
+}
+
+}  // namespace sim

@@ -1,0 +1,96 @@
+// slots-sim run --levels: players who climb the levels as a player's session does, their
+// experience raising the level, the bet and the rewards, with the figures kept per level.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "RunStats.h"
+#include "SimOptions.h"
+
+namespace sim {
+
+inline constexpr int kMaxPlayers = 100000;
+
+struct ProgressionConfig {
+    MachineConfig machine;  // the start: level, bet index, coins
+    // timeline.spins is the most paid spins one player plays. Player p of P takes the steps
+    // p, p + P, p + 2P, ... of the timeline, so no two spins of a run share a second and a
+    // player's figures do not depend on the number of workers.
+    Timeline timeline;
+    int toLevel = kMaxLevel;  // a player stops on reaching it
+    int players = 1;
+    int workers = 1;  // threads the players are shared over
+    // When the coins no longer cover the stake: true puts the balance back to the starting
+    // balance (a top-up), false stops that player.
+    bool refill = true;
+};
+
+// What the players did while at one level.
+struct LevelFigures {
+    // The paid spins staked at this level, with the free spins they triggered (even when the
+    // level rose during the series: the series belongs to the stake that won it).
+    RunStats spins;
+    uint64_t players = 0;   // players who played at this level
+    uint64_t levelUps = 0;  // players whose bar filled here
+    // Paid spins at this level of the players whose bar filled here.
+    uint64_t spinsToLevelUp = 0;
+    uint64_t fewestSpins = std::numeric_limits<uint64_t>::max();
+    uint64_t mostSpins = 0;
+    uint64_t rewards = 0;  // the level-up rewards paid for leaving this level
+    uint64_t topUps = 0;
+    uint32_t totalBet = 0;  // the stake at this level (the top bet, after a level-up)
+
+    void merge(const LevelFigures& other);
+    double meanSpinsToLevelUp() const;
+};
+
+enum class PlayerStop { ReachedLevel, SpinLimit, OutOfCoins, Failed };
+
+struct PlayerReport {
+    int player = 0;
+    int reachedLevel = 0;
+    uint64_t paidSpins = 0;
+    uint64_t freeSpins = 0;
+    uint64_t topUps = 0;
+    uint32_t coins = 0;
+    PlayerStop stop = PlayerStop::SpinLimit;
+    std::string stopMessage;  // for a player stopped by its coins or a failure
+};
+
+struct ProgressionReport {
+    ProgressionConfig config;
+    std::vector<LevelFigures> levels;  // indexed by level, 0 unused
+    std::vector<PlayerReport> players;
+    bool failed() const;
+};
+
+// The level bands of the report, following the pool control's level rules: 1-2, 3-9,
+// 10-14, 15-19, then tens from 20 (20-29 ... 150-159), and 160.
+struct LevelBand {
+    int from = 0;
+    int to = 0;
+};
+const std::vector<LevelBand>& levelBands();
+
+// Plays player p's whole progression on the calling thread and adds its figures to levels
+// (sized kMaxLevel + 1). levelsDone (if given) counts level-ups, and on a stop the levels
+// the player will no longer climb. Throws what the game throws; levels is then untouched.
+PlayerReport playProgression(const ProgressionConfig& config, int player, std::vector<LevelFigures>& levels,
+                             std::atomic<uint64_t>* levelsDone);
+
+// Plays every player, the players shared over the workers' threads, and merges the figures.
+// onProgress, if given, is called on the calling thread now and then with the levels
+// climbed and the levels to climb.
+ProgressionReport runProgression(const ProgressionConfig& config,
+                                 const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
+
+void writeProgressionText(std::ostream& out, const ProgressionReport& report);
+void writeProgressionJson(std::ostream& out, const ProgressionReport& report);
+
+}  // namespace sim
