@@ -94,6 +94,10 @@ bool SdlPlatform::open() {
         }
     }
     if (software_) {
+        // The software renderer draws into the window's own surface; left to itself SDL may
+        // show that surface through a GL texture, which on a GPU-less machine is a slow
+        // emulated GL on every frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {

@@ -154,8 +154,12 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
     }
     const int w = texture->getPixelsWide();
     const int h = texture->getPixelsHigh();
-    SDL_Texture* sdlTexture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    // Through a surface, so SDL stores the texture in the renderer's preferred format and a
+    // software blit needs no conversion per frame.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(texture->getPixels().data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* sdlTexture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    SDL_FreeSurface(surface);
     if (!sdlTexture) {
         // One line per picture, not one per frame; it then draws as the no-pixels grey.
         if (failedUploads_.insert(texture->getName()).second) {
@@ -164,7 +168,6 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
         }
         return nullptr;
     }
-    SDL_UpdateTexture(sdlTexture, nullptr, texture->getPixels().data(), w * 4);
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     auto upload = std::make_shared<Upload>();
     upload->owner = this;
@@ -184,8 +187,44 @@ void SdlRenderer::geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& 
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
 }
 
+namespace {
+
+// The rectangle of four corners that form an upright rectangle in pixels (in order round
+// it); false for anything turned or sheared.
+bool uprightRect(const SDL_FPoint* p, std::size_t count, SDL_FRect& out) {
+    if (count != 4) {
+        return false;
+    }
+    constexpr float kEpsilon = 0.01f;
+    auto same = [](float a, float b) { return std::abs(a - b) < kEpsilon; };
+    const bool horizontalFirst =
+        same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) && same(p[3].x, p[0].x);
+    const bool verticalFirst =
+        same(p[0].x, p[1].x) && same(p[1].y, p[2].y) && same(p[2].x, p[3].x) && same(p[3].y, p[0].y);
+    if (!horizontalFirst && !verticalFirst) {
+        return false;
+    }
+    const float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    out = SDL_FRect{x0, y0, std::max({p[0].x, p[1].x, p[2].x, p[3].x}) - x0,
+                    std::max({p[0].y, p[1].y, p[2].y, p[3].y}) - y0};
+    return true;
+}
+
+}  // namespace
+
 void SdlRenderer::fillConvex(const std::vector<SDL_FPoint>& points, SDL_Color color) {
     if (points.size() < 3 || color.a == 0) {
+        return;
+    }
+    // Upright rectangles (layers, panels) fill much faster than two triangles in software.
+    SDL_FRect rect;
+    if (uprightRect(points.data(), points.size(), rect)) {
+        if (!clippedAway_) {
+            ++drawCalls_;
+            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(renderer_, &rect);
+        }
         return;
     }
     vertices_.clear();
@@ -236,12 +275,49 @@ void SdlRenderer::drawQuad(const QuadDraw& quad) {
         std::swap(uv[0], uv[3]);
         std::swap(uv[1], uv[2]);
     }
+    SDL_FPoint corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = toPixels(quad.transform.apply(local[i]));
+    }
+    // An upright picture (no turn, no shear, not stored turned) is a plain blit: far cheaper
+    // than textured triangles on the software renderer. Mirroring by flags or by a negative
+    // scale becomes a blit flip.
+    SDL_FRect dst;
+    if (texture && !quad.sourceRotated && uprightRect(corners, 4, dst)) {
+        if (clippedAway_ || dst.w <= 0.0f || dst.h <= 0.0f) {
+            return;
+        }
+        // The texture corners that landed at the top-left and bottom-right pixels.
+        int topLeft = 0;
+        for (int i = 1; i < 4; ++i) {
+            if (corners[i].x + corners[i].y < corners[topLeft].x + corners[topLeft].y) {
+                topLeft = i;
+            }
+        }
+        const Vec2 tl = uv[topLeft];
+        const Vec2 br = uv[(topLeft + 2) % 4];
+        int flip = SDL_FLIP_NONE;
+        if (tl.x > br.x) {
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (tl.y > br.y) {
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        const SDL_Rect src{static_cast<int>(std::lround(std::min(tl.x, br.x))),
+                           static_cast<int>(std::lround(std::min(tl.y, br.y))),
+                           static_cast<int>(std::lround(std::abs(br.x - tl.x))),
+                           static_cast<int>(std::lround(std::abs(br.y - tl.y)))};
+        ++drawCalls_;
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
     const float tw = static_cast<float>(std::max(1, quad.texture->getPixelsWide()));
     const float th = static_cast<float>(std::max(1, quad.texture->getPixelsHigh()));
     vertices_.clear();
     for (int i = 0; i < 4; ++i) {
-        vertices_.push_back(SDL_Vertex{toPixels(quad.transform.apply(local[i])), color,
-                                       SDL_FPoint{uv[i].x / tw, uv[i].y / th}});
+        vertices_.push_back(SDL_Vertex{corners[i], color, SDL_FPoint{uv[i].x / tw, uv[i].y / th}});
     }
     indices_.assign({0, 1, 2, 0, 2, 3});
     geometry(texture, vertices_, indices_);
