@@ -16,10 +16,38 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/SqliteKeyValueStore.h"
+#include "engine/core/scene/Scene.h"
+#include "engine/core/ui/widgets/Button.h"
+#include "engine/core/ui/widgets/Text.h"
 #include "game/data/DataCenter.h"
 #include "game/scenes/shell/SceneTable.h"
 #include "host/DesktopHost.h"
 #include "support/TempDir.h"
+
+// Stands in for lobby page one: a button whose click changes a text. Outside the anonymous
+// namespace, so that the dump names it plainly.
+class SlotsTestLobby : public engine::Scene {
+  public:
+    ENGINE_CREATE_FUNC(SlotsTestLobby)
+    bool init() override {
+        if (!engine::Scene::init()) {
+            return false;
+        }
+        auto* button = engine::ui::Button::create();
+        button->setName("Button_play");
+        button->setTitleText("Play");
+        button->setContentSize(engine::Size(200, 80));
+        button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        button->setPosition(engine::Vec2(568, 320));
+        button->setTouchEnabled(true);
+        auto* state = engine::ui::Text::create("waiting", "Arial", 20);
+        state->setName("Label_state");
+        button->addClickEventListener([state](engine::Ref*) { state->setString("tapped"); });
+        addChild(button);
+        addChild(state);
+        return true;
+    }
+};
 
 namespace {
 
@@ -32,7 +60,10 @@ struct Outcome {
 class SlotsProgramTest : public ::testing::Test {
   protected:
     void SetUp() override { savedPaths = engine::FileUtils::getInstance()->getSearchPaths(); }
-    void TearDown() override { engine::FileUtils::getInstance()->setSearchPaths(savedPaths); }
+    void TearDown() override {
+        SceneTable::reset();
+        engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    }
 
     // Runs the program with the test's data folder and the built resources unless the
     // arguments name their own (or defaults is false).
@@ -202,6 +233,26 @@ TEST_F(SlotsProgramTest, AFreshDataFolderShowsTheLoadingSceneAndTheSceneThatFoll
     ASSERT_EQ(second.status, slots::kExitDone) << second.err;
     ASSERT_GT(backups().size(), backupsBefore);
     EXPECT_EQ(backups().back().coinNum, 4321);
+}
+
+TEST_F(SlotsProgramTest, WithTheLobbyInPlaceTheScriptPlaysOnIt) {
+    SceneTable::setFactory(SceneTable::kLobbyPageOne, [] { return SlotsTestLobby::create(); });
+    const Outcome o = run({"--headless", "--script",
+                           script("wait 0.5\n"
+                                  "expect-scene SlotsTestLobby\n"
+                                  "expect-text Label_state waiting\n"
+                                  "tap Button_play\n"
+                                  "expect-text Label_state tapped\n"
+                                  "dump\n")});
+    ASSERT_EQ(o.status, slots::kExitDone) << o.err;
+    EXPECT_EQ(o.out.rfind("SlotsTestLobby\n"
+                          "  Button \"Button_play\" text=\"Play\"\n"
+                          "  Text \"Label_state\" text=\"tapped\"\n",
+                          0),
+              0u)
+        << o.out;
+    // One backup for the switch to the lobby, one at the end.
+    EXPECT_EQ(backups().size(), 2u);
 }
 
 TEST_F(SlotsProgramTest, TheDataFolderComesFromTheEnvironmentWhenNotGiven) {

@@ -253,6 +253,7 @@ TEST_F(SceneManagerTest, TheEndOfTheApplicationSendsTheBackupOnce) {
     backend->terminate();
     EXPECT_EQ(backups(), before);
     app.reset();
+    backend.reset();  // it would still point at the application
     EXPECT_EQ(backups(), before + 1);
     EXPECT_FALSE(SceneManager::hasInstance());
     // The data center went with the scene manager: a new one starts from its defaults.

@@ -59,7 +59,7 @@ class ShellFixture : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (backend) {
+        if (backend && app) {
             backend->terminate();
         }
         app.reset();
