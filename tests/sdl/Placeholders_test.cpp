@@ -10,6 +10,7 @@
 
 #include "engine/backends/sdl/SdlImage.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/base/Ref.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/core/ui/widgets/BitmapFont.h"
 #include "lib/Generator.h"
@@ -155,6 +156,7 @@ TEST_F(PlaceholderTest, SheetLoadsIntoTheSpriteFrameCache) {
     EXPECT_EQ(exp->getRect(), engine::Rect(50, 0, 32, 40));
     EXPECT_EQ(coin->getTextureName(), "icons.png");
     cache->removeSpriteFramesFromFile("sheets/icons.plist");
+    engine::ReleasePool::current().clear();  // no frame loop drains it here
 }
 
 TEST(PlaceholderList, BadLinesAreRefusedWithTheirLine) {
