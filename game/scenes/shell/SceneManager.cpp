@@ -5,6 +5,7 @@
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
 #include "game/scenes/shell/LoadGameScene.h"
@@ -19,10 +20,6 @@
 
 thread_local std::unique_ptr<SceneManager> SceneManager::s_pSceneManager;
 
-namespace {
-// The engine's armature data cache (armature files stay loaded between scenes).
-void releaseArmatureCache() {}
-}  // namespace
 
 SceneManager* SceneManager::getInstance() {
     if (!s_pSceneManager) {
@@ -41,7 +38,8 @@ bool SceneManager::hasInstance() {
 
 SceneManager::~SceneManager() {
     targetScene = nullptr;
-    releaseArmatureCache();
+    // Armature files stay loaded between scenes; they go at the end.
+    engine::ArmatureDataManager::destroyInstance();
     RTPManager::destroyInstance();
     LevelManager::destroyInstance();
     AudioManager::destroyInstance();
