@@ -1,10 +1,16 @@
-// The designers' tool as a whole: par over all tables, and run throughput by worker count.
+// The designers' tool as a whole: par over all tables, run throughput by worker count, the
+// catalogue's cost to a run, and whole progressions.
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <thread>
 
+#include "Catalogue.h"
+#include "GameSession.h"
 #include "Par.h"
+#include "Progression.h"
 #include "Run.h"
+#include "SimLog.h"
 
 namespace {
 
@@ -43,5 +49,64 @@ void workerCounts(benchmark::internal::Benchmark* b) {
     b->Arg(cores);
 }
 BENCHMARK(BM_Run)->Apply(workerCounts)->ArgName("workers")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Reading the shipped catalogue: the file, its unscrambling and the parse into machines.
+void BM_CatalogueLoad(benchmark::State& state) {
+    const std::string dir = sim::defaultResourcesDir();
+    for (auto _ : state) {
+        const sim::LoadedCatalogue loaded = sim::loadCatalogue(dir);
+        if (!loaded.machines) {
+            state.SkipWithError(loaded.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(loaded.machines->size());
+    }
+}
+BENCHMARK(BM_CatalogueLoad)->Unit(benchmark::kMicrosecond);
+
+// A player's set-up: arg 0 builds the machine in code, arg 1 copies the loaded catalogue
+// into the player's data center, as every worker of a --machine run does.
+void BM_SessionSetup(benchmark::State& state) {
+    sim::HostLogFilter quiet(std::cerr);
+    sim::MachineOptions options;
+    std::shared_ptr<const sim::Catalogue> catalogue;
+    if (state.range(0) == 1) {
+        catalogue = sim::loadCatalogue(sim::defaultResourcesDir()).machines;
+        if (!catalogue) {
+            state.SkipWithError("no catalogue");
+            return;
+        }
+        options.machine = 0;
+    }
+    std::string error;
+    const sim::MachineConfig machine = *sim::resolveMachine(options, error, catalogue);
+    for (auto _ : state) {
+        sim::GameSession session(machine);
+        benchmark::DoNotOptimize(session.stake());
+    }
+}
+BENCHMARK(BM_SessionSetup)->Arg(0)->Arg(1)->ArgName("catalogue")->Unit(benchmark::kMicrosecond);
+
+// One player's progression from level 1 to 20 on the default 5 x 3 machine.
+void BM_Progression(benchmark::State& state) {
+    sim::HostLogFilter quiet(std::cerr);
+    sim::ProgressionConfig config;
+    std::string error;
+    config.machine = *sim::resolveMachine(sim::MachineOptions{}, error);
+    config.timeline.spins = 1000000;
+    config.toLevel = static_cast<int>(state.range(0));
+    uint64_t spins = 0;
+    for (auto _ : state) {
+        const sim::ProgressionReport report = sim::runProgression(config);
+        spins += report.players.front().paidSpins;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(spins));
+}
+BENCHMARK(BM_Progression)
+    ->Arg(20)
+    ->Arg(160)
+    ->ArgName("to_level")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
