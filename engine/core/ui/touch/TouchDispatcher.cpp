@@ -137,7 +137,7 @@ void TouchDispatcher::handleTouchCancelled(int id, const Vec2& framePoint) {
 }
 
 void TouchDispatcher::collectCandidates(Node* node, const AffineTransform& parentWorld, const Rect& clip,
-                                        bool clipped) {
+                                        bool clipped, std::vector<Candidate>& out) const {
     if (!node->isVisible()) {
         return;
     }
@@ -162,13 +162,13 @@ void TouchDispatcher::collectCandidates(Node* node, const AffineTransform& paren
 
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        collectCandidates(children[i], world, childClip, childClipped);
+        collectCandidates(children[i], world, childClip, childClipped, out);
     }
     if (node->getTouchFlags() != 0) {
-        candidates_.push_back(Candidate{node, world, clip, clipped});
+        out.push_back(Candidate{node, world, clip, clipped});
     }
     for (; i < children.size(); ++i) {
-        collectCandidates(children[i], world, childClip, childClipped);
+        collectCandidates(children[i], world, childClip, childClipped, out);
     }
 }
 
@@ -190,20 +190,20 @@ void TouchDispatcher::touchBegan(int id, const Vec2& designPoint) {
 
     // Walk the tree first, then call out: callbacks may change the tree.
     std::vector<Candidate> candidates;
-    candidates_.clear();
-    collectCandidates(scene, AffineTransform::IDENTITY, Rect(), false);
-    candidates.swap(candidates_);
-    std::vector<RefPtr<Node>> kept;
-    kept.reserve(candidates.size());
-    for (const Candidate& c : candidates) {
-        kept.emplace_back(c.node);
+    candidates.reserve(lastCandidateCount_);
+    collectCandidates(scene, AffineTransform::IDENTITY, Rect(), false, candidates);
+    lastCandidateCount_ = candidates.size();
+    // Kept alive while callbacks run: a callback may free nodes further down the list.
+    std::vector<RefPtr<Node>> kept(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        kept[i] = candidates[i].node;
     }
 
     ActiveTouch entry;
     entry.touch = touch;
     for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
         Node* node = c->node;
-        if (!node->isRunning() || node->getScene() != scene) {
+        if (!node->isRunning()) {
             continue;  // removed by an earlier callback
         }
         bool swallowed = false;
@@ -345,7 +345,7 @@ void TouchDispatcher::reset() {
         }
     }
     listeners_.clear();
-    candidates_.clear();
+    lastCandidateCount_ = 0;
     enabled_ = true;
 }
 

@@ -96,13 +96,15 @@ class TouchDispatcher {
         std::vector<Claim> claims;
     };
 
-    void collectCandidates(Node* node, const AffineTransform& parentWorld, const Rect& clip, bool clipped);
+    void collectCandidates(Node* node, const AffineTransform& parentWorld, const Rect& clip, bool clipped,
+                           std::vector<Candidate>& out) const;
     void deliver(int id, const Vec2& designPoint, Phase phase);
     static void nodeDestroyed(Node* node);
 
     std::unordered_map<Node*, std::vector<RefPtr<EventListenerTouchOneByOne>>> listeners_;
     std::unordered_map<int, ActiveTouch> active_;
-    std::vector<Candidate> candidates_;
+    // The size of the last walk, so the next one allocates once.
+    std::size_t lastCandidateCount_ = 0;
     bool enabled_ = true;
 };
 

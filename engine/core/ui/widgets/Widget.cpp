@@ -102,12 +102,18 @@ Widget* Widget::getWidgetParent() const {
 // --- hit testing ---
 
 bool Widget::hitTestWithTransform(const Vec2& worldPoint, const AffineTransform& world) const {
-    const Size& size = getContentSize();
-    if (!world.isInvertible()) {
-        return false;
+    // The world point carried back into the widget's space by the inverse transform, written
+    // out: the dispatcher tests every widget under a finger with it.
+    const float det = world.a * world.d - world.b * world.c;
+    if (det == 0.0f) {
+        return false;  // scaled to nothing or turned edge-on
     }
-    const Vec2 local = world.inverse().apply(worldPoint);
-    return Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local);
+    const float px = worldPoint.x - world.tx;
+    const float py = worldPoint.y - world.ty;
+    const float x = (world.d * px - world.c * py) / det;
+    const float y = (world.a * py - world.b * px) / det;
+    const Size& size = getContentSize();
+    return x >= 0.0f && y >= 0.0f && x <= size.width && y <= size.height;
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
