@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingListener.h"
 #include "engine/core/NativeBridge.h"
 #include "game/scenes/shell/SceneManager.h"
 #include "game/store/MarketPurchase.h"
@@ -12,19 +13,6 @@
 #include "game/store/PurchaseCatalogue.h"
 #include "game/store/PurchaseListener.h"
 #include "support/GameFixture.h"
-
-class RecordingListener : public PurchaseListener {
-  public:
-    explicit RecordingListener(std::string name = "SLOTS") : name_(std::move(name)) {}
-    void buySuccess() override { heard.push_back("success"); }
-    void buyFail() override { heard.push_back("fail"); }
-    void buyCancel() override { heard.push_back("cancel"); }
-    std::string getPurchageListerName() override { return name_; }
-    std::vector<std::string> heard;
-
-  private:
-    std::string name_;
-};
 
 class StoreFixture : public GameFixture {
   protected:
