@@ -253,8 +253,15 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         std::snprintf(line, sizeof line, "%-20s %s\n", name, value.c_str());
         out << line;
     };
-    row("players", grouped(report.players.size()) + ", " + grouped(reached) + " reached level " +
-                       std::to_string(c.toLevel));
+    uint64_t stops[4] = {};
+    for (const PlayerReport& p : report.players) {
+        stops[static_cast<int>(p.stop)] += 1;
+    }
+    row("players",
+        grouped(report.players.size()) + ": " + grouped(reached) + " reached level " +
+            std::to_string(c.toLevel) + ", " + grouped(stops[static_cast<int>(PlayerStop::SpinLimit)]) +
+            " stopped at the spin limit, " + grouped(stops[static_cast<int>(PlayerStop::OutOfCoins)]) +
+            " out of coins, " + grouped(stops[static_cast<int>(PlayerStop::Failed)]) + " failed");
     if (counted > 0) {
         std::snprintf(line, sizeof line, "lowest %d, mean %.2f, highest %d", fewest,
                       static_cast<double>(levelSum) / static_cast<double>(counted), most);
@@ -298,29 +305,36 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         out << line;
     }
 
-    out << "\nlevels    paid spins        staked           won         RTP   99 % interval            "
-           "rewards   with rewards\n";
+    out << "\nlevels    paid spins               staked                  won        RTP        99 % interval"
+           "              rewards   with rewards\n";
     for (const LevelBand& band : levelBands()) {
         const LevelFigures f = bandFigures(report, band);
         if (f.spins.paidSpins == 0) {
             continue;
         }
         const double half = f.spins.rtpHalfWidth99();
-        std::snprintf(line, sizeof line, "%-7s %12s %13s %13s %11s   %s to %s %13s %14s\n",
-                      bandName(band).c_str(), grouped(f.spins.paidSpins).c_str(),
-                      grouped(f.spins.staked).c_str(), grouped(f.spins.won).c_str(),
-                      percent(f.spins.rtp(), 2).c_str(), percent(f.spins.rtp() - half, 1).c_str(),
-                      percent(f.spins.rtp() + half, 1).c_str(), grouped(f.rewards).c_str(),
-                      percent(rtpWithRewards(f), 2).c_str());
+        const std::string interval =
+            percent(f.spins.rtp() - half, 1) + " to " + percent(f.spins.rtp() + half, 1);
+        std::snprintf(line, sizeof line, "%-7s %12s %20s %20s %10s %20s %20s %14s\n", bandName(band).c_str(),
+                      grouped(f.spins.paidSpins).c_str(), grouped(f.spins.staked).c_str(),
+                      grouped(f.spins.won).c_str(), percent(f.spins.rtp(), 2).c_str(), interval.c_str(),
+                      grouped(f.rewards).c_str(), percent(rtpWithRewards(f), 2).c_str());
         out << line;
     }
 
+    // Every player in JSON; the text keeps to the first ones.
+    constexpr size_t kPlayersShown = 32;
     out << "\nplayer   level   paid spins   free spins   final coins   top-ups   stop\n";
-    for (const PlayerReport& p : report.players) {
+    for (size_t i = 0; i < report.players.size() && i < kPlayersShown; ++i) {
+        const PlayerReport& p = report.players[i];
         std::snprintf(line, sizeof line, "%6d %7d %12s %12s %13s %9s   %s\n", p.player, p.reachedLevel,
                       grouped(p.paidSpins).c_str(), grouped(p.freeSpins).c_str(), grouped(p.coins).c_str(),
                       grouped(p.topUps).c_str(), stopName(p.stop));
         out << line;
+    }
+    if (report.players.size() > kPlayersShown) {
+        out << "... and " << grouped(report.players.size() - kPlayersShown)
+            << " more players (all in --json)\n";
     }
 }
 
