@@ -23,6 +23,17 @@ namespace {
 
 using engine::testing::SceneDriver;
 
+// Stands in for a lobby page: the scene the purchase flow falls back to.
+class StandInLobby : public engine::Scene, public RecordingListener {
+  public:
+    static StandInLobby* create() {
+        return engine::createWith<StandInLobby>([](StandInLobby& lobby) {
+            lobby.setTag(555555);
+            return lobby.init();
+        });
+    }
+};
+
 SceneDriver::Options driverOptions() {
     SceneDriver::Options options;
     options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
@@ -323,6 +334,26 @@ TEST_F(StoreScreensTest, TheFirstPurchaseOfferSellsOfferOneHundred) {
     EXPECT_EQ(data->getWinData().buyfisttimes, 1);
     driver.advance(0.3);
     EXPECT_EQ(popup<LayerFirstPurchase>(), nullptr);
+}
+
+TEST_F(StoreScreensTest, AnOfferBoughtOverTheLobbyTellsTheLobby) {
+    StandInLobby* lobby = StandInLobby::create();
+    driver.runScene(lobby);
+    answer = [](const std::string& productId) { hostAnswers(productId, true); };
+    SceneManager::getInstance()->showOtherDiscount(purchase_catalogue::kDiscount19_99Id);
+    driver.advance(1.0);
+    tap("Button_buynow");
+    EXPECT_EQ(data->getWinData().buy19_99times, 1);
+    EXPECT_EQ(lobby->heard, std::vector<std::string>{"success"});
+}
+
+TEST_F(StoreScreensTest, AnOfferBoughtOverAnotherSceneTellsNobody) {
+    answer = [](const std::string& productId) { hostAnswers(productId, true); };
+    SceneManager::getInstance()->showFirstPurchase();
+    driver.advance(1.0);
+    tap("Button_buynow");
+    EXPECT_EQ(data->getWinData().buyfisttimes, 1);
+    EXPECT_TRUE(listener.heard.empty());
 }
 
 TEST_F(StoreScreensTest, ShowDiscountOffersAtMostOnePopupARun) {
