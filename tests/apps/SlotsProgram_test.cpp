@@ -255,6 +255,21 @@ TEST_F(SlotsProgramTest, WithTheLobbyInPlaceTheScriptPlaysOnIt) {
     EXPECT_EQ(backups().size(), 2u);
 }
 
+TEST_F(SlotsProgramTest, ADamagedSaveFilePlaysOnFromMemoryAndSaysSo) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / engine::SqliteKeyValueStore::kFileName) << "not a database, just words";
+    const std::string log = dir.file("log.txt");
+    const Outcome o = run({"--headless", "--seconds", "1", "--log", log});
+    ASSERT_EQ(o.status, slots::kExitDone) << o.err;
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Progress will not be kept"), std::string::npos) << text;
+    // The damaged file is left for recovery.
+    std::ifstream kept(data / engine::SqliteKeyValueStore::kFileName);
+    const std::string bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "not a database, just words");
+}
+
 TEST_F(SlotsProgramTest, TheDataFolderComesFromTheEnvironmentWhenNotGiven) {
     setenv(slots::kDataDirVariable, data.string().c_str(), 1);
     const Outcome o = run({"--resources", SLOTS_RESOURCES_DIR, "--seconds", "0.5"}, false);

@@ -109,6 +109,8 @@ ParsedScript parseScript(const std::string& text) {
                 }
                 break;
             case Kind::Tap:
+                step.seconds = kTapSeconds;
+                [[fallthrough]];
             case Kind::ExpectVisible:
             case Kind::ExpectHidden:
             case Kind::ExpectScene:

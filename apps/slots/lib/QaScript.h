@@ -17,13 +17,16 @@
 
 namespace slots {
 
+// A tap keeps the finger down for one frame, as the quickest player would.
+inline constexpr double kTapSeconds = 1.0 / 60.0;
+
 struct ScriptStep {
     enum class Kind { Wait, Tap, Hold, ExpectText, ExpectVisible, ExpectHidden, ExpectScene, Dump };
     Kind kind = Kind::Wait;
     int line = 0;        // 1-based line in the script
     std::string source;  // the line as written, trimmed
     std::string path;    // widget name path, or the scene class of expect-scene
-    double seconds = 0;  // wait and hold
+    double seconds = 0;  // wait, hold, and a tap's one frame
     std::string text;    // expect-text
 };
 

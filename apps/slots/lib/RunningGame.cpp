@@ -17,9 +17,6 @@ namespace slots {
 
 namespace {
 
-// A tap keeps the finger down for one frame, as the quickest player would.
-constexpr double kTapSeconds = 1.0 / 60.0;
-
 std::optional<std::string> textOfNode(const engine::Node& node) {
     if (const auto* bitmap = dynamic_cast<const engine::ui::TextBMFont*>(&node)) {
         return bitmap->getString();
