@@ -55,16 +55,6 @@ void setText(engine::ui::Widget* label, const std::string& text) {
     }
 }
 
-std::string textOf(const engine::ui::Widget* label) {
-    if (auto* bmfont = dynamic_cast<const engine::ui::TextBMFont*>(label)) {
-        return bmfont->getString();
-    }
-    if (auto* plain = dynamic_cast<const engine::ui::Text*>(label)) {
-        return plain->getString();
-    }
-    return "";
-}
-
 void removeAfter(engine::Node* node, float delay) {
     if (delay <= 0.0f) {
         node->runAction(engine::RemoveSelf::create());

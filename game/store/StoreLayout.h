@@ -23,8 +23,6 @@ void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler);
 
 // Sets the text of a bitmap-font or plain text widget; nothing for other widgets.
 void setText(engine::ui::Widget* label, const std::string& text);
-// The text shown by a bitmap-font or plain text widget, empty for others.
-std::string textOf(const engine::ui::Widget* label);
 
 // Removes node from its parent after delay seconds (in the next frame for 0).
 void removeAfter(engine::Node* node, float delay);
