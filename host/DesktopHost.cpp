@@ -113,9 +113,11 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
          }},
         {kActivity, "readyToShowAd", "()V", [](const NativeArgs&) { engine::log("Host: readyToShowAd"); }},
         {kActivity, "showAd", "()V", [](const NativeArgs&) { engine::log("Host: showAd"); }},
+        // The "video" is a short wait; then the reward asked for is paid through rewardCredits.
         {kActivity, "watchRewardVideo", "(II)V",
-         [](const NativeArgs& a) {
+         [this](const NativeArgs& a) {
              engine::log("Host: watchRewardVideo(%d, %d)", std::get<int32_t>(a[0]), std::get<int32_t>(a[1]));
+             rewardVideo_.play(std::get<int32_t>(a[0]), std::get<int32_t>(a[1]));
          }},
         {kActivity, "pushNotifyRollerBonusIsFull", "()V",
          [](const NativeArgs&) { engine::log("Host: pushNotifyRollerBonusIsFull"); }},
@@ -155,6 +157,7 @@ void DesktopHost::uninstall() {
     for (const Method& m : methodTable()) {
         engine::NativeBridge::unregisterStaticMethod(m.className, m.method, m.signature);
     }
+    rewardVideo_.cancelAll();
     installed_ = false;
 }
 

@@ -1,7 +1,8 @@
 // The desktop stand-in for the host app. It registers every host method the game calls:
 // ads and notifications are logged, analytics events (plain and timed) and remote backups
 // are kept with their time in the host's own SQLite database, rating answers with the
-// afterRateRefresh callback, social login logs what it was asked, and billing is a sandbox
+// afterRateRefresh callback, a rewarded video answers with rewardCredits after a short wait
+// (RewardVideo.h), social login logs what it was asked, and billing is a sandbox
 // store (BillingSandbox.h) that answers through the billing callbacks and keeps a ledger.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include "engine/core/NativeBridge.h"
 #include "host/BillingSandbox.h"
+#include "host/RewardVideo.h"
 
 struct sqlite3;
 
@@ -54,6 +56,8 @@ class DesktopHost {
     std::vector<BackupRow> backups() const;
     // The sandbox store behind the billing methods, with its ledger.
     BillingSandbox& billing() { return *billing_; }
+    // The rewarded videos "playing" until their reward is paid.
+    RewardVideo& rewardVideo() { return rewardVideo_; }
 
     // Every host method the game may call, with this host's answer.
     struct Method {
@@ -72,6 +76,7 @@ class DesktopHost {
     std::string path_;
     bool installed_ = false;
     std::unique_ptr<BillingSandbox> billing_;
+    RewardVideo rewardVideo_;
 };
 
 }  // namespace host

@@ -153,6 +153,9 @@ TEST_F(SlotsProgramTest, AFailingScriptStepEndsWithOneLineNamingTheStep) {
     struct Case {
         std::string step;
         std::string says;
+        // The steps on the loading scene's widgets run while it shows (the next scene is built
+        // 0.1 s after it appears).
+        std::string wait = "0.05";
     };
     const Case cases[] = {
         {"expect-text Label_loading Welcome", "the text is \"Loading...\""},
@@ -161,12 +164,13 @@ TEST_F(SlotsProgramTest, AFailingScriptStepEndsWithOneLineNamingTheStep) {
         {"hold Panel_loading/Button_spin 1", "no widget \"Panel_loading/Button_spin\""},
         {"expect-hidden Image_bg", "the widget is shown"},
         {"expect-visible Panel_loading/Nothing", "no widget \"Panel_loading/Nothing\""},
-        {"expect-scene JacksOrBetterScene", "the running scene is " + sceneAfterLoading()},
+        {"expect-scene JacksOrBetterScene", "the running scene is " + sceneAfterLoading(), "0.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         const size_t backupsBefore = backups().size();
-        const Outcome o = run({"--headless", "--script", script("wait 0.5\n" + c.step + "\ndump\n")});
+        const Outcome o =
+            run({"--headless", "--script", script("wait " + c.wait + "\n" + c.step + "\ndump\n")});
         EXPECT_EQ(o.status, slots::kExitFailed);
         expectOneLine(o);
         EXPECT_NE(o.err.find("line 2 (" + c.step + "): " + c.says), std::string::npos) << o.err;

@@ -20,7 +20,6 @@
 
 thread_local std::unique_ptr<SceneManager> SceneManager::s_pSceneManager;
 
-
 SceneManager* SceneManager::getInstance() {
     if (!s_pSceneManager) {
         s_pSceneManager = std::make_unique<SceneManager>();
@@ -232,4 +231,8 @@ void SceneManager::showDiscount() {
                 break;
         }
     }
+}
+
+void SceneManager::showDailyBonus() {
+    engine::log("SceneManager: the daily bonus is not available yet");
 }

@@ -68,6 +68,9 @@ class SceneManager : public LoadGameListener {
     void showOtherDiscount();
     // At most once a run: an offer chosen by the player's level.
     void showDiscount();
+    // The daily or welcome-back bonus over the running scene. Until the daily-bonus screens
+    // exist it only says so; they replace the body with their decision rule.
+    void showDailyBonus();
 
     int getTargetSceneID() const { return targetSceneID; }
     engine::Scene* getTargetScene() const { return targetScene.get(); }

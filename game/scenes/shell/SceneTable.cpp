@@ -4,6 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/scene/Scene.h"
+#include "game/scenes/shell/SelectLevelSceneOne.h"
+#include "game/scenes/shell/SelectLevelSceneThree.h"
+#include "game/scenes/shell/SelectLevelSceneTwo.h"
 
 namespace {
 
@@ -37,7 +40,9 @@ struct Factories {
 //     factories.named[SceneTable::kLobbyPageOne] = [] { return SelectLevelSceneOne::createScene(); };
 //     factories.genericMachine = [] { return SlotUISceneLevels::create(); };
 void installGameScenes(Factories& factories) {
-    (void)factories;
+    factories.named[SceneTable::kLobbyPageOne] = [] { return SelectLevelSceneOne::createScene(); };
+    factories.named[SceneTable::kLobbyPageTwo] = [] { return SelectLevelSceneTwo::createScene(); };
+    factories.named[SceneTable::kLobbyPageThree] = [] { return SelectLevelSceneThree::createScene(); };
 }
 
 // Per thread, like the other singletons of the game.

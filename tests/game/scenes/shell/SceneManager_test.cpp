@@ -30,6 +30,8 @@ TEST_F(SceneManagerTest, FirstLaunchShowsTheLoadingSceneAndLoadsTheGame) {
 }
 
 TEST_F(SceneManagerTest, FirstLaunchWithoutTheLobbyStaysOnTheLoadingSceneAndSaysWhy) {
+    // A build without the lobby pages.
+    SceneTable::setFactory(SceneTable::kLobbyPageOne, {});
     launch();
     backend->advance(1.0);
     EXPECT_TRUE(loadingShown());

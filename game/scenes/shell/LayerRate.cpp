@@ -1,0 +1,92 @@
+#include "game/scenes/shell/LayerRate.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/widgets/Helper.h"
+#include "game/scenes/shell/LobbyHostCallbacks.h"
+#include "game/ui/Tools.h"
+
+using engine::ui::Widget;
+
+UICallbackListener* LayerRate::plistener = nullptr;
+
+namespace {
+
+constexpr const char* kPanel = "Panel_rate_menu";
+constexpr const char* kClose = "Button_close";
+constexpr const char* kYes = "Button_yes";
+constexpr const char* kNo = "Button_no";
+
+Widget* find(Widget* root, const char* name) {
+    Widget* found = engine::ui::Helper::seekWidgetByName(root, name);
+    if (!found) {
+        engine::log("LayerRate: \"%s\" has no widget \"%s\"", LayerRate::kLayoutFile, name);
+    }
+    return found;
+}
+
+void onTouchEnded(Widget* widget, std::function<void()> action) {
+    if (!widget) {
+        return;
+    }
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener(
+        [action = std::move(action)](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::ENDED) {
+                action();
+            }
+        });
+}
+
+}  // namespace
+
+bool LayerRate::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    if (!root) {
+        return true;
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    root->setPosition(0.5f * visible.width, 0.5f * visible.height);
+    addChild(root);
+    if (Widget* panel = find(root, kPanel)) {
+        Tools::adjustByFrameSize(panel);
+        // Modal: the screen below hears nothing while the prompt is up.
+        panel->setTouchEnabled(true);
+        Tools::playMenuAnimationByNode(panel);
+    }
+    onTouchEnded(find(root, kYes), [this] { btnYesCallback(); });
+    onTouchEnded(find(root, kNo), [this] { btnCloseCallback(); });
+    onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
+    return true;
+}
+
+void LayerRate::btnYesCallback() {
+    LobbyHostCallbacks::rateGame();
+    btnCloseCallback();
+}
+
+void LayerRate::btnCloseCallback() {
+    if (closing) {
+        return;
+    }
+    closing = true;
+    // Removed after the touch callback returns.
+    runAction(engine::RemoveSelf::create());
+}
+
+ScreenContent LayerRate::screenContent() {
+    const std::string panel = kPanel;
+    return {"LayerRate",
+            {{kLayoutFile,
+              {{kPanel, "Panel"},
+               {panel + "/" + kClose, "Button"},
+               {panel + "/" + kYes, "Button"},
+               {panel + "/" + kNo, "Button"}}}},
+            {}};
+}
