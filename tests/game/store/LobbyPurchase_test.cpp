@@ -1,0 +1,95 @@
+// The store as a new player meets it in the whole game: from the lobby, buying gems, and
+// an unlock for gems that waits for a gem purchase.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/NativeBridge.h"
+#include "engine/core/base/Director.h"
+#include "engine/testing/SceneDriver.h"
+#include "game/data/DataCenter.h"
+#include "game/scenes/shell/AppDelegate.h"
+#include "game/scenes/shell/SceneManager.h"
+#include "game/store/PurchaseCatalogue.h"
+
+namespace {
+
+using engine::testing::SceneDriver;
+
+class LobbyPurchaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // An approving store, as the desktop host's sandbox answers by default.
+        driver.host().on(engine::host_class::kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
+                         [](const engine::NativeArgs& a) {
+                             const std::string& productId = std::get<std::string>(a[0]);
+                             Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
+                                 nullptr, nullptr, productId.c_str(), true);
+                         });
+        driver.host().on(engine::host_class::kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V");
+        ASSERT_TRUE(driver.launch(app));
+        // Lobby page one offers the first purchase to a new player; its entrance ends first.
+        ASSERT_TRUE(driver.runUntil(
+            [this] { return lobbyRunning() && driver.exists("Panel_firstpurchase/Button_close"); }, 3.0));
+        driver.advance(1.0);
+        tap("Panel_firstpurchase/Button_close");
+        driver.advance(1.0);
+        ASSERT_FALSE(driver.exists("Panel_firstpurchase"));
+    }
+    void TearDown() override { driver.backend().terminate(); }
+
+    void tap(const std::string& path) { ASSERT_TRUE(driver.tap(path)) << driver.lastError(); }
+    bool lobbyRunning() const {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        return running && running->getTag() == 555555;
+    }
+    bool storeOpen() const {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        return running && running->getChildByTag(SceneManager::kPurchaseLayerTag);
+    }
+
+    SceneDriver driver;
+    AppDelegate app{SLOTS_RESOURCES_DIR};
+};
+
+TEST_F(LobbyPurchaseTest, BuyingGemsFromTheLobbyCreditsThemAndClosesTheStore) {
+    tap("Panel_top/Panel_gem/Button_buy");
+    driver.advance(1.0);
+    ASSERT_TRUE(storeOpen());
+    tap("Panel_buy_area/Panel_gem/buy_credits_button");
+    tap("Panel_credit/buy_gems_button");
+    tap("Panel_buy_area/Panel_gem/line_3");
+    tap("buybutton");
+    driver.advance(2.0);
+    EXPECT_FALSE(storeOpen());
+    EXPECT_EQ(DataCenter::getInstance()->globalData().gemNum, 50 + 140);
+    EXPECT_EQ(driver.text("Panel_top/Panel_gem/BitmapLabel_gem_num"), "190");
+    const auto bought = driver.host().callsOf("purchaseItem");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(bought[0].args[0]), purchase_catalogue::productId("gem100"));
+
+    // The first-purchase offer is no longer offered.
+    tap("Button_firstpay");
+    driver.advance(1.0);
+    EXPECT_FALSE(driver.isVisible("Button_firstpay"));
+    EXPECT_FALSE(driver.exists("Panel_firstpurchase"));
+}
+
+TEST_F(LobbyPurchaseTest, AnUnlockShortOfGemsCompletesWhenGemsAreBought) {
+    tap("Panel_level_1");
+    driver.advance(1.0);
+    tap("Button_unlock");
+    driver.advance(1.0);
+    ASSERT_TRUE(storeOpen());
+    EXPECT_FALSE(DataCenter::getInstance()->getLevelStatus()[1]);
+
+    tap("Panel_buy_area/Panel_gem/line_3");  // 140 gems
+    tap("buybutton");
+    driver.advance(2.0);
+    EXPECT_FALSE(storeOpen());
+    EXPECT_TRUE(DataCenter::getInstance()->getLevelStatus()[1]);
+    EXPECT_EQ(DataCenter::getInstance()->globalData().gemNum, 50 + 140 - 100);
+    EXPECT_FALSE(driver.isShown("Panel_unlock_menu"));
+}
+
+}  // namespace
