@@ -16,6 +16,14 @@ namespace {
 
 using engine::testing::SceneDriver;
 
+// The game sets these itself at launch; naming them here makes the driver put the previous
+// ones back when it goes.
+SceneDriver::Options driverOptions() {
+    SceneDriver::Options options;
+    options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
+    return options;
+}
+
 class LobbyPurchaseTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -48,7 +56,7 @@ class LobbyPurchaseTest : public ::testing::Test {
         return running && running->getChildByTag(SceneManager::kPurchaseLayerTag);
     }
 
-    SceneDriver driver;
+    SceneDriver driver{driverOptions()};
     AppDelegate app{SLOTS_RESOURCES_DIR};
 };
 
