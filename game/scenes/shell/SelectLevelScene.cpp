@@ -605,6 +605,7 @@ void SelectLevelScene::lightUpPathPoint(float) {
         Widget* point = pointsToLight[static_cast<size_t>(point_index)];
         if (engine::Node* parent = point->getParent()) {
             engine::Sprite* glow = engine::Sprite::create(kPointGlow);
+            glow->setName(kGlowName);
             glow->setPosition(centreIn(point, parent));
             parent->addChild(glow, point->getLocalZOrder() + 1);
             glow->runAction(engine::Sequence::create(
@@ -633,6 +634,7 @@ void SelectLevelScene::showMarkerOn(Widget* point) {
     const float h = size.height;
     auto at = [base](float heights, float h) { return Vec2(base.x, base.y + heights * h); };
     engine::Sprite* marker = engine::Sprite::create(kHereMarker);
+    marker->setName(kMarkerName);
     marker->setAnchorPoint(Vec2(0.5f, 0.0f));
     marker->setPosition(at(3.0f, h));
     marker->setOpacity(0);

@@ -32,6 +32,10 @@ class SelectLevelScene : public engine::Scene, public PurchaseListener, public F
     static constexpr const char* kExitLayoutFile = "slots_close_menu.json";
     // Seconds between two pending path points lighting up.
     static constexpr float kPointInterval = 0.3f;
+    // Names of what the path timer adds: the glow of a point lighting up and the
+    // "you are here" marker over the last one.
+    static constexpr const char* kGlowName = "Image_point_glow";
+    static constexpr const char* kMarkerName = "Image_youarehere";
 
     // A particle effect of a page's background, at a point of "Image_main_bg".
     struct Particle {
