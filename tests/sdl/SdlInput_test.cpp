@@ -1,6 +1,7 @@
 // Desktop input: the mouse is the finger at design-space points, and a click reaches the
 // widget under it through the UI touch dispatcher; Escape and Backspace are the back key.
 #include "engine/core/scene/Layer.h"
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "sdl/SdlTestSupport.h"
 
@@ -13,8 +14,12 @@ using engine::sdl::TouchPoint;
 struct RecordingSink : engine::sdl::InputSink {
     std::vector<TouchPoint> touches;
     int backKeys = 0;
+    std::vector<engine::KeyCode> keys;
     void touch(const TouchPoint& p) override { touches.push_back(p); }
-    void backKey() override { ++backKeys; }
+    void backKey(engine::KeyCode key) override {
+        ++backKeys;
+        keys.push_back(key);
+    }
 };
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -79,13 +84,25 @@ TEST(InputMapper, BackKeysAndCancelledPresses) {
     struct Key {
         SDL_Keycode key;
         bool back;
+        engine::KeyCode code;
     };
-    for (const Key k : {Key{SDLK_ESCAPE, true}, Key{SDLK_BACKSPACE, true}, Key{SDLK_AC_BACK, true},
-                        Key{SDLK_SPACE, false}, Key{SDLK_a, false}}) {
+    for (const Key k : {Key{SDLK_ESCAPE, true, engine::KeyCode::KEY_ESCAPE},
+                        Key{SDLK_BACKSPACE, true, engine::KeyCode::KEY_BACKSPACE},
+                        Key{SDLK_AC_BACK, true, engine::KeyCode::KEY_BACK}, Key{SDLK_SPACE, false, {}},
+                        Key{SDLK_a, false, {}}}) {
         const int before = sink.backKeys;
         EXPECT_EQ(mapper.handle(keyUp(k.key), view, sink), k.back) << k.key;
         EXPECT_EQ(sink.backKeys - before, k.back ? 1 : 0) << k.key;
+        if (k.back) {
+            EXPECT_EQ(sink.keys.back(), k.code) << k.key;
+        }
     }
+    // A key held down (auto-repeat) is no back key until it is released.
+    SDL_Event down = keyUp(SDLK_ESCAPE);
+    down.type = SDL_KEYDOWN;
+    const int before = sink.backKeys;
+    EXPECT_FALSE(mapper.handle(down, view, sink));
+    EXPECT_EQ(sink.backKeys, before);
     mapper.cancel(sink);
     EXPECT_TRUE(sink.touches.empty()) << "nothing to cancel";
     mapper.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5), view, sink);
@@ -171,13 +188,31 @@ TEST_F(SdlClickTest, ClicksStillHitAfterTheWindowIsResized) {
     EXPECT_EQ(ended_, 1);
 }
 
-TEST_F(SdlClickTest, BackKeyRunsTheHandler) {
-    int backs = 0;
-    platform_->setBackKeyHandler([&] { ++backs; });
+TEST_F(SdlClickTest, BackKeyReachesTheRunningScenesKeyListeners) {
+    // A node of the running scene and one that is not on screen each listen.
+    std::vector<engine::KeyCode> heard;
+    int offScreenHeard = 0;
+    engine::KeyboardDispatcher* keys = engine::KeyboardDispatcher::getInstance();
+    keys->addKeyReleasedListener(button_, [&](engine::KeyCode key) { heard.push_back(key); });
+    engine::RefPtr<engine::Node> offScreen(engine::Node::create());
+    keys->addKeyReleasedListener(offScreen.get(), [&](engine::KeyCode) { ++offScreenHeard; });
     platform_->handleEvent(keyUp(SDLK_ESCAPE));
     platform_->handleEvent(keyUp(SDLK_BACKSPACE));
     platform_->handleEvent(keyUp(SDLK_RETURN));
-    EXPECT_EQ(backs, 2);
+    EXPECT_EQ(heard,
+              (std::vector<engine::KeyCode>{engine::KeyCode::KEY_ESCAPE, engine::KeyCode::KEY_BACKSPACE}));
+    EXPECT_EQ(offScreenHeard, 0);
+
+    // A program's own handler takes the key instead; an empty one gives it back.
+    int backs = 0;
+    platform_->setBackKeyHandler([&] { ++backs; });
+    platform_->handleEvent(keyUp(SDLK_ESCAPE));
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(heard.size(), 2u);
+    platform_->setBackKeyHandler({});
+    platform_->handleEvent(keyUp(SDLK_ESCAPE));
+    EXPECT_EQ(heard.size(), 3u);
+    keys->reset();
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ void HeadlessRenderer::drawDot(const Vec2&, float, const Color4F&) {
 
 void HeadlessRenderer::drawText(const std::string&, const std::string&, const AffineTransform&,
                                 const Color3B&, uint8_t) {
+    lastTextFontSize_ = 0.0f;
+    count(&Counts::texts);
+}
+
+void HeadlessRenderer::drawText(const std::string&, const std::string&, float fontSize,
+                                const AffineTransform&, const Color3B&, uint8_t) {
+    lastTextFontSize_ = fontSize > 0.0f ? fontSize : 0.0f;
     count(&Counts::texts);
 }
 

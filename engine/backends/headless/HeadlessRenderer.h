@@ -34,6 +34,8 @@ class HeadlessRenderer : public Renderer {
     void drawDot(const Vec2& center, float radius, const Color4F& color) override;
     void drawText(const std::string& fontFile, const std::string& text, const AffineTransform& transform,
                   const Color3B& color, uint8_t opacity) override;
+    void drawText(const std::string& fontFile, const std::string& text, float fontSize,
+                  const AffineTransform& transform, const Color3B& color, uint8_t opacity) override;
     void pushClipRect(const Rect& worldRect) override;
     void popClipRect() override;
 
@@ -45,6 +47,8 @@ class HeadlessRenderer : public Renderer {
     // The clip in force (the intersection of the pushed rectangles); the design area
     // when none is pushed.
     const Rect& currentClip() const { return clip_; }
+    // The size the last text was asked for (0: the default or none given).
+    float lastTextFontSize() const { return lastTextFontSize_; }
     std::size_t clipDepth() const { return clipStack_.size(); }
     // Clip pushes without a pop by the end of a frame (a drawing bug).
     std::size_t unbalancedClipFrames() const { return unbalancedClipFrames_; }
@@ -61,6 +65,7 @@ class HeadlessRenderer : public Renderer {
     Rect clip_;
     std::vector<Rect> clipStack_;
     std::size_t unbalancedClipFrames_ = 0;
+    float lastTextFontSize_ = 0.0f;
 };
 
 }  // namespace engine

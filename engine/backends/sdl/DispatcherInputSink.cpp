@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/DispatcherInputSink.h"
 
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/touch/TouchDispatcher.h"
 
 namespace engine::sdl {
@@ -22,10 +23,12 @@ void DispatcherInputSink::touch(const TouchPoint& point) {
     }
 }
 
-void DispatcherInputSink::backKey() {
+void DispatcherInputSink::backKey(KeyCode key) {
     if (backKey_) {
         backKey_();
+        return;
     }
+    KeyboardDispatcher::getInstance()->dispatchKeyReleased(key);
 }
 
 }  // namespace engine::sdl

@@ -1,7 +1,7 @@
 // The input sink the desktop platform uses unless told otherwise: touches go to the UI
-// layer's touch dispatcher (which hit-tests the running scene), the back key to a handler.
-// The engine core has no key events, so the back key is a plain callback here that the
-// program (apps/) connects to the game's back-key behaviour.
+// layer's touch dispatcher (which hit-tests the running scene), the back key to the engine's
+// key dispatcher (the key listeners of the running scene's nodes, as on a phone) or, when a
+// program sets one, to its own handler instead.
 #pragma once
 
 #include <functional>
@@ -13,8 +13,9 @@ namespace engine::sdl {
 class DispatcherInputSink : public InputSink {
   public:
     void touch(const TouchPoint& point) override;
-    void backKey() override;
+    void backKey(KeyCode key) override;
 
+    // Replaces the key dispatcher for the back key; an empty handler gives it back.
     void setBackKeyHandler(std::function<void()> handler) { backKey_ = std::move(handler); }
 
   private:

@@ -17,11 +17,15 @@ int mixVolume(float volume) {
 }
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* error) {
     // Compressed formats are optional: WAV always works, the rest when the mixer has them.
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("SdlAudio: no sound device (%s); playing silently", Mix_GetError());
+        if (error) {
+            *error = Mix_GetError();
+        } else {
+            log("SdlAudio: no sound device (%s); playing silently", Mix_GetError());
+        }
         Mix_Quit();
         return nullptr;
     }

@@ -18,9 +18,10 @@ namespace engine::sdl {
 
 class SdlAudioBackend : public AudioBackend {
   public:
-    // Opens the mixer on the SDL audio subsystem (which must be initialised); nullptr with a
-    // log line when no device opens, so the caller keeps the silent backend.
-    static std::unique_ptr<SdlAudioBackend> open();
+    // Opens the mixer on the SDL audio subsystem (which must be initialised); nullptr when no
+    // device opens, so the caller keeps the silent backend. Why goes to `error` when given
+    // (the caller then decides what to log), else into a log line.
+    static std::unique_ptr<SdlAudioBackend> open(std::string* error = nullptr);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;

@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/SdlInput.h"
 
+#include <cmath>
+
 namespace engine::sdl {
 
 Vec2 InputMapper::toDesign(int windowX, int windowY, const View& view) const {
@@ -7,6 +9,25 @@ Vec2 InputMapper::toDesign(int windowX, int windowY, const View& view) const {
     const Vec2 frame((static_cast<float>(windowX) + 0.5f) * pixelsPerPointX_,
                      (static_cast<float>(windowY) + 0.5f) * pixelsPerPointY_);
     return view.frameToDesign(frame);
+}
+
+SDL_Point InputMapper::toWindow(const Vec2& design, const View& view) const {
+    const Vec2 frame = view.designToFrame(design);
+    return SDL_Point{static_cast<int>(std::floor(frame.x / pixelsPerPointX_)),
+                     static_cast<int>(std::floor(frame.y / pixelsPerPointY_))};
+}
+
+std::optional<KeyCode> InputMapper::backKeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+            return KeyCode::KEY_ESCAPE;
+        case SDLK_BACKSPACE:
+            return KeyCode::KEY_BACKSPACE;
+        case SDLK_AC_BACK:
+            return KeyCode::KEY_BACK;
+        default:
+            return std::nullopt;
+    }
 }
 
 bool InputMapper::handle(const SDL_Event& event, const View& view, InputSink& sink) {
@@ -40,9 +61,8 @@ bool InputMapper::handle(const SDL_Event& event, const View& view, InputSink& si
             return true;
         case SDL_KEYUP:
             // On release, like a phone's back key; auto-repeat gives no extra presses.
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-                event.key.keysym.sym == SDLK_AC_BACK) {
-                sink.backKey();
+            if (const std::optional<KeyCode> key = backKeyOf(event.key.keysym.sym)) {
+                sink.backKey(*key);
                 return true;
             }
             return false;

@@ -6,8 +6,11 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "engine/core/base/Types.h"
 #include "engine/core/base/View.h"
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
 
 namespace engine::sdl {
 
@@ -23,7 +26,8 @@ class InputSink {
   public:
     virtual ~InputSink() = default;
     virtual void touch(const TouchPoint& point) = 0;
-    virtual void backKey() = 0;
+    // The back key was released: Escape, Backspace or the Android back key, as `key` says.
+    virtual void backKey(KeyCode key) = 0;
 };
 
 class InputMapper {
@@ -43,6 +47,10 @@ class InputMapper {
 
     // A window point (as SDL reports the mouse) in design space.
     Vec2 toDesign(int windowX, int windowY, const View& view) const;
+    // The window point over a design point: where a click lands on it.
+    SDL_Point toWindow(const Vec2& design, const View& view) const;
+    // The back key an SDL key is, if it is one.
+    static std::optional<KeyCode> backKeyOf(SDL_Keycode key);
 
   private:
     float pixelsPerPointX_ = 1.0f;

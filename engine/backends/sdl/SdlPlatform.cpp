@@ -51,13 +51,66 @@ SdlPlatform::~SdlPlatform() {
     }
 }
 
+bool SdlPlatform::initVideo() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        return true;
+    }
+    const std::string why = SDL_GetError();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (options_.offscreenWithoutDisplay && !(chosen && *chosen)) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            log("SdlPlatform: no display (%s); drawing on SDL's offscreen video driver", why.c_str());
+            return true;
+        }
+    }
+    openError_ = why;
+    log("SdlPlatform: SDL cannot open a window: %s", why.c_str());
+    return false;
+}
+
+void SdlPlatform::openAudio() {
+    std::string why;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::open(&why)) {
+            audio_ = backend.get();
+            AudioEngine::getInstance()->setBackend(std::move(backend));
+            return;
+        }
+    } else {
+        why = SDL_GetError();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Without a sound device the mixer still runs on SDL's dummy driver, so the game's sound
+    // requests take the same path and simply make no noise.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string dummyWhy;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::open(&dummyWhy)) {
+            log("SdlPlatform: no audio device (%s); using SDL's dummy audio driver, the game plays silently",
+                why.c_str());
+            audio_ = backend.get();
+            AudioEngine::getInstance()->setBackend(std::move(backend));
+            return;
+        }
+    } else {
+        dummyWhy = SDL_GetError();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    log("SdlPlatform: no audio (%s; dummy driver: %s); playing silently", why.c_str(), dummyWhy.c_str());
+}
+
+bool SdlPlatform::isOffscreen() const {
+    return window_ && onOffscreenDriver();
+}
+
 bool SdlPlatform::open() {
     if (window_) {
         return true;
     }
     openedAt_ = clock().now();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("SdlPlatform: SDL cannot start: %s", SDL_GetError());
+    openError_.clear();
+    if (!initVideo()) {
         return false;
     }
     sdlStarted_ = true;
@@ -82,7 +135,8 @@ bool SdlPlatform::open() {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
-        log("SdlPlatform: no window: %s", SDL_GetError());
+        openError_ = SDL_GetError();
+        log("SdlPlatform: no window: %s", openError_.c_str());
         return false;
     }
     software_ = options_.software || onOffscreenDriver();
@@ -101,7 +155,8 @@ bool SdlPlatform::open() {
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
-        log("SdlPlatform: no renderer: %s", SDL_GetError());
+        openError_ = SDL_GetError();
+        log("SdlPlatform: no renderer: %s", openError_.c_str());
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
@@ -112,12 +167,7 @@ bool SdlPlatform::open() {
     syncFrameSize();
 
     if (options_.audio) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log("SdlPlatform: no audio (%s); playing silently", SDL_GetError());
-        } else if (std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::open()) {
-            audio_ = backend.get();
-            AudioEngine::getInstance()->setBackend(std::move(backend));
-        }
+        openAudio();
     }
     return true;
 }
@@ -141,24 +191,46 @@ void SdlPlatform::syncFrameSize() {
 }
 
 int SdlPlatform::run(Application& app) {
-    if (!open()) {
-        return 1;
+    if (start(app)) {
+        while (step()) {
+        }
     }
-    app_ = &app;
+    return exitCode_;
+}
+
+bool SdlPlatform::start(Application& app) {
     finished_ = false;
     quitRequested_ = false;
+    screenshotRequested_ = false;
     exitCode_ = 0;
+    if (!open()) {
+        exitCode_ = 1;
+        return false;
+    }
+    app_ = &app;
     runStartedAt_ = clock().now();
     nextFrameAt_ = runStartedAt_;
     if (!app.launch()) {
         log("SdlPlatform: the application did not launch");
         exitCode_ = 1;
-        finish();
-        return exitCode_;
+        stop();
+        return false;
     }
-    while (step()) {
+    return true;
+}
+
+bool SdlPlatform::runFor(double seconds) {
+    const double until = clock().now() + seconds;
+    while (clock().now() < until) {
+        if (!step()) {
+            return false;
+        }
     }
-    return exitCode_;
+    return !finished_;
+}
+
+double SdlPlatform::secondsRunning() const {
+    return app_ || finished_ ? clock().now() - runStartedAt_ : 0.0;
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
@@ -200,7 +272,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
 }
 
 bool SdlPlatform::step() {
-    if (finished_) {
+    if (finished_ || !app_) {
         return false;
     }
     SDL_Event event;
@@ -227,7 +299,7 @@ bool SdlPlatform::step() {
         }
     }
     if (quitRequested_ || director->isEnded()) {
-        finish();
+        stop();
         return false;
     }
     if (now >= nextFrameAt_) {
@@ -239,7 +311,7 @@ bool SdlPlatform::step() {
         }
     }
     if (director->isEnded()) {
-        finish();
+        stop();
         return false;
     }
     const double wait = std::min(kMaxWaitSeconds, nextFrameAt_ - clock().now());
@@ -271,8 +343,8 @@ void SdlPlatform::drawWithoutTicking() {
     renderer_->endFrame();
 }
 
-void SdlPlatform::finish() {
-    if (finished_) {
+void SdlPlatform::stop() {
+    if (finished_ || !app_) {
         return;
     }
     finished_ = true;

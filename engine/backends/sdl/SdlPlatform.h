@@ -40,6 +40,9 @@ struct SdlOptions {
     double screenshotAfter = 0.0;
     // When positive, the run ends by itself after this many seconds (tests, demos).
     double quitAfter = 0.0;
+    // When SDL finds no display and no video driver was chosen (SDL_VIDEODRIVER), draw on
+    // SDL's offscreen driver instead of failing: for screenshots, which need no display.
+    bool offscreenWithoutDisplay = false;
 };
 
 class SdlPlatform {
@@ -50,21 +53,39 @@ class SdlPlatform {
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     // Opens SDL, the window, its renderer (installed as the director's) and the mixer
-    // (installed as the audio backend). False, with a log line, when no window opens.
+    // (installed as the audio backend; without a sound device, SDL's dummy audio driver).
+    // False, with a log line and openError(), when no window opens.
     bool open();
     bool isOpen() const { return window_ != nullptr; }
+    // Why open() failed (SDL's words); empty when it did not.
+    const std::string& openError() const { return openError_; }
+    // Whether the window is on SDL's offscreen driver (no display).
+    bool isOffscreen() const;
 
-    // Launches the application and runs frames until the director ends, the window
-    // closes, the screenshot is written or quitAfter passes; then runs the end hook.
-    // 0 on a clean end; 1 when the window did not open or launching failed; 2 when the
-    // screenshot could not be written.
+    // start(), then step() until the run is over. 0 on a clean end; 1 when the window did
+    // not open or launching failed; 2 when the screenshot could not be written.
     int run(Application& app);
 
+    // Opens the window unless open and launches the application. False when either failed
+    // (exitCode() is then 1); the first frame comes with the first step().
+    bool start(Application& app);
     // One turn of the loop: handle pending events, draw a frame when one is due, and
-    // wait at most until the next one is. False once the run is over.
+    // wait at most until the next one is. False once the run is over: the director ended,
+    // the window closed, the screenshot was written or quitAfter passed (the end hook has
+    // then run, see stop()).
     bool step();
+    // Steps for `seconds` on the installed clock, or until the run is over; false when it is.
+    bool runFor(double seconds);
     // Ends the run at the next turn (as closing the window does).
     void requestQuit() { quitRequested_ = true; }
+    // Ends the run now, once: a touch in progress is cancelled, the end hook runs, the
+    // director ends (scenes leave and are freed) and the sound stops.
+    void stop();
+    bool isRunning() const { return app_ != nullptr && !finished_; }
+    // The status run() returns, so far.
+    int exitCode() const { return exitCode_; }
+    // Seconds on the installed clock since start().
+    double secondsRunning() const;
 
     // Where touches and the back key go: by default the UI touch dispatcher and the back-key
     // handler; another sink (not owned) replaces that, nullptr drops input.
@@ -88,10 +109,11 @@ class SdlPlatform {
     uint64_t framesShown() const { return framesShown_; }
 
   private:
+    bool initVideo();
+    void openAudio();
     void syncFrameSize();
     void frame();
     void drawWithoutTicking();
-    void finish();
 
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
@@ -100,6 +122,7 @@ class SdlPlatform {
     SdlAudioBackend* audio_ = nullptr;  // owned by the audio facade while installed
     bool software_ = false;
     bool sdlStarted_ = false;
+    std::string openError_;
 
     Application* app_ = nullptr;
     DispatcherInputSink dispatcherSink_;

@@ -406,12 +406,17 @@ void SdlRenderer::drawDot(const Vec2& center, float radius, const Color4F& color
 
 void SdlRenderer::drawText(const std::string& fontFile, const std::string& text,
                            const AffineTransform& transform, const Color3B& color, uint8_t opacity) {
+    drawText(fontFile, text, 0.0f, transform, color, opacity);
+}
+
+void SdlRenderer::drawText(const std::string& fontFile, const std::string& text, float fontSize,
+                           const AffineTransform& transform, const Color3B& color, uint8_t opacity) {
     if (text.empty() || opacity == 0) {
         return;
     }
     const bool bitmapFont = fontFile.size() > 4 && fontFile.compare(fontFile.size() - 4, 4, ".fnt") == 0;
     if (!bitmapFont) {
-        drawPlainText(text, transform, color, opacity);
+        drawPlainText(text, fontSize > 0.0f ? fontSize : kPlainTextSize, transform, color, opacity);
         return;
     }
     const std::shared_ptr<const ui::BitmapFont> font = ui::BitmapFontCache::get(fontFile);
@@ -440,7 +445,7 @@ void SdlRenderer::drawText(const std::string& fontFile, const std::string& text,
     }
 }
 
-void SdlRenderer::drawPlainText(const std::string& text, const AffineTransform& transform,
+void SdlRenderer::drawPlainText(const std::string& text, float fontSize, const AffineTransform& transform,
                                 const Color3B& color, uint8_t opacity) {
     if (ttfFailed_) {
         return;
@@ -454,7 +459,7 @@ void SdlRenderer::drawPlainText(const std::string& text, const AffineTransform& 
         ttfStarted_ = true;
     }
     const float scale = pixelScale();
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(kPlainTextSize * scale)), 6, 256);
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 6, 256);
     const auto key = std::make_pair(text, pixelSize);
     auto it = plainTexts_.find(key);
     if (it == plainTexts_.end()) {

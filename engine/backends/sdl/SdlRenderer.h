@@ -40,9 +40,12 @@ class SdlRenderer : public Renderer {
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) override;
     void drawDot(const Vec2& center, float radius, const Color4F& color) override;
     // A ".fnt" font draws its glyphs as quads; any other name is a plain text drawn with
-    // the TrueType font below at kPlainTextSize design points (the call carries no size).
+    // the TrueType font below, `fontSize` design points high (kPlainTextSize when the call
+    // gives no size).
     void drawText(const std::string& fontFile, const std::string& text, const AffineTransform& transform,
                   const Color3B& color, uint8_t opacity) override;
+    void drawText(const std::string& fontFile, const std::string& text, float fontSize,
+                  const AffineTransform& transform, const Color3B& color, uint8_t opacity) override;
     void pushClipRect(const Rect& worldRect) override;
     void popClipRect() override;
 
@@ -75,8 +78,8 @@ class SdlRenderer : public Renderer {
 
   private:
     SDL_Texture* textureFor(const Texture2D* texture);
-    void drawPlainText(const std::string& text, const AffineTransform& transform, const Color3B& color,
-                       uint8_t opacity);
+    void drawPlainText(const std::string& text, float fontSize, const AffineTransform& transform,
+                       const Color3B& color, uint8_t opacity);
     SDL_FPoint toPixels(const Vec2& world) const;
     // Pixels per design point (the larger axis, for radii).
     float pixelScale() const;

@@ -58,6 +58,14 @@ class Renderer {
                           const AffineTransform& transform, const Color3B& color, uint8_t opacity) {
         (void)fontFile, (void)text, (void)transform, (void)color, (void)opacity;
     }
+    // The same at a size in design points: a plain (TrueType) text is drawn `fontSize` high;
+    // a bitmap font keeps the size its glyphs were made at (scale the node to change it).
+    // A size of 0 or less is the backend's default. Backends that know no sizes draw as above.
+    virtual void drawText(const std::string& fontFile, const std::string& text, float fontSize,
+                          const AffineTransform& transform, const Color3B& color, uint8_t opacity) {
+        (void)fontSize;
+        drawText(fontFile, text, transform, color, opacity);
+    }
     // Clipping: everything drawn until the matching pop is limited to the rectangle
     // (world space), intersected with the clip already in force.
     virtual void pushClipRect(const Rect& worldRect) = 0;

@@ -108,7 +108,7 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform, uint8_t 
         const Color3B titleColor(static_cast<uint8_t>(titleColor_.r * tint.r / 255),
                                  static_cast<uint8_t>(titleColor_.g * tint.g / 255),
                                  static_cast<uint8_t>(titleColor_.b * tint.b / 255));
-        renderer.drawText(titleFontName_, titleText_, at.then(world), titleColor, opacity);
+        renderer.drawText(titleFontName_, titleText_, titleFontSize_, at.then(world), titleColor, opacity);
     }
 }
 

@@ -82,7 +82,7 @@ void Text::draw(Renderer& renderer, const AffineTransform& transform, uint8_t op
     const Color3B tinted(static_cast<uint8_t>(textColor_.r * color.r / 255),
                          static_cast<uint8_t>(textColor_.g * color.g / 255),
                          static_cast<uint8_t>(textColor_.b * color.b / 255));
-    renderer.drawText(fontName_, text_, at.then(transform), tinted,
+    renderer.drawText(fontName_, text_, fontSize_, at.then(transform), tinted,
                       static_cast<uint8_t>(textColor_.a * opacity / 255));
 }
 
