@@ -18,6 +18,7 @@ class LayerPurchase : public engine::LayerColor {
     static constexpr int kFirstGemPack = 11;
 
     static LayerPurchase* create(PurchaseKinds kind);
+    using engine::LayerColor::init;
     bool init(PurchaseKinds kind);
 
     // Rewrites the rows of both pages from the catalogue and the store's prices.
