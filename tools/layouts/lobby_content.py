@@ -31,6 +31,7 @@ TILE_Y = [380, 300, 380, 300]
 TILE_SIZE = (220, 260)
 FORWARD_X, BACKWARD_X, ARROW_Y = 3450, 90, 340
 POINT_SIZE = 22
+INFO_BOARD = (250, 130)   # the level and gem boards of the unlock popup
 
 PAGES = [
     # page, first machine, points per stretch, unlock level of the first machine, title, colours
@@ -226,9 +227,10 @@ def star_picture():
 
 
 def info_board_picture():
-    c = Canvas(230, 130)
-    c.rounded_rect(0, 0, 230, 130, 18, (8, 14, 40, 235))
-    c.rounded_rect(4, 4, 226, 126, 15, (40, 58, 110, 235))
+    w, h = INFO_BOARD
+    c = Canvas(w, h)
+    c.rounded_rect(0, 0, w, h, 18, (8, 14, 40, 235))
+    c.rounded_rect(4, 4, w - 4, h - 4, 15, (40, 58, 110, 235))
     return c
 
 
@@ -326,7 +328,7 @@ def tile(j, machine, unlock_level):
     w, h = TILE_SIZE
     return panel("Panel_level_%d" % j, (TILE_X[j], TILE_Y[j]), (w, h), [
         image("Image_thumb", "slot_%d/thumb.png" % machine, (w / 2, h / 2), resourceType="frame", scale=0.8),
-        image("Image_lock", "select_lock_icon.png", (w / 2, h / 2 + 10)),
+        image("Image_lock", "select_lock_icon.png", (w / 2, h / 2 + 45), scale=0.8),
         label("BitmapLabel_unlock_level", "lobbyFont_22.fnt", "LEVEL %d" % unlock_level, (w / 2, 26)),
     ], anchor=[0.5, 0.5])
 
@@ -352,15 +354,18 @@ def lobby_page(spec):
         paths.append(path_panel(j, path_points(x0, y0, x1, y1, spec["points"], bulge)))
     tiles = [tile(j, spec["first"] + j, unlock_level(spec["first"] + j)) for j in range(4)]
     arrows = [
-        panel("Panel_backward", (BACKWARD_X, ARROW_Y), (110, 110),
-              [button("Button_backward", "select_arrow_back_btn.png", (55, 55))], anchor=[0.5, 0.5]),
         panel("Panel_forward", (FORWARD_X, ARROW_Y), (110, 110),
               [button("Button_forward", "select_arrow_next_btn.png", (55, 55))], anchor=[0.5, 0.5]),
+        panel("Panel_backward", (BACKWARD_X, ARROW_Y), (110, 110),
+              [button("Button_backward", "select_arrow_back_btn.png", (55, 55))], anchor=[0.5, 0.5]),
     ]
+    # The map's children, in this order: the paths (one panel, drawn under the tiles), the
+    # tiles, the arrows. The page opens on child c div s + 1: the machine last reached, or the
+    # forward arrow once the page's last machine is passed.
     level_map = {
         "type": "ScrollView", "name": "ScrollView_level_layer", "position": [0, 0], "size": [WIDTH, HEIGHT],
         "direction": "horizontal", "innerSize": [MAP_WIDTH, HEIGHT], "bounce": True, "touchEnabled": True,
-        "children": paths + tiles + arrows,
+        "children": [panel("Panel_paths", (0, 0), (MAP_WIDTH, HEIGHT), paths)] + tiles + arrows,
     }
     background = {
         "type": "ScrollView", "name": "ScrollView_bg_layer", "position": [0, 0], "size": [WIDTH, HEIGHT],
@@ -369,15 +374,15 @@ def lobby_page(spec):
     }
     top = panel("Panel_top", (0, HEIGHT - 70), (WIDTH, 70), [
         button("Button_home", "select_quit_btn.png", (50, 35)),
-        panel("Panel_coin", (110, 7), (330, 56), [
+        panel("Panel_coin", (100, 7), (400, 56), [
             image("Image_coin", "icon_coin.png", (30, 28), scale=0.75),
-            label("BitmapLabel_coin_num", "coinFont_30.fnt", "20,000,000", (165, 28)),
-            button("Button_buy", "select_buy_btn.png", (290, 28)),
+            label("BitmapLabel_coin_num", "coinFont_30.fnt", "20,000,000", (185, 28)),
+            button("Button_buy", "select_buy_btn.png", (358, 28)),
         ], backgroundColor="#000000", backgroundOpacity=120),
-        panel("Panel_gem", (460, 7), (250, 56), [
+        panel("Panel_gem", (520, 7), (260, 56), [
             image("Image_gem", "icon_gem.png", (30, 28), scale=0.75),
-            label("BitmapLabel_gem_num", "gemFont_30.fnt", "50", (115, 28)),
-            button("Button_buy", "select_buy_btn.png", (210, 28)),
+            label("BitmapLabel_gem_num", "gemFont_30.fnt", "50", (120, 28)),
+            button("Button_buy", "select_buy_btn.png", (218, 28)),
         ], backgroundColor="#000000", backgroundOpacity=120),
         button("Button_mission", "select_mission_btn.png", (880, 35)),
         button("Button_setting", "select_setting_btn.png", (1050, 35)),
@@ -410,12 +415,14 @@ def lobby_page(spec):
             board("Panel_unlock", (WIDTH / 2, 0.53 * HEIGHT), (560, 340), [
                 label("BitmapLabel_unlock_title", "lobbyFont_28.fnt", "LOCKED MACHINE", (280, 308)),
                 image("Image_level", "select_info_board.png", (145, 190), children=[
-                    label("BitmapLabel_unlock_stars", "levelFont_big_2.fnt", "10", (115, 82)),
-                    label("BitmapLabel_unlock_stars_tips", "lobbyFont_22.fnt", "Unlock at LEVEL 10", (115, 26)),
+                    label("BitmapLabel_unlock_stars", "levelFont_big_2.fnt", "10", (INFO_BOARD[0] / 2, 82)),
+                    label("BitmapLabel_unlock_stars_tips", "lobbyFont_18.fnt", "Unlock at LEVEL 10",
+                          (INFO_BOARD[0] / 2, 26)),
                 ]),
                 image("Image_gem", "select_info_board.png", (415, 190), children=[
-                    label("BitmapLabel_unlock_gems", "gemFont_40.fnt", "100", (115, 82)),
-                    label("BitmapLabel_unlock_gems_tips", "lobbyFont_22.fnt", "100 Gems to Unlock", (115, 26)),
+                    label("BitmapLabel_unlock_gems", "gemFont_40.fnt", "100", (INFO_BOARD[0] / 2, 82)),
+                    label("BitmapLabel_unlock_gems_tips", "lobbyFont_18.fnt", "100 Gems to Unlock",
+                          (INFO_BOARD[0] / 2, 26)),
                 ]),
                 button("Button_unlock", "select_unlock_btn.png", (280, 62)),
                 button("Button_unlock_close", "slots_close_btn.png", (530, 310)),

@@ -78,6 +78,7 @@ constexpr const char* kPathPanel = "Panel_path_%d";
 constexpr const char* kPoint = "Image_point";
 // Tile parts of our own layouts: the lock over a locked machine and its unlock level.
 constexpr const char* kTileLock = "Image_lock";
+constexpr const char* kTileThumb = "Image_thumb";
 constexpr const char* kTileLevelCaption = "BitmapLabel_unlock_level";
 constexpr const char* kUnlockMenu = "Panel_unlock_menu";
 constexpr const char* kUnlockOption = "Panel_unlock_option";
@@ -277,11 +278,15 @@ void SelectLevelScene::initScrollView() {
         return;
     }
     const Page& info = page();
-    // The tiles: every "Panel_level_%d" of the map, in index order.
-    for (int j = 0;; ++j) {
+    // The tiles: the map holds them between the path panel (its first child) and the two
+    // arrows (its last), so there are three children more than tiles.
+    const int tiles = static_cast<int>(levelScrollView->getChildrenCount()) - 3;
+    for (int j = 0; j < tiles; ++j) {
         Widget* tile = dynamic_cast<Widget*>(levelScrollView->getChildByName(formatted(kTilePanel, j)));
         if (!tile) {
-            break;
+            engine::log("SelectLevelScene: \"%s\" has no tile \"%s\"", info.layoutFile,
+                        formatted(kTilePanel, j).c_str());
+            continue;
         }
         const int index = j + info.firstMachine;
         onTouchEnded(tile, [this, index] { btnPanelLevelCallback(index); });
@@ -331,6 +336,10 @@ void SelectLevelScene::refreshTile(int index) {
     const bool unlocked = index >= 0 && static_cast<size_t>(index) < status.size() && status[index];
     if (Widget* lock = engine::ui::Helper::seekWidgetByName(tile, kTileLock)) {
         lock->setVisible(!unlocked);
+    }
+    // A locked machine's picture is dimmed under its lock.
+    if (Widget* thumb = engine::ui::Helper::seekWidgetByName(tile, kTileThumb)) {
+        thumb->setColor(unlocked ? engine::Color3B::WHITE : engine::Color3B(150, 150, 170));
     }
     if (auto* caption = dynamic_cast<engine::ui::TextBMFont*>(
             engine::ui::Helper::seekWidgetByName(tile, kTileLevelCaption))) {
@@ -517,18 +526,17 @@ void SelectLevelScene::initFirstPostion() {
     }
     const Page& info = page();
     const int c = level() - info.firstLevel;
-    int target = c < 1 ? 1 : c / std::max(1, info.levelsPerStep) + 1;
-    int tiles = 0;
-    while (levelScrollView->getChildByName(formatted(kTilePanel, tiles))) {
-        ++tiles;
-    }
-    target = std::min(target, tiles - 1);
-    engine::Node* panel =
-        target >= 0 ? levelScrollView->getChildByName(formatted(kTilePanel, target)) : nullptr;
+    // Child d of the map: with the path panel first, that is the machine the player reached
+    // last (the first tile before the page is reached, the forward arrow once it is passed),
+    // so the points gained since then light up in view.
+    const std::vector<engine::Node*>& children = levelScrollView->getChildren();
+    const int d =
+        std::min(c < 1 ? 1 : c / std::max(1, info.levelsPerStep) + 1, static_cast<int>(children.size()) - 1);
     const float range =
         levelScrollView->getInnerContainerSize().width - levelScrollView->getContentSize().width;
-    if (panel && range > 0.0f) {
-        const float percent = panel->getPositionX() / range * 100.0f - 13.0f;
+    if (d >= 0 && range > 0.0f) {
+        const float percent = std::clamp(
+            children[static_cast<size_t>(d)]->getPositionX() / range * 100.0f - 13.0f, 0.0f, 100.0f);
         levelScrollView->jumpToPercentHorizontal(percent);
         if (bgScrollView) {
             bgScrollView->jumpToPercentHorizontal(levelScrollView->getInnerContainerSize().width * 0.68f *

@@ -15,6 +15,7 @@
 #include "engine/core/ui/widgets/ScrollView.h"
 #include "engine/testing/SceneDriver.h"
 #include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
 #include "game/data/ResourceKeys.h"
 #include "game/scenes/shell/AppDelegate.h"
 #include "game/scenes/shell/LoadGameScene.h"
@@ -62,9 +63,15 @@ class LobbyFixture : public ::testing::Test {
         data->savePayData();
         DataCenter::Destory();
     }
+    // A player at `level`, with the machines of the levels passed unlocked.
     static void atLevel(DataCenter& data, int level) {
         data.globalData().starNum = level;
         data.refreshDataValue();
+        for (int machine = 0; machine < DataCenter::kLevelCount; ++machine) {
+            if (LevelManager::getInstance()->getUnlockLevelStars(machine) <= level) {
+                data.unlockLevel(machine);
+            }
+        }
     }
 
     // Starts the game and waits for lobby page one.

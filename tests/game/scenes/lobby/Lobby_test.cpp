@@ -96,6 +96,72 @@ INSTANTIATE_TEST_SUITE_P(
         return "Page" + std::to_string(info.param.page - 1001) + "Level" + std::to_string(info.param.level);
     });
 
+TEST_F(LobbyTest, EveryPageMapHoldsItsPathsThenFourTilesThenTheArrows) {
+    // The page code counts the tiles as the map's children less three and opens on child
+    // c div s + 1; each stretch of path holds one point per level between two machines.
+    savePlayer();
+    launch();
+    for (const int id : {SceneTable::kLobbyPageOne, SceneTable::kLobbyPageTwo, SceneTable::kLobbyPageThree}) {
+        SCOPED_TRACE(id);
+        openPage(id);
+        const std::vector<engine::Node*>& children = map()->getChildren();
+        ASSERT_EQ(children.size(), 7u);
+        EXPECT_EQ(children[0]->getName(), "Panel_paths");
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(children[static_cast<size_t>(j + 1)]->getName(), "Panel_level_" + std::to_string(j));
+            Widget* path = Helper::seekWidgetByName(children[0], "Panel_path_" + std::to_string(j));
+            ASSERT_NE(path, nullptr);
+            EXPECT_EQ(static_cast<int>(path->getChildren().size()), lobby()->page().levelsPerStep - 1);
+        }
+        EXPECT_EQ(children[5]->getName(), "Panel_forward");
+        EXPECT_EQ(children[6]->getName(), "Panel_backward");
+    }
+}
+
+TEST_F(LobbyTest, TheMapOpensOnTheMachineLastReachedWithTheNewPointsInView) {
+    struct Case {
+        int level;
+        const char* tileOnTheLeft;  // shown at the left of the screen
+    };
+    for (const Case c : {Case{1, "Panel_level_0"}, Case{15, "Panel_level_1"}, Case{39, "Panel_level_3"}}) {
+        SCOPED_TRACE(c.level);
+        restartAs([&](DataCenter& d) { atLevel(d, c.level); });
+        const std::optional<engine::Vec2> tile = driver->centerOf(c.tileOnTheLeft);
+        ASSERT_TRUE(tile);
+        EXPECT_GT(tile->x, 0.0f);
+        EXPECT_LT(tile->x, 1136.0f / 2);
+        for (Widget* point : lobby()->getPointsToLight()) {
+            const engine::Vec2 at = point->convertToWorldSpace(engine::Vec2());
+            EXPECT_GT(at.x, 0.0f);
+            EXPECT_LT(at.x, 1136.0f);
+        }
+    }
+    // Past the page's last machine the map opens at its end, on the way forward.
+    restartAs([](DataCenter& d) { atLevel(d, 45); });
+    EXPECT_FLOAT_EQ(map()->getScrolledPercentHorizontal(), 100.0f);
+}
+
+TEST_F(LobbyTest, DraggingTheMapMovesTheBackgroundAtAFractionOfItsSpeed) {
+    savePlayer([](DataCenter& d) { atLevel(d, 15); });
+    launch();
+    engine::ui::ScrollView* background = lobby()->getBackgroundScrollView();
+    const float mapBefore = map()->getInnerContainerPosition().x;
+    const float backgroundBefore = background->getInnerContainerPosition().x;
+    // The first jump already follows the map.
+    EXPECT_NEAR(background->getScrolledPercentHorizontal(), -mapBefore / 25.0f, 1.0f);
+
+    ASSERT_TRUE(driver->drag("ScrollView_level_layer", engine::Vec2(-500.0f, 0.0f), 0.5, 10));
+    // Until the map's glide after the finger lifts has ended.
+    driver->advance(2.0);
+    const float mapMoved = mapBefore - map()->getInnerContainerPosition().x;
+    const float backgroundMoved = backgroundBefore - background->getInnerContainerPosition().x;
+    ASSERT_GT(mapMoved, 100.0f);
+    EXPECT_GT(backgroundMoved, 0.0f);
+    EXPECT_LT(backgroundMoved, mapMoved);
+    EXPECT_NEAR(background->getScrolledPercentHorizontal(), -map()->getInnerContainerPosition().x / 25.0f,
+                1.0f);
+}
+
 TEST_F(LobbyTest, TheGameOpensOnPageOneWithTheBalancesAndTheLobbyMusic) {
     savePlayer();
     launch();
