@@ -388,6 +388,26 @@ TEST_F(LobbyTest, TheCountersRollToTheNewBalancesWhenTheyChange) {
     EXPECT_EQ(driver->text("Panel_gem/BitmapLabel_gem_num"), "5");
 }
 
+TEST_F(LobbyTest, ANewPlayerSeesTheFirstPurchaseButtonBesideTheVideoButton) {
+    launch();  // nothing bought yet: the offer opens over page one
+    ASSERT_TRUE(driver->runUntil([&] { return driver->exists("Panel_firstpurchase"); }, 1.0));
+    driver->advance(0.6);
+    ASSERT_TRUE(driver->tap("Panel_firstpurchase/Button_close"));
+    driver->advance(0.3);
+    ASSERT_FALSE(driver->exists("Panel_firstpurchase"));
+
+    Widget* watch = driver->widget("Button_watchtv");
+    Widget* firstPay = driver->widget("Button_firstpay");
+    ASSERT_TRUE(watch && firstPay);
+    EXPECT_TRUE(driver->isShown("Button_firstpay"));
+    EXPECT_FLOAT_EQ(watch->getPositionX(), 0.05f * 1136.0f);
+    EXPECT_FLOAT_EQ(firstPay->getPositionX(), watch->getPositionX() + 1.3f * watch->getContentSize().width);
+    EXPECT_FLOAT_EQ(firstPay->getPositionY(), watch->getPositionY());
+    EXPECT_GT(firstPay->getNumberOfRunningActions(), 0u);  // it pulses
+    ASSERT_TRUE(driver->tap("Button_firstpay"));
+    EXPECT_TRUE(driver->exists("Panel_firstpurchase"));
+}
+
 TEST_F(LobbyTest, TheBackKeyTogglesTheExitQuestion) {
     savePlayer();
     launch();
