@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     app.add_flag("!--sound", options.audio, "No sound device");
     app.add_option("--grid", grid, "Show a layout of this many widgets instead of the showcase");
     CLI11_PARSE(app, argc, argv);
+    // A screenshot needs no display.
+    options.offscreenWithoutDisplay = !options.screenshotPath.empty();
 
     sdldemo::useResources(resources);
     sdldemo::DemoApplication demo(grid);

@@ -139,6 +139,12 @@ TEST_F(SlotsProgramTest, BadSetupEndsWithOneLineAndStatusTwo) {
         {{"--script", script("hold Button_spin\n", "hold.txt")}, "hold needs a widget path and a number"},
         {{"--script", script("dump now\n", "dump.txt")}, "dump takes nothing after it"},
         {{"--log", "/nonexistent/folder/log.txt"}, "cannot write the log file"},
+        // The headless backend has no pixels to take a picture of, and no renderer to pick.
+        {{"--headless", "--screenshot", "shot.png"}, "--headless excludes --screenshot"},
+        {{"--headless", "--software"}, "--headless excludes --software"},
+        {{"--after", "2"}, "--after requires --screenshot"},
+        {{"--screenshot", "shot.png", "--after", "-1"}, "--after"},
+        {{"--screenshot", ""}, "--screenshot: an empty file name"},
     };
     for (const Case& c : cases) {
         const Outcome o = run(c.args);
@@ -276,10 +282,30 @@ TEST_F(SlotsProgramTest, ADamagedSaveFilePlaysOnFromMemoryAndSaysSo) {
 
 TEST_F(SlotsProgramTest, TheDataFolderComesFromTheEnvironmentWhenNotGiven) {
     setenv(slots::kDataDirVariable, data.string().c_str(), 1);
-    const Outcome o = run({"--resources", SLOTS_RESOURCES_DIR, "--seconds", "0.5"}, false);
+    const Outcome o = run({"--headless", "--resources", SLOTS_RESOURCES_DIR, "--seconds", "0.5"}, false);
     unsetenv(slots::kDataDirVariable);
     ASSERT_EQ(o.status, slots::kExitDone) << o.err;
     EXPECT_TRUE(std::filesystem::exists(data / engine::SqliteKeyValueStore::kFileName));
+}
+
+// The window is the default; where none can open (no display, no usable video driver) the
+// program says what to do instead, and the game has not run.
+TEST_F(SlotsProgramTest, WithoutAWindowTheProgramSaysHowToRunInstead) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
+    const Outcome o = run({"--seconds", "1"});
+    if (saved.empty()) {
+        unsetenv("SDL_VIDEODRIVER");
+    } else {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    }
+    EXPECT_EQ(o.status, slots::kExitFailed);
+    expectOneLine(o);
+    EXPECT_NE(o.err.find("no window could be opened"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--headless"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--screenshot FILE"), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
 }
 
 TEST_F(SlotsProgramTest, TheBuiltProgramFindsItsResourceFolderByItself) {

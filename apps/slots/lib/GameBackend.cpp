@@ -12,9 +12,17 @@ class HeadlessGameBackend : public GameBackend {
   public:
     HeadlessGameBackend() : driver_(driverOptions()), target_(driver_) {}
 
-    const char* name() const override { return "headless"; }
-    bool launch(engine::Application& app) override { return driver_.launch(app); }
+    const char* name() const override { return "on the headless backend"; }
+    bool launch(engine::Application& app) override {
+        launchedAt_ = driver_.now();
+        // The launch runs the first frame, which puts the first scene on screen.
+        return driver_.launch(app);
+    }
     void advance(double seconds) override { driver_.advance(seconds); }
+    // The virtual clock moves by exactly the time asked (parts of frames carry over).
+    double secondsPlayed() const override { return driver_.now() - launchedAt_; }
+    std::optional<double> defaultSeconds() const override { return kDefaultHeadlessSeconds; }
+    std::string lastSceneName() override { return target_.runningSceneName(); }
     void terminate() override { driver_.backend().terminate(); }
     ScriptTarget& scriptTarget() override { return target_; }
 
@@ -31,12 +39,17 @@ class HeadlessGameBackend : public GameBackend {
 
     engine::testing::SceneDriver driver_;
     RunningGame target_;
+    double launchedAt_ = 0.0;
 };
 
 }  // namespace
 
-std::unique_ptr<GameBackend> makeBackend(const SlotsOptions&) {
+std::unique_ptr<GameBackend> makeHeadlessBackend() {
     return std::make_unique<HeadlessGameBackend>();
+}
+
+std::unique_ptr<GameBackend> makeBackend(const SlotsOptions& options) {
+    return options.headless ? makeHeadlessBackend() : makeWindowBackend(options);
 }
 
 }  // namespace slots

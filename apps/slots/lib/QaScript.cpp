@@ -140,6 +140,11 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
         return result;
     };
     for (const ScriptStep& step : steps) {
+        // A window closed by the player (or a screenshot that ended the run) leaves nothing
+        // to act on: the steps left are reported, not played against a game that is gone.
+        if (const std::string over = target.whyOver(); !over.empty()) {
+            return fail(step, "not played: " + over);
+        }
         switch (step.kind) {
             case Kind::Wait:
                 target.advance(step.seconds);

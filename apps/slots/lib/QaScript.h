@@ -49,6 +49,8 @@ class ScriptTarget {
     virtual std::optional<bool> isShown(const std::string& path) = 0;
     virtual std::string runningSceneName() = 0;
     virtual std::string dumpTree() = 0;
+    // Why the game can take no more steps (e.g. "the window was closed"); empty while it runs.
+    virtual std::string whyOver() const { return {}; }
 };
 
 struct ScriptResult {

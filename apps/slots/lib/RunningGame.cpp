@@ -7,8 +7,10 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/widgets/Button.h"
+#include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/Text.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "engine/testing/SceneDriver.h"
@@ -76,31 +78,62 @@ void RunningGame::advance(double seconds) {
 }
 
 std::string RunningGame::tap(const std::string& path, double holdSeconds) {
-    if (!driver_.widget(path)) {
-        return "no widget \"" + path + "\" in the running scene";
+    const std::variant<engine::Vec2, std::string> point = tapPoint(path);
+    if (const auto* why = std::get_if<std::string>(&point)) {
+        return *why;
     }
     return driver_.tap(path, holdSeconds > 0 ? holdSeconds : kTapSeconds) ? std::string()
                                                                           : driver_.lastError();
 }
 
-std::optional<std::string> RunningGame::textOf(const std::string& path) {
-    return driver_.widget(path) ? driver_.text(path) : std::nullopt;
+namespace {
+
+engine::Node* findInRunningScene(const std::string& path) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? engine::ui::Helper::seekWidgetByPath(scene, path) : nullptr;
 }
 
-std::optional<bool> RunningGame::isShown(const std::string& path) {
-    if (!driver_.widget(path)) {
+}  // namespace
+
+std::variant<engine::Vec2, std::string> SceneScriptTarget::tapPoint(const std::string& path) {
+    engine::Node* node = findInRunningScene(path);
+    if (!node) {
+        return "no widget \"" + path + "\" in the running scene";
+    }
+    for (const engine::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) {
+            return "\"" + path + "\" is not shown (\"" + engine::ui::Helper::pathOf(n) + "\" is hidden)";
+        }
+    }
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+}
+
+std::optional<std::string> SceneScriptTarget::textOf(const std::string& path) {
+    engine::Node* node = findInRunningScene(path);
+    return node ? textOfNode(*node) : std::nullopt;
+}
+
+std::optional<bool> SceneScriptTarget::isShown(const std::string& path) {
+    const engine::Node* node = findInRunningScene(path);
+    if (!node) {
         return std::nullopt;
     }
-    return driver_.isShown(path);
+    for (const engine::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) {
+            return false;
+        }
+    }
+    return true;
 }
 
-std::string RunningGame::runningSceneName() {
-    engine::Node* scene = driver_.runningScene();
+std::string SceneScriptTarget::runningSceneName() {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
     return scene ? nodeTypeName(*scene) : std::string();
 }
 
-std::string RunningGame::dumpTree() {
-    engine::Node* scene = driver_.runningScene();
+std::string SceneScriptTarget::dumpTree() {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
     return scene ? dumpNodeTree(*scene) : std::string("(no running scene)\n");
 }
 

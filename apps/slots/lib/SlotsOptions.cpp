@@ -42,7 +42,9 @@ std::string defaultResourceFolder() {
 }
 
 ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Starts the slots game. This build runs on the headless backend (virtual time)."};
+    CLI::App app{
+        "Starts the slots game in its window (the mouse is the finger, Escape or Backspace the back "
+        "key), or with --headless on virtual time without a window."};
     app.name("slots");
     SlotsOptions options;
     options.dataDir = engine::FileUtils::defaultWritablePath();
@@ -55,14 +57,26 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         ->capture_default_str();
     app.add_option("--resources", options.resources, "The resource folder the build made")
         ->capture_default_str();
-    app.add_flag("--headless", options.headless, "Run on the headless backend (virtual time, no window)");
+    CLI::Option* headlessOption =
+        app.add_flag("--headless", options.headless, "Run on the headless backend (virtual time, no window)");
     CLI::Option* secondsOption =
         app.add_option("--seconds", seconds,
-                       "Seconds of virtual time to run, then end the game (default: until the script ends, "
-                       "or 5 without a script)")
+                       "Seconds to run, then end the game: virtual time with --headless, real time in the "
+                       "window (default: until the script ends; without a script 5 headless, until the "
+                       "window is closed)")
             ->check(CLI::NonNegativeNumber);
-    app.add_option("--script", options.script, "A QA script to play (docs/qa-script.md)");
+    app.add_option("--script", options.script,
+                   "A QA script to play, headless or in the window (docs/qa-script.md)");
     app.add_option("--log", options.logFile, "Write the game's log to this file instead of standard error");
+    CLI::Option* screenshotOption =
+        app.add_option("--screenshot", options.screenshot,
+                       "Write a PNG of the window after --after seconds, then end (no display needed)")
+            ->excludes(headlessOption);
+    app.add_option("--after", options.screenshotAfter, "Seconds from the start to the screenshot (default 0)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshotOption);
+    app.add_flag("--software", options.software, "Draw the window with the software renderer")
+        ->excludes(headlessOption);
 
     try {
         app.parse(argc, argv);
@@ -79,6 +93,14 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
             return {std::nullopt, kExitBadSetup};
         }
         options.seconds = seconds;
+    }
+    if (!std::isfinite(options.screenshotAfter)) {
+        err << "slots: --after: " << options.screenshotAfter << " is not a number of seconds\n";
+        return {std::nullopt, kExitBadSetup};
+    }
+    if (screenshotOption->count() > 0 && options.screenshot.empty()) {
+        err << "slots: --screenshot: an empty file name\n";
+        return {std::nullopt, kExitBadSetup};
     }
     if (options.dataDir.empty()) {
         err << "slots: --data-dir: an empty folder name\n";

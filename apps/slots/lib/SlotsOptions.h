@@ -17,13 +17,21 @@ inline constexpr int kExitBadSetup = 2;
 // The environment variable naming the writable folder when --data-dir is not given.
 inline constexpr const char* kDataDirVariable = "SLOTS_DATA_DIR";
 
+// How long a headless run without --seconds and without a script lasts.
+inline constexpr double kDefaultHeadlessSeconds = 5.0;
+
 struct SlotsOptions {
     std::string dataDir;    // the player's writable folder
     std::string resources;  // the resource folder the build made
-    bool headless = false;  // the only backend of this build; accepted for scripts
+    bool headless = false;  // the headless backend (virtual time) instead of the window
+    // Seconds to run (virtual headless, real in the window), then the game ends.
     std::optional<double> seconds;
     std::string script;   // a QA script; empty for none
     std::string logFile;  // empty: the engine log goes to standard error
+    // Window only: a PNG of the window this many seconds after the start, then the end.
+    std::string screenshot;
+    double screenshotAfter = 0.0;
+    bool software = false;  // window only: the software renderer even where a GPU is
 };
 
 struct ParsedOptions {

@@ -1,6 +1,7 @@
 #include "SlotsProgram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -22,9 +23,6 @@
 namespace slots {
 
 namespace {
-
-// How long a run without --seconds and without a script lasts.
-constexpr double kDefaultSeconds = 5.0;
 
 // Sends the engine log to a file while alive.
 class LogFile {
@@ -88,9 +86,11 @@ std::optional<std::string> readFile(const std::string& path) {
     return text.str();
 }
 
+// Whole seconds plainly, else to the hundredth ("5", "3.02").
 std::string formatSeconds(double seconds) {
+    const double rounded = std::round(seconds * 100.0) / 100.0;
     std::ostringstream text;
-    text << std::fixed << std::setprecision(seconds == static_cast<long long>(seconds) ? 0 : 2) << seconds;
+    text << std::fixed << std::setprecision(rounded == static_cast<long long>(rounded) ? 0 : 2) << rounded;
     return text.str();
 }
 
@@ -149,23 +149,30 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     auto app = std::make_unique<AppDelegate>(options.resources);
 
     if (!backend->launch(*app)) {
-        err << "slots: the game did not start (see the log)\n";
+        const std::string problem = backend->launchProblem();
+        err << "slots: " << (problem.empty() ? std::string("the game did not start (see the log)") : problem)
+            << '\n';
         backend->terminate();
         return kExitFailed;
     }
-    ScriptTarget& game = backend->scriptTarget();
-    // The launch ran the first frame, which put the first scene on screen.
-    double played = AppDelegate::kFrameInterval;
     ScriptResult result;
     if (!steps.empty()) {
-        result = runScript(steps, game, out);
-        played += result.secondsPlayed;
+        result = runScript(steps, backend->scriptTarget(), out);
     }
-    const double total = options.seconds ? *options.seconds : (steps.empty() ? kDefaultSeconds : 0.0);
-    if (result.ok && total > played) {
-        game.advance(total - played);
+    // --seconds counts from the launch and includes the script's own time; without it the
+    // run ends after the script, or lasts the backend's default (the window: until closed).
+    const std::optional<double> total =
+        options.seconds ? options.seconds
+                        : (steps.empty() ? backend->defaultSeconds() : std::optional<double>(0.0));
+    if (result.ok) {
+        if (!total) {
+            backend->runToEnd();
+        } else if (*total > backend->secondsPlayed()) {
+            backend->advance(*total - backend->secondsPlayed());
+        }
     }
-    const std::string lastScene = game.runningSceneName();
+    const double played = backend->secondsPlayed();
+    const std::string lastScene = backend->lastSceneName();
     backend->terminate();
     app.reset();  // the scene manager goes, and with it every game singleton
 
@@ -173,8 +180,13 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
         err << "slots: script " << options.script << ", " << result.failure << '\n';
         return kExitFailed;
     }
-    out << "slots: played " << formatSeconds(std::max(total, played)) << " s on the " << backend->name()
-        << " backend; the running scene was " << (lastScene.empty() ? "none" : lastScene) << '\n';
+    if (const std::string failure = backend->failure(); !failure.empty()) {
+        err << "slots: " << failure << '\n';
+        return kExitBadSetup;
+    }
+    const std::string note = backend->closingNote();
+    out << "slots: played " << formatSeconds(played) << " s " << backend->name() << "; the running scene was "
+        << (lastScene.empty() ? "none" : lastScene) << (note.empty() ? "" : "; ") << note << '\n';
     return kExitDone;
 }
 

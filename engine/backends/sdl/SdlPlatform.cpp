@@ -25,6 +25,12 @@ bool onOffscreenDriver() {
     return driver && std::strcmp(driver, "offscreen") == 0;
 }
 
+// The drivers that show nothing on a screen.
+bool onHeadlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {}
@@ -52,16 +58,29 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::initVideo() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
-        return true;
-    }
-    const std::string why = SDL_GetError();
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (options_.offscreenWithoutDisplay && !(chosen && *chosen)) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
-            log("SdlPlatform: no display (%s); drawing on SDL's offscreen video driver", why.c_str());
+    const bool driverChosen = chosen && *chosen;
+    std::string why;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        // Without a display SDL falls back to its offscreen driver by itself: a window nobody
+        // can see or close, unless that is what was asked for.
+        if (driverChosen || !onHeadlessDriver()) {
             return true;
+        }
+        if (options_.offscreenWithoutDisplay) {
+            log("SdlPlatform: no display; drawing on SDL's offscreen video driver");
+            return true;
+        }
+        why = "no display: SDL found only its offscreen driver";
+        SDL_Quit();
+    } else {
+        why = SDL_GetError();
+        if (options_.offscreenWithoutDisplay && !driverChosen) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+            if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+                log("SdlPlatform: no display (%s); drawing on SDL's offscreen video driver", why.c_str());
+                return true;
+            }
         }
     }
     openError_ = why;
@@ -201,6 +220,7 @@ int SdlPlatform::run(Application& app) {
 bool SdlPlatform::start(Application& app) {
     finished_ = false;
     quitRequested_ = false;
+    endReason_ = EndReason::None;
     screenshotRequested_ = false;
     exitCode_ = 0;
     if (!open()) {
@@ -213,6 +233,7 @@ bool SdlPlatform::start(Application& app) {
     if (!app.launch()) {
         log("SdlPlatform: the application did not launch");
         exitCode_ = 1;
+        quit(EndReason::LaunchFailed);
         stop();
         return false;
     }
@@ -235,7 +256,7 @@ double SdlPlatform::secondsRunning() const {
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
-        quitRequested_ = true;
+        quit(EndReason::WindowClosed);
         return;
     }
     if (event.type == SDL_WINDOWEVENT) {
@@ -259,7 +280,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
                 }
                 break;
             case SDL_WINDOWEVENT_CLOSE:
-                quitRequested_ = true;
+                quit(EndReason::WindowClosed);
                 break;
             default:
                 break;
@@ -282,7 +303,7 @@ bool SdlPlatform::step() {
     Director* director = Director::getInstance();
     const double now = clock().now();
     if (!quitRequested_ && options_.quitAfter > 0.0 && now - runStartedAt_ >= options_.quitAfter) {
-        quitRequested_ = true;
+        quit(EndReason::TimeUp);
     }
     if (!screenshotRequested_ && !options_.screenshotPath.empty() &&
         now - runStartedAt_ >= options_.screenshotAfter) {
@@ -291,14 +312,17 @@ bool SdlPlatform::step() {
             if (!ok) {
                 exitCode_ = 2;
             }
-            quitRequested_ = true;
+            quit(ok ? EndReason::ScreenshotWritten : EndReason::ScreenshotFailed);
         });
         // In the background the director draws nothing, yet the picture is still due.
         if (!director->isAnimating() || director->isPaused()) {
             drawWithoutTicking();
         }
     }
-    if (quitRequested_ || director->isEnded()) {
+    if (director->isEnded()) {
+        quit(EndReason::DirectorEnded);
+    }
+    if (quitRequested_) {
         stop();
         return false;
     }
@@ -311,6 +335,7 @@ bool SdlPlatform::step() {
         }
     }
     if (director->isEnded()) {
+        quit(EndReason::DirectorEnded);
         stop();
         return false;
     }
@@ -343,9 +368,20 @@ void SdlPlatform::drawWithoutTicking() {
     renderer_->endFrame();
 }
 
+void SdlPlatform::quit(EndReason reason) {
+    if (!quitRequested_) {
+        quitRequested_ = true;
+        endReason_ = reason;
+    }
+}
+
 void SdlPlatform::stop() {
     if (finished_ || !app_) {
         return;
+    }
+    quit(EndReason::Stopped);
+    if (stopHook_) {
+        stopHook_();
     }
     finished_ = true;
     if (sink_) {

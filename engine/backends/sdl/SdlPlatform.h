@@ -77,13 +77,27 @@ class SdlPlatform {
     // Steps for `seconds` on the installed clock, or until the run is over; false when it is.
     bool runFor(double seconds);
     // Ends the run at the next turn (as closing the window does).
-    void requestQuit() { quitRequested_ = true; }
+    void requestQuit() { quit(EndReason::Stopped); }
     // Ends the run now, once: a touch in progress is cancelled, the end hook runs, the
     // director ends (scenes leave and are freed) and the sound stops.
     void stop();
     bool isRunning() const { return app_ != nullptr && !finished_; }
     // The status run() returns, so far.
     int exitCode() const { return exitCode_; }
+    // What ended (or is ending) the run; None while it goes on.
+    enum class EndReason {
+        None,
+        DirectorEnded,
+        WindowClosed,
+        ScreenshotWritten,
+        ScreenshotFailed,
+        TimeUp,
+        Stopped,
+        LaunchFailed
+    };
+    EndReason endReason() const { return endReason_; }
+    // Runs at the start of stop(), while the last scene is still the running one.
+    void setStopHook(std::function<void()> hook) { stopHook_ = std::move(hook); }
     // Seconds on the installed clock since start().
     double secondsRunning() const;
 
@@ -110,6 +124,7 @@ class SdlPlatform {
 
   private:
     bool initVideo();
+    void quit(EndReason reason);
     void openAudio();
     void syncFrameSize();
     void frame();
@@ -129,6 +144,8 @@ class SdlPlatform {
     InputSink* sink_ = &dispatcherSink_;
     InputMapper input_;
     bool quitRequested_ = false;
+    EndReason endReason_ = EndReason::None;
+    std::function<void()> stopHook_;
     bool finished_ = false;
     int exitCode_ = 0;
 

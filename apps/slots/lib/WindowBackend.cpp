@@ -1,0 +1,182 @@
+#include "WindowBackend.h"
+
+#include <SDL.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/base/NotificationCenter.h"
+#include "engine/core/renderer/TextureCache.h"
+#include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/sprites/SpriteFrameCache.h"
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
+#include "engine/core/ui/touch/TouchDispatcher.h"
+#include "engine/core/ui/widgets/BitmapFont.h"
+#include "game/scenes/shell/AppDelegate.h"
+
+namespace slots {
+
+namespace {
+
+// The engine's singletons as a fresh process has them, so a run in a test process starts
+// (and leaves) clean, as the headless backend does.
+void resetEngine() {
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setRenderer(nullptr);
+    engine::NotificationCenter::getInstance()->purge();
+    engine::TouchDispatcher::getInstance()->reset();
+    engine::KeyboardDispatcher::getInstance()->reset();
+    engine::ArmatureDataManager::destroyInstance();
+    engine::ui::LayoutReader::destroyInstance();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::ui::BitmapFontCache::purge();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::ReleasePool::current().clear();
+}
+
+}  // namespace
+
+// --- the script target ---
+
+void WindowScriptTarget::advance(double seconds) {
+    platform_.runFor(seconds);
+}
+
+std::string WindowScriptTarget::tap(const std::string& path, double holdSeconds) {
+    const std::variant<engine::Vec2, std::string> point = tapPoint(path);
+    if (const auto* why = std::get_if<std::string>(&point)) {
+        return *why;
+    }
+    clickAt(std::get<engine::Vec2>(point), holdSeconds > 0 ? holdSeconds : kTapSeconds);
+    return {};
+}
+
+void WindowScriptTarget::clickAt(const engine::Vec2& design, double holdSeconds) {
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, design);
+    // The frames run with the button down; the first step takes the press off the queue.
+    platform_.step();
+    platform_.runFor(holdSeconds);
+    pushMouseButton(SDL_MOUSEBUTTONUP, design);
+    platform_.step();
+}
+
+void WindowScriptTarget::pushMouseButton(uint32_t type, const engine::Vec2& design) {
+    if (!platform_.isRunning()) {
+        return;
+    }
+    const SDL_Point at =
+        platform_.inputMapper().toWindow(design, *engine::Director::getInstance()->getView());
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = at.x;
+    event.button.y = at.y;
+    SDL_PushEvent(&event);
+}
+
+std::string WindowScriptTarget::whyOver() const {
+    if (platform_.isRunning()) {
+        return {};
+    }
+    using Reason = engine::sdl::SdlPlatform::EndReason;
+    switch (platform_.endReason()) {
+        case Reason::WindowClosed:
+            return "the window was closed";
+        case Reason::ScreenshotWritten:
+            return "the run ended when the screenshot was written";
+        case Reason::ScreenshotFailed:
+            return "the screenshot could not be written";
+        case Reason::DirectorEnded:
+            return "the game ended";
+        default:
+            return "the run ended";
+    }
+}
+
+// --- the backend ---
+
+engine::sdl::SdlOptions WindowGameBackend::windowOptions(const SlotsOptions& options) {
+    engine::sdl::SdlOptions window;
+    window.title = AppDelegate::kWindowTitle;
+    window.width = static_cast<int>(AppDelegate::kDesignWidth);
+    window.height = static_cast<int>(AppDelegate::kDesignHeight);
+    window.resizable = true;
+    window.software = options.software;
+    window.screenshotPath = options.screenshot;
+    window.screenshotAfter = options.screenshotAfter;
+    // A screenshot needs no display: without one it is drawn on SDL's offscreen driver.
+    window.offscreenWithoutDisplay = !options.screenshot.empty();
+    return window;
+}
+
+WindowGameBackend::WindowGameBackend(const SlotsOptions& options)
+    : options_(options), platform_(windowOptions(options)), target_(platform_) {
+    // Real time: the system clock, whatever a test process installed before.
+    engine::setClock(nullptr);
+    resetEngine();
+    platform_.setStopHook([this] { lastScene_ = target_.runningSceneName(); });
+}
+
+WindowGameBackend::~WindowGameBackend() {
+    platform_.stop();
+    // The scenes go first (while the caches they use still stand), then the caches; the
+    // platform (window, renderer, mixer) goes last, after this body.
+    resetEngine();
+}
+
+bool WindowGameBackend::launch(engine::Application& app) {
+    if (!platform_.start(app)) {
+        if (!platform_.isOpen()) {
+            launchProblem_ =
+                "no window could be opened (" +
+                (platform_.openError().empty() ? std::string("see the log") : platform_.openError()) +
+                "); without a display run with --headless (virtual time, no window), or with "
+                "--screenshot FILE to draw the game offscreen";
+        }
+        return false;
+    }
+    // The first frame puts the first scene on screen.
+    platform_.step();
+    return true;
+}
+
+void WindowGameBackend::advance(double seconds) {
+    platform_.runFor(seconds);
+}
+
+void WindowGameBackend::runToEnd() {
+    while (platform_.step()) {
+    }
+}
+
+std::string WindowGameBackend::lastSceneName() {
+    return platform_.isRunning() ? target_.runningSceneName() : lastScene_;
+}
+
+void WindowGameBackend::terminate() {
+    platform_.stop();
+}
+
+std::string WindowGameBackend::failure() const {
+    if (platform_.exitCode() == 2) {
+        return "cannot write the screenshot " + options_.screenshot + " (see the log)";
+    }
+    return {};
+}
+
+std::string WindowGameBackend::closingNote() const {
+    if (platform_.endReason() == engine::sdl::SdlPlatform::EndReason::ScreenshotWritten) {
+        return "the screenshot is in " + options_.screenshot;
+    }
+    return {};
+}
+
+std::unique_ptr<GameBackend> makeWindowBackend(const SlotsOptions& options) {
+    return std::make_unique<WindowGameBackend>(options);
+}
+
+}  // namespace slots

@@ -1,0 +1,70 @@
+// The game in a desktop window on the SDL backend: "My Game", 1136 x 640 points (shrunk to
+// fit a smaller desktop), resizable, the fixed-width design resolution mapping it, frames at
+// the game's interval on the real clock, the mouse as the finger, Escape and Backspace as
+// the back key, focus changes running the background and foreground hooks, SDL_mixer sound.
+//
+// QA scripts also play here, on real time: `wait` lets the frames run, and `tap` / `hold`
+// are mouse presses at the widget's centre sent through the window's event queue, so they
+// travel the player's own path (SDL event, window point, design point, touch dispatcher).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "GameBackend.h"
+#include "RunningGame.h"
+#include "engine/backends/sdl/SdlPlatform.h"
+
+namespace slots {
+
+// The window's QA-script target.
+class WindowScriptTarget : public SceneScriptTarget {
+  public:
+    explicit WindowScriptTarget(engine::sdl::SdlPlatform& platform) : platform_(platform) {}
+
+    void advance(double seconds) override;
+    std::string tap(const std::string& path, double holdSeconds) override;
+    std::string whyOver() const override;
+
+    // A left-button press and release at a design point, through the event queue, with
+    // `holdSeconds` of frames between them (tests and taps).
+    void clickAt(const engine::Vec2& design, double holdSeconds);
+
+  private:
+    void pushMouseButton(uint32_t type, const engine::Vec2& design);
+
+    engine::sdl::SdlPlatform& platform_;
+};
+
+class WindowGameBackend : public GameBackend {
+  public:
+    explicit WindowGameBackend(const SlotsOptions& options);
+    ~WindowGameBackend() override;
+
+    const char* name() const override { return "in the window"; }
+    bool launch(engine::Application& app) override;
+    std::string launchProblem() const override { return launchProblem_; }
+    void advance(double seconds) override;
+    double secondsPlayed() const override { return platform_.secondsRunning(); }
+    std::optional<double> defaultSeconds() const override { return std::nullopt; }
+    void runToEnd() override;
+    std::string lastSceneName() override;
+    void terminate() override;
+    std::string failure() const override;
+    std::string closingNote() const override;
+    ScriptTarget& scriptTarget() override { return target_; }
+
+    engine::sdl::SdlPlatform& platform() { return platform_; }
+    WindowScriptTarget& target() { return target_; }
+
+  private:
+    static engine::sdl::SdlOptions windowOptions(const SlotsOptions& options);
+
+    SlotsOptions options_;
+    engine::sdl::SdlPlatform platform_;
+    WindowScriptTarget target_;
+    std::string launchProblem_;
+    std::string lastScene_;
+};
+
+}  // namespace slots
