@@ -58,6 +58,7 @@ ParsedScript parseScript(const std::string& text) {
         {"expect-hidden", Kind::ExpectHidden},
         {"expect-scene", Kind::ExpectScene},
         {"dump", Kind::Dump},
+        {"back", Kind::Back},
     };
     ParsedScript parsed;
     std::istringstream lines(text);
@@ -121,8 +122,9 @@ ParsedScript parseScript(const std::string& text) {
                 }
                 break;
             case Kind::Dump:
+            case Kind::Back:
                 if (!rest.empty()) {
-                    return fail("dump takes nothing after it");
+                    return fail(word + " takes nothing after it");
                 }
                 break;
         }
@@ -190,6 +192,9 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
             }
             case Kind::Dump:
                 out << target.dumpTree();
+                break;
+            case Kind::Back:
+                target.backKey();
                 break;
         }
     }

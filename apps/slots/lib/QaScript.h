@@ -8,6 +8,7 @@
 //   expect-hidden PATH      the widget exists but is not shown
 //   expect-scene CLASS      the running scene is of that class
 //   dump                    print the running scene's tree: names, visibility, texts
+//   back                    press and release the back key (Escape in the window)
 #pragma once
 
 #include <optional>
@@ -21,7 +22,7 @@ namespace slots {
 inline constexpr double kTapSeconds = 1.0 / 60.0;
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, Hold, ExpectText, ExpectVisible, ExpectHidden, ExpectScene, Dump };
+    enum class Kind { Wait, Tap, Hold, ExpectText, ExpectVisible, ExpectHidden, ExpectScene, Dump, Back };
     Kind kind = Kind::Wait;
     int line = 0;        // 1-based line in the script
     std::string source;  // the line as written, trimmed
@@ -49,6 +50,8 @@ class ScriptTarget {
     virtual std::optional<bool> isShown(const std::string& path) = 0;
     virtual std::string runningSceneName() = 0;
     virtual std::string dumpTree() = 0;
+    // The back key, released (the lobby's exit panel, a popup's close).
+    virtual void backKey() = 0;
     // Why the game can take no more steps (e.g. "the window was closed"); empty while it runs.
     virtual std::string whyOver() const { return {}; }
 };

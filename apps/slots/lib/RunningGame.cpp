@@ -9,6 +9,7 @@
 
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/Text.h"
@@ -130,6 +131,10 @@ std::optional<bool> SceneScriptTarget::isShown(const std::string& path) {
 std::string SceneScriptTarget::runningSceneName() {
     engine::Node* scene = engine::Director::getInstance()->getRunningScene();
     return scene ? nodeTypeName(*scene) : std::string();
+}
+
+void SceneScriptTarget::backKey() {
+    engine::KeyboardDispatcher::getInstance()->dispatchKeyReleased(engine::KeyCode::KEY_BACK);
 }
 
 std::string SceneScriptTarget::dumpTree() {

@@ -34,6 +34,8 @@ class SceneScriptTarget : public ScriptTarget {
     std::optional<bool> isShown(const std::string& path) override;
     std::string runningSceneName() override;
     std::string dumpTree() override;
+    // Straight to the running scene's key listeners, as a phone's back key.
+    void backKey() override;
 
   protected:
     // Where a tap on the widget at `path` presses (its centre in design space), or why it

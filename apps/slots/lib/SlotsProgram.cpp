@@ -161,9 +161,11 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     }
     // --seconds counts from the launch and includes the script's own time; without it the
     // run ends after the script, or lasts the backend's default (the window: until closed).
-    const std::optional<double> total =
-        options.seconds ? options.seconds
-                        : (steps.empty() ? backend->defaultSeconds() : std::optional<double>(0.0));
+    // A screenshot still to come keeps the run going until it is written.
+    std::optional<double> total = options.seconds;
+    if (!total) {
+        total = steps.empty() || !options.screenshot.empty() ? backend->defaultSeconds() : 0.0;
+    }
     if (result.ok) {
         if (!total) {
             backend->runToEnd();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <sstream>
+
 #include "engine/core/Clock.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/base/NotificationCenter.h"
@@ -76,6 +78,20 @@ void WindowScriptTarget::pushMouseButton(uint32_t type, const engine::Vec2& desi
     event.button.x = at.x;
     event.button.y = at.y;
     SDL_PushEvent(&event);
+}
+
+void WindowScriptTarget::backKey() {
+    if (!platform_.isRunning()) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.windowID = platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&event);
+    platform_.step();
 }
 
 std::string WindowScriptTarget::whyOver() const {
@@ -162,8 +178,15 @@ void WindowGameBackend::terminate() {
 }
 
 std::string WindowGameBackend::failure() const {
+    using Reason = engine::sdl::SdlPlatform::EndReason;
     if (platform_.exitCode() == 2) {
         return "cannot write the screenshot " + options_.screenshot + " (see the log)";
+    }
+    if (!options_.screenshot.empty() && platform_.endReason() != Reason::ScreenshotWritten) {
+        std::ostringstream why;
+        why << "no screenshot was written: " << target_.whyOver() << " before it was due (--after "
+            << options_.screenshotAfter << ")";
+        return why.str();
     }
     return {};
 }

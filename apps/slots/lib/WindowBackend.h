@@ -24,6 +24,8 @@ class WindowScriptTarget : public SceneScriptTarget {
 
     void advance(double seconds) override;
     std::string tap(const std::string& path, double holdSeconds) override;
+    // Escape, released, through the event queue.
+    void backKey() override;
     std::string whyOver() const override;
 
     // A left-button press and release at a design point, through the event queue, with
