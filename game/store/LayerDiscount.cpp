@@ -11,6 +11,7 @@
 #include "game/store/PurchaseCatalogue.h"
 #include "game/store/StoreLayout.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
 
 namespace {
 
@@ -60,15 +61,15 @@ bool LayerDiscount::init() {
     }
     if (Widget* popup = store_layout::seek(root_, "Panel_popup", kLayoutFile)) {
         Tools::adjustByFrameSize(popup);
-        store_layout::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
+        widget_binding::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
         if (Widget* panel = store_layout::seek(popup, "Panel_discount", kLayoutFile)) {
             Tools::playMenuAnimationByNode(panel);
         }
     }
-    store_layout::onTouchEnded(store_layout::seek(root_, "Button_close", kLayoutFile),
-                               [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(store_layout::seek(root_, "Button_close", kLayoutFile),
+                                 [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
     Widget* buy = store_layout::seek(root_, "Button_buynow", kLayoutFile);
-    store_layout::onTouchEnded(buy, [this] { btnBuynowCallback(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(buy, [this] { btnBuynowCallback(nullptr, TouchEventType::ENDED); });
     for (int i = 0; i < 3; ++i) {
         countdown_[i] = store_layout::seek(root_, kCountdownPaths[i], kLayoutFile);
     }

@@ -5,6 +5,7 @@
 #include "game/store/PurchaseCatalogue.h"
 #include "game/store/StoreLayout.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
 
 namespace {
 using engine::ui::TouchEventType;
@@ -28,15 +29,15 @@ bool LayerFirstPurchase::init() {
     }
     if (Widget* popup = store_layout::seek(root, "Panel_popup", kLayoutFile)) {
         Tools::adjustByFrameSize(popup);
-        store_layout::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
+        widget_binding::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
         if (Widget* panel = store_layout::seek(popup, "Panel_firstpurchase", kLayoutFile)) {
             Tools::playMenuAnimationByNode(panel);
         }
     }
-    store_layout::onTouchEnded(store_layout::seek(root, "Button_close", kLayoutFile),
-                               [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
-    store_layout::onTouchEnded(store_layout::seek(root, "Button_buynow", kLayoutFile),
-                               [this] { btnBuynowCallback(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(store_layout::seek(root, "Button_close", kLayoutFile),
+                                 [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(store_layout::seek(root, "Button_buynow", kLayoutFile),
+                                 [this] { btnBuynowCallback(nullptr, TouchEventType::ENDED); });
     if (Widget* price = store_layout::seek(root, "Label_price_real", kLayoutFile)) {
         price->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.8f), engine::ScaleTo::create(0.2f, 1.5f),

@@ -9,6 +9,7 @@
 #include "game/store/MarketPurchase.h"
 #include "game/store/StoreLayout.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
 
 namespace {
 
@@ -53,22 +54,22 @@ bool LayerPurchase::init(PurchaseKinds kind) {
         Tools::adjustByFrameSize(panelRoot);
     }
     if (Widget* popup = store_layout::seek(root_, "Panel_popup", kLayoutFile)) {
-        store_layout::onTouchEnded(popup, [this] { btnCloseCallBack(nullptr, TouchEventType::ENDED); });
+        widget_binding::onTouchEnded(popup, [this] { btnCloseCallBack(nullptr, TouchEventType::ENDED); });
         Tools::playMenuAnimationByNode(popup);
     }
     Widget* area = store_layout::seek(root_, "Panel_buy_area", kLayoutFile);
-    store_layout::onTouchEnded(store_layout::seek(area, "buybutton", kLayoutFile),
-                               [this] { buyButtonCallBack(nullptr, TouchEventType::ENDED); });
-    store_layout::onTouchEnded(store_layout::seek(area, "closebutton", kLayoutFile),
-                               [this] { btnCloseCallBack(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(store_layout::seek(area, "buybutton", kLayoutFile),
+                                 [this] { buyButtonCallBack(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(store_layout::seek(area, "closebutton", kLayoutFile),
+                                 [this] { btnCloseCallBack(nullptr, TouchEventType::ENDED); });
     bindPage(coinPage_, "Panel_credit", PURCHASE_COIN);
     bindPage(gemPage_, "Panel_gem", PURCHASE_GEM);
     Widget* gemPanel = gemPage_.panel;
     Widget* coinPanel = coinPage_.panel;
     Widget* creditsTab = store_layout::seek(gemPanel, "buy_credits_button", kLayoutFile);
     Widget* gemsTab = store_layout::seek(coinPanel, "buy_gems_button", kLayoutFile);
-    store_layout::onTouchEnded(creditsTab, [this] { buyCOINCallBack(nullptr, TouchEventType::ENDED); });
-    store_layout::onTouchEnded(gemsTab, [this] { buyGEMCallBack(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(creditsTab, [this] { buyCOINCallBack(nullptr, TouchEventType::ENDED); });
+    widget_binding::onTouchEnded(gemsTab, [this] { buyGEMCallBack(nullptr, TouchEventType::ENDED); });
     buycredits_ = store_layout::seek(creditsTab, "buycredits", kLayoutFile);
     buygemtap_ = store_layout::seek(gemPanel, "buygemtap", kLayoutFile);
     buygems_ = store_layout::seek(gemsTab, "buygems", kLayoutFile);
@@ -86,7 +87,7 @@ void LayerPurchase::bindPage(Page& page, const char* panelName, PurchaseKinds ki
         Widget* widget = store_layout::seek(page.panel, rowName(row), kLayoutFile);
         page.rows[row - 1] = widget;
         const int packId = page.firstPack + row - 1;
-        store_layout::onTouchEnded(
+        widget_binding::onTouchEnded(
             widget, [this, row, packId] { itemCallBack(nullptr, TouchEventType::ENDED, row, packId); });
     }
 }

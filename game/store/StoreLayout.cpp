@@ -9,6 +9,7 @@
 #include "engine/core/ui/widgets/Text.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/WidgetBinding.h"
 
 namespace store_layout {
 
@@ -27,24 +28,7 @@ engine::ui::Widget* loadCentred(engine::Node* parent, const std::string& file) {
 }
 
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& file) {
-    engine::ui::Widget* widget = root ? engine::ui::Helper::seekWidgetByPath(root, path) : nullptr;
-    if (!widget && root) {
-        engine::log("Store: \"%s\" has no widget \"%s\"", file.c_str(), path.c_str());
-    }
-    return widget;
-}
-
-void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler) {
-    if (!widget) {
-        return;
-    }
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener(
-        [handler = std::move(handler)](engine::Ref*, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::ENDED) {
-                handler();
-            }
-        });
+    return widget_binding::seek(root, path, "Store", file);
 }
 
 void setText(engine::ui::Widget* label, const std::string& text) {

@@ -1,5 +1,5 @@
 // What the three store popups share: loading their layout centred on the visible area,
-// finding widgets with a log line when one is missing, touch-ended handlers, label texts
+// finding widgets with a log line naming the store when one is missing, label texts
 // and removing a popup after a delay.
 #pragma once
 
@@ -17,9 +17,6 @@ engine::ui::Widget* loadCentred(engine::Node* parent, const std::string& file);
 
 // The widget at the name path below root; nullptr with a log line naming the file.
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& file);
-
-// Makes the widget touchable and runs handler when a touch ends on it. Nothing for nullptr.
-void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler);
 
 // Sets the text of a bitmap-font or plain text widget; nothing for other widgets.
 void setText(engine::ui::Widget* label, const std::string& text);

@@ -11,6 +11,7 @@
 #include "game/scenes/shell/LobbyHostCallbacks.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
 
 using engine::ui::Widget;
 
@@ -27,24 +28,7 @@ constexpr const char* kRate = "Button_rate";
 constexpr const char* kClose = "Button_menu_close";
 
 Widget* find(Widget* root, const char* name) {
-    Widget* found = engine::ui::Helper::seekWidgetByName(root, name);
-    if (!found) {
-        engine::log("LayerMenu: \"%s\" has no widget \"%s\"", LayerMenu::kLayoutFile, name);
-    }
-    return found;
-}
-
-void onTouchEnded(Widget* widget, std::function<void()> action) {
-    if (!widget) {
-        return;
-    }
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener(
-        [action = std::move(action)](engine::Ref*, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::ENDED) {
-                action();
-            }
-        });
+    return widget_binding::seek(root, name, "LayerMenu", LayerMenu::kLayoutFile);
 }
 
 void play(const char* name) {
@@ -70,14 +54,14 @@ bool LayerMenu::init() {
     if (panel) {
         Tools::adjustByFrameSize(panel);
         panel->setSwallowTouches(true);
-        onTouchEnded(panel, [this] { btnCloseCallback(); });
+        widget_binding::onTouchEnded(panel, [this] { btnCloseCallback(); });
     }
     if (Widget* items = find(root, kItems)) {
         // The board takes its own touches, so only the dimmed area around it closes the menu.
         items->setTouchEnabled(true);
         Tools::playMenuAnimation(items);
     }
-    onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
+    widget_binding::onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
 
     const DataGlobal settings = DataCenter::getInstance()->getGlobalData();
     musicSwitch = find(root, kMusicSwitch);
@@ -86,10 +70,10 @@ bool LayerMenu::init() {
     showSwitch(musicSwitch, settings.bgMusicOn != 0);
     showSwitch(soundSwitch, settings.effectMusicOn != 0);
     showSwitch(fastSwitch, settings.fastSpinOn == 1);
-    onTouchEnded(musicSwitch, [this] { btnMusicCallback(); });
-    onTouchEnded(soundSwitch, [this] { btnSoundCallback(); });
-    onTouchEnded(fastSwitch, [this] { btnFastSpinCallback(); });
-    onTouchEnded(find(root, kRate), [this] { btnRateCallback(); });
+    widget_binding::onTouchEnded(musicSwitch, [this] { btnMusicCallback(); });
+    widget_binding::onTouchEnded(soundSwitch, [this] { btnSoundCallback(); });
+    widget_binding::onTouchEnded(fastSwitch, [this] { btnFastSpinCallback(); });
+    widget_binding::onTouchEnded(find(root, kRate), [this] { btnRateCallback(); });
     return true;
 }
 

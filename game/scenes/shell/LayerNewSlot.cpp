@@ -15,6 +15,7 @@
 #include "game/scenes/shell/SceneManager.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
 
 using engine::ui::Widget;
 
@@ -28,24 +29,7 @@ constexpr const char* kName = "Label_slot_name";
 constexpr const char* kDescription = "Label_des_1";
 
 Widget* find(Widget* root, const char* name) {
-    Widget* found = root ? engine::ui::Helper::seekWidgetByName(root, name) : nullptr;
-    if (!found && root) {
-        engine::log("LayerNewSlot: \"%s\" has no widget \"%s\"", LayerNewSlot::kLayoutFile, name);
-    }
-    return found;
-}
-
-void onTouchEnded(Widget* widget, std::function<void()> action) {
-    if (!widget) {
-        return;
-    }
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener(
-        [action = std::move(action)](engine::Ref*, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::ENDED) {
-                action();
-            }
-        });
+    return widget_binding::seek(root, name, "LayerNewSlot", LayerNewSlot::kLayoutFile);
 }
 
 // Plain or bitmap-font text alike.
@@ -78,8 +62,8 @@ bool LayerNewSlot::init() {
         panel->setTouchEnabled(true);
     }
     preview = dynamic_cast<engine::ui::ImageView*>(find(root, kPreview));
-    onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
-    onTouchEnded(find(root, kPlay), [this] { btnPlayCallback(); });
+    widget_binding::onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
+    widget_binding::onTouchEnded(find(root, kPlay), [this] { btnPlayCallback(); });
     return true;
 }
 

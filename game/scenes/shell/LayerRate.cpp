@@ -7,6 +7,7 @@
 #include "engine/core/ui/widgets/Helper.h"
 #include "game/scenes/shell/LobbyHostCallbacks.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
 
 using engine::ui::Widget;
 
@@ -20,24 +21,7 @@ constexpr const char* kYes = "Button_yes";
 constexpr const char* kNo = "Button_no";
 
 Widget* find(Widget* root, const char* name) {
-    Widget* found = engine::ui::Helper::seekWidgetByName(root, name);
-    if (!found) {
-        engine::log("LayerRate: \"%s\" has no widget \"%s\"", LayerRate::kLayoutFile, name);
-    }
-    return found;
-}
-
-void onTouchEnded(Widget* widget, std::function<void()> action) {
-    if (!widget) {
-        return;
-    }
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener(
-        [action = std::move(action)](engine::Ref*, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::ENDED) {
-                action();
-            }
-        });
+    return widget_binding::seek(root, name, "LayerRate", LayerRate::kLayoutFile);
 }
 
 }  // namespace
@@ -60,9 +44,9 @@ bool LayerRate::init() {
         panel->setTouchEnabled(true);
         Tools::playMenuAnimationByNode(panel);
     }
-    onTouchEnded(find(root, kYes), [this] { btnYesCallback(); });
-    onTouchEnded(find(root, kNo), [this] { btnCloseCallback(); });
-    onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
+    widget_binding::onTouchEnded(find(root, kYes), [this] { btnYesCallback(); });
+    widget_binding::onTouchEnded(find(root, kNo), [this] { btnCloseCallback(); });
+    widget_binding::onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "game/ui/Tools.h"
 #include "game/ui/ToolsEffect.h"
 #include "game/ui/ToolsFont.h"
+#include "game/ui/WidgetBinding.h"
 
 using engine::Vec2;
 using engine::ui::Widget;
@@ -114,20 +115,6 @@ std::string formatted(const char* format, int value) {
     return text;
 }
 
-// Calls `action` when the widget's touch ends on it (the game's button handlers act there).
-void onTouchEnded(Widget* widget, std::function<void()> action) {
-    if (!widget) {
-        return;
-    }
-    widget->setTouchEnabled(true);
-    widget->addTouchEventListener(
-        [action = std::move(action)](engine::Ref*, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::ENDED) {
-                action();
-            }
-        });
-}
-
 // The centre of a node in the space of `space`.
 Vec2 centreIn(engine::Node* node, engine::Node* space) {
     const engine::Size& size = node->getContentSize();
@@ -187,11 +174,7 @@ void SelectLevelScene::onExit() {
 }
 
 Widget* SelectLevelScene::seekIn(Widget* root, const std::string& name, const char* file) const {
-    Widget* found = root ? engine::ui::Helper::seekWidgetByName(root, name) : nullptr;
-    if (!found && root) {
-        engine::log("SelectLevelScene: \"%s\" has no widget \"%s\"", file, name.c_str());
-    }
-    return found;
+    return widget_binding::seek(root, name, "SelectLevelScene", file);
 }
 
 Widget* SelectLevelScene::seek(const std::string& name) const {
@@ -268,8 +251,8 @@ void SelectLevelScene::loadSelectLayer() {
                                          engine::MoveBy::create(0.5f, Vec2(-10.0f, 0.0f)))));
         }
     }
-    onTouchEnded(seek(kButtonForward), [this] { forwardCallback(this); });
-    onTouchEnded(seek(kButtonBackward), [this] { backwardCallback(this); });
+    widget_binding::onTouchEnded(seek(kButtonForward), [this] { forwardCallback(this); });
+    widget_binding::onTouchEnded(seek(kButtonBackward), [this] { backwardCallback(this); });
 }
 
 void SelectLevelScene::initScrollView() {
@@ -289,7 +272,7 @@ void SelectLevelScene::initScrollView() {
             continue;
         }
         const int index = j + info.firstMachine;
-        onTouchEnded(tile, [this, index] { btnPanelLevelCallback(index); });
+        widget_binding::onTouchEnded(tile, [this, index] { btnPanelLevelCallback(index); });
         refreshTile(index);
     }
 
@@ -353,7 +336,7 @@ void SelectLevelScene::initTopUIView() {
     Widget* watch = seek(kButtonWatchTv);
     if (watch) {
         watch->setPosition(0.05f * visible.width, 0.85f * visible.height);
-        onTouchEnded(watch, [this] {
+        widget_binding::onTouchEnded(watch, [this] {
             AdManager::showVideoAds(2, 50000);
             playEffect("btn_click");
         });
@@ -377,7 +360,7 @@ void SelectLevelScene::initTopUIView() {
                 engine::ScaleTo::create(0.2f, 1.2f), engine::ScaleTo::create(0.2f, 1.0f),
                 engine::DelayTime::create(1.0f))));
         }
-        onTouchEnded(firstPay, [firstPay] {
+        widget_binding::onTouchEnded(firstPay, [firstPay] {
             if (DataCenter::getInstance()->getWinData().buyTimes > 0) {
                 firstPay->stopAllActions();
                 firstPay->setVisible(false);
@@ -391,11 +374,13 @@ void SelectLevelScene::initTopUIView() {
     Widget* gemPanel = seek(kPanelGem);
     coinLabel = dynamic_cast<engine::ui::TextBMFont*>(seekIn(coinPanel, kCoinLabel, page().layoutFile));
     gemLabel = dynamic_cast<engine::ui::TextBMFont*>(seekIn(gemPanel, kGemLabel, page().layoutFile));
-    onTouchEnded(seekIn(coinPanel, kButtonBuy, page().layoutFile), [this] { btnBuyCallback(PURCHASE_COIN); });
-    onTouchEnded(seekIn(gemPanel, kButtonBuy, page().layoutFile), [this] { btnBuyCallback(PURCHASE_GEM); });
+    widget_binding::onTouchEnded(seekIn(coinPanel, kButtonBuy, page().layoutFile),
+                                 [this] { btnBuyCallback(PURCHASE_COIN); });
+    widget_binding::onTouchEnded(seekIn(gemPanel, kButtonBuy, page().layoutFile),
+                                 [this] { btnBuyCallback(PURCHASE_GEM); });
 
-    onTouchEnded(seek(kButtonHome), [this] { showExitPanel(); });
-    onTouchEnded(seek(kButtonSetting), [this] {
+    widget_binding::onTouchEnded(seek(kButtonHome), [this] { showExitPanel(); });
+    widget_binding::onTouchEnded(seek(kButtonSetting), [this] {
         if (LayerMenu* menu = LayerMenu::create()) {
             addChild(menu, kPopupZOrder);
         }
@@ -411,7 +396,7 @@ void SelectLevelScene::initTopUIView() {
         pulse->setTag(kPulseTag);
         mission->runAction(pulse);
     }
-    onTouchEnded(mission, [this, mission] {
+    widget_binding::onTouchEnded(mission, [this, mission] {
         mission->stopActionByTag(kPulseTag);
         mission->setScale(1.0f);
         if (engine::Node* board = PopupTable::create(PopupTable::kDailyMission)) {
@@ -455,11 +440,11 @@ void SelectLevelScene::initBottomUIView() {
         levelLabel->setString(formatted("%d", level()));
     }
     seek(kButtonFacebook);  // looked up; the social features give it its action
-    onTouchEnded(seek(kButtonCasino), [this] {
+    widget_binding::onTouchEnded(seek(kButtonCasino), [this] {
         playEffect("btn_click");
         startLevel(this, SceneTable::kCasino);
     });
-    onTouchEnded(seek(kButtonJacks), [this] {
+    widget_binding::onTouchEnded(seek(kButtonJacks), [this] {
         playEffect("btn_click");
         SceneManager::getInstance()->showGame(SceneTable::kVideoPoker);
         if (level() >= 2) {
@@ -473,9 +458,9 @@ void SelectLevelScene::initBottomUIView() {
             AdManager::showAd();
         }
     };
-    onTouchEnded(seek(kLuckyWheelBg), openWheel);
+    widget_binding::onTouchEnded(seek(kLuckyWheelBg), openWheel);
     if (Widget* wheel = seek(kButtonLuckyWheel)) {
-        onTouchEnded(wheel, openWheel);
+        widget_binding::onTouchEnded(wheel, openWheel);
         wheel->runAction(engine::Repeat::create(
             engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.1f), engine::ScaleTo::create(0.5f, 1.0f),
                                      engine::DelayTime::create(2.0f)),
@@ -503,9 +488,9 @@ void SelectLevelScene::initUnlockUIView() {
         playEffect("btn_click");
         hideUnlockPopup();
     };
-    onTouchEnded(unlockMenu, close);
-    onTouchEnded(seek(kButtonUnlockClose), close);
-    onTouchEnded(seek(kButtonUnlock), [this] { btnUnlockCallback(); });
+    widget_binding::onTouchEnded(unlockMenu, close);
+    widget_binding::onTouchEnded(seek(kButtonUnlockClose), close);
+    widget_binding::onTouchEnded(seek(kButtonUnlock), [this] { btnUnlockCallback(); });
     // The board itself takes its touches, so a tap on it does not close the popup.
     if (Widget* board = seek(kUnlockBoard)) {
         board->setTouchEnabled(true);
@@ -566,10 +551,10 @@ void SelectLevelScene::initExitPanel() {
         playEffect("btn_click");
     };
     // The dimmed area around the board closes it as well, and keeps taps off the page.
-    onTouchEnded(exitLayout, dismiss);
-    onTouchEnded(seekIn(exitLayout, kExitPanel, kExitLayoutFile), dismiss);
-    onTouchEnded(seekIn(exitLayout, kExitNo, kExitLayoutFile), dismiss);
-    onTouchEnded(seekIn(exitLayout, kExitYes, kExitLayoutFile), [this] {
+    widget_binding::onTouchEnded(exitLayout, dismiss);
+    widget_binding::onTouchEnded(seekIn(exitLayout, kExitPanel, kExitLayoutFile), dismiss);
+    widget_binding::onTouchEnded(seekIn(exitLayout, kExitNo, kExitLayoutFile), dismiss);
+    widget_binding::onTouchEnded(seekIn(exitLayout, kExitYes, kExitLayoutFile), [this] {
         hideExitPanel();
         engine::Director::getInstance()->end();
     });

@@ -1,0 +1,36 @@
+#include "game/ui/WidgetBinding.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ui/widgets/Helper.h"
+
+namespace widget_binding {
+
+engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& owner,
+                         const std::string& file) {
+    if (!root) {
+        return nullptr;
+    }
+    // A plain name finds the first widget of that name, skipping other nodes that share it.
+    engine::ui::Widget* widget = path.find('/') == std::string::npos
+                                     ? engine::ui::Helper::seekWidgetByName(root, path)
+                                     : engine::ui::Helper::seekWidgetByPath(root, path);
+    if (!widget) {
+        engine::log("%s: \"%s\" has no widget \"%s\"", owner.c_str(), file.c_str(), path.c_str());
+    }
+    return widget;
+}
+
+void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler) {
+    if (!widget) {
+        return;
+    }
+    widget->setTouchEnabled(true);
+    widget->addTouchEventListener(
+        [handler = std::move(handler)](engine::Ref*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::ENDED) {
+                handler();
+            }
+        });
+}
+
+}  // namespace widget_binding
