@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SqliteKeyValueStore.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Text.h"
 #include "game/data/DataCenter.h"
@@ -45,8 +46,11 @@ class SlotsTestLobby : public engine::Scene {
         button->addClickEventListener([state](engine::Ref*) { state->setString("tapped"); });
         addChild(button);
         addChild(state);
+        engine::KeyboardDispatcher::getInstance()->addKeyReleasedListener(
+            this, [state](engine::KeyCode) { state->setString("back"); });
         return true;
     }
+    ~SlotsTestLobby() override { engine::KeyboardDispatcher::getInstance()->removeListenersForTarget(this); }
 };
 
 namespace {
@@ -253,7 +257,9 @@ TEST_F(SlotsProgramTest, WithTheLobbyInPlaceTheScriptPlaysOnIt) {
                                   "expect-text Label_state waiting\n"
                                   "tap Button_play\n"
                                   "expect-text Label_state tapped\n"
-                                  "dump\n")});
+                                  "dump\n"
+                                  "back\n"
+                                  "expect-text Label_state back\n")});
     ASSERT_EQ(o.status, slots::kExitDone) << o.err;
     EXPECT_EQ(o.out.rfind("SlotsTestLobby\n"
                           "  Button \"Button_play\" text=\"Play\"\n"

@@ -296,9 +296,13 @@ bool SdlPlatform::step() {
     if (finished_ || !app_) {
         return false;
     }
+    // Two rounds: SDL stops a round at the marker of its last pump, so events pushed after
+    // that (by a script or a test, between turns) only come out in a second round.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        handleEvent(event);
+    for (int round = 0; round < 2; ++round) {
+        while (SDL_PollEvent(&event)) {
+            handleEvent(event);
+        }
     }
     Director* director = Director::getInstance();
     const double now = clock().now();
