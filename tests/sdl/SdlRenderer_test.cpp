@@ -5,6 +5,8 @@
 #include "DemoWidgets.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/scene/Sprite.h"
+#include "engine/core/ui/widgets/Button.h"
+#include "engine/core/ui/widgets/Text.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/TempDir.h"
 
@@ -60,10 +62,77 @@ TEST_F(SdlRendererTest, ShowcaseIsDrawnWhereTheDesignPutsIt) {
         }
         EXPECT_TRUE(drawn) << widget.x << "," << widget.y;
     }
+    // The armature's bones show their pictures in the base pose: body, head and arm.
+    for (const Vec2& bone : {Vec2(0, 0), Vec2(0, 50), Vec2(52, 20)}) {
+        EXPECT_FALSE(near(at(sdldemo::kArmatureCentre + bone), sdldemo::kBackground, 4))
+            << "armature bone at " << bone.x << "," << bone.y;
+    }
+    // The particle fountain has sparks in the air, and none below its source.
+    int sparks = 0;
+    int belowSource = 0;
+    const engine::Rect& area = sdldemo::kFountainArea;
+    for (float y = area.getMinY(); y < area.getMaxY(); y += 2) {
+        for (float x = area.getMinX(); x < area.getMaxX(); x += 2) {
+            if (!near(at(Vec2(x, y)), sdldemo::kBackground, 6)) {
+                ++(y < sdldemo::kFountainSource.y - 15 ? belowSource : sparks);
+            }
+        }
+    }
+    EXPECT_GT(sparks, 40);
+    EXPECT_EQ(belowSource, 0);
     // Pictures from the resource folder (scrambled there) are decoded and drawn.
     for (const Vec2& picture : {sdldemo::kSymbolCentre, sdldemo::kSymbolCentre + Vec2(0, -45),
                                 sdldemo::kTurnedCardCentre + Vec2(0, 20), sdldemo::kBarCentre}) {
         EXPECT_FALSE(near(at(picture), sdldemo::kBackground, 4)) << picture.x << "," << picture.y;
+    }
+}
+
+// Plain texts and button titles in a TrueType font are as tall as their font size says.
+TEST_F(SdlRendererTest, PlainTextsDrawAtTheirFontSize) {
+    struct Case {
+        float size;
+        bool button;
+    };
+    const Case cases[] = {{12, false}, {24, false}, {48, false}, {16, true}, {40, true}};
+    float previousHeight[2] = {0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.button ? " button title" : " text"));
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 1136, 640));
+        if (c.button) {
+            engine::ui::Button* button = engine::ui::Button::create();
+            button->setContentSize(engine::Size(600, 200));
+            button->setTitleText("Hg");
+            button->setTitleFontName("DejaVuSans");
+            button->setTitleFontSize(c.size);
+            button->setPosition(Vec2(568, 320));
+            scene->addChild(button);
+        } else {
+            scene->addChild(engine::ui::Text::create("Hg", "DejaVuSans", c.size));
+            scene->getChildren().back()->setPosition(Vec2(568, 320));
+        }
+        show(scene);
+        SDL_Surface* frame = pixels();
+        ASSERT_NE(frame, nullptr);
+        int top = frame->h;
+        int bottom = -1;
+        for (int y = 0; y < frame->h; ++y) {
+            for (int x = 0; x < frame->w; ++x) {
+                if (sdltest::pixelOf(frame, x, y).r > 100) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(bottom, top) << "the text was drawn";
+        // "Hg" reaches from the capital's top to the descender: about 0.95 of the size.
+        const float height = static_cast<float>(bottom - top + 1);
+        EXPECT_GT(height, 0.7f * c.size);
+        EXPECT_LT(height, 1.25f * c.size);
+        EXPECT_GT(height, previousHeight[c.button]);
+        previousHeight[c.button] = height;
+        frame_.reset();
+        director()->reset();
     }
 }
 

@@ -13,6 +13,10 @@
 #include "engine/core/scene/ProgressTimer.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/scene/Sprite.h"
+#include "engine/core/ui/armature/Armature.h"
+#include "engine/core/ui/armature/ArmatureAnimation.h"
+#include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "engine/core/ui/particles/ParticleSystem.h"
 #include "game/data/ResourceKeys.h"
 
 using namespace engine;
@@ -38,7 +42,65 @@ Sprite* spriteAt(const char* file, const Vec2& at) {
     return s;
 }
 
+// A fountain of sparks rising from kFountainSource, falling back under gravity.
+constexpr const char* kFountainJson = R"({
+  "texture": "common/newparticle/select/particle_spark.png",
+  "duration": -1, "positionType": "free", "maxParticles": 90,
+  "life": 2.0, "lifeVariance": 0.4, "emissionRate": 40,
+  "angle": 90, "angleVariance": 18, "speed": 150, "speedVariance": 30,
+  "gravity": [0, -70], "sourcePositionVariance": [12, 2],
+  "startSize": 20, "startSizeVariance": 6, "endSize": 6,
+  "startColor": [255, 220, 120, 255], "endColor": [255, 90, 40, 60]
+})";
+
+// A small figure: a card for a body, a coin for an arm that waves, a gem for a head that nods.
+constexpr const char* kFigureJson = R"({
+  "version": 1, "frameRate": 30,
+  "armatures": [{
+    "name": "DemoFigure", "size": [160, 160], "anchor": [0.5, 0.5],
+    "bones": [
+      {"name": "root", "position": [80, 80], "displayIndex": -1},
+      {"name": "body", "parent": "root", "scale": 0.5,
+       "displays": [{"image": "common/lobby/doublewin_card_heart.png"}]},
+      {"name": "arm", "parent": "root", "position": [52, 20], "scale": 0.6, "zOrder": 2,
+       "displays": [{"image": "common/lobby/icon_coin.png"}]},
+      {"name": "head", "parent": "root", "position": [0, 50], "scale": 0.6, "zOrder": 3,
+       "displays": [{"image": "common/lobby/icon_gem.png"}]}
+    ],
+    "movements": [{
+      "name": "wave", "duration": 60, "loop": true,
+      "timelines": {
+        "arm": [{"frame": 0, "rotation": -30}, {"frame": 30, "rotation": 30}, {"frame": 60, "rotation": -30}],
+        "head": [{"frame": 0, "position": [0, 50]}, {"frame": 30, "position": [0, 58]},
+                 {"frame": 60, "position": [0, 50]}]
+      }
+    }]
+  }]
+})";
+
 }  // namespace
+
+ParticleSystem* createFountain() {
+    ParticleSystem* fountain = createWith<ParticleSystem>(
+        [](ParticleSystem& p) { return p.initWithJson(kFountainJson, "demo-fountain"); });
+    if (!fountain) {
+        return nullptr;
+    }
+    fountain->setPosition(kFountainSource);
+    // Two seconds of sparks already in the air, so a first frame (or a still) shows them.
+    for (int i = 0; i < 120; ++i) {
+        fountain->update(1.0f / 60.0f);
+    }
+    return fountain;
+}
+
+Armature* createFigure() {
+    ArmatureDataManager* data = ArmatureDataManager::getInstance();
+    if (!data->getArmatureData("DemoFigure")) {
+        data->addArmatureFileInfoFromJson(kFigureJson, "demo-figure.ExportJson");
+    }
+    return Armature::create("DemoFigure");
+}
 
 Scene* createShowcaseScene(bool animate) {
     Scene* scene = Scene::create();
@@ -106,6 +168,16 @@ Scene* createShowcaseScene(bool animate) {
     clip->setClippingRect(kClipRect);
     clip->addChild(colouredRect(kGreenLayer, Color4B(30, 200, 60, 255)));
     scene->addChild(clip);
+
+    scene->addChild(createFountain());
+    Armature* figure = createFigure();
+    if (figure) {
+        figure->setPosition(kArmatureCentre);
+        scene->addChild(figure);
+        if (animate) {
+            figure->getAnimation()->play("wave");
+        }
+    }
 
     addWidgetPanel(scene);
     return scene;

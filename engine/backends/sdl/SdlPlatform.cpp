@@ -106,7 +106,7 @@ void SdlPlatform::openAudio() {
     std::string dummyWhy;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         if (std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::open(&dummyWhy)) {
-            log("SdlPlatform: no audio device (%s); using SDL's dummy audio driver, the game plays silently",
+            log("SdlPlatform: no audio device (%s); using SDL's dummy audio driver, sounds play silently",
                 why.c_str());
             audio_ = backend.get();
             AudioEngine::getInstance()->setBackend(std::move(backend));
