@@ -1,12 +1,13 @@
 // The SDL backend on the software renderer at 1136 x 640 (SDL's offscreen video driver
 // unless the environment picks another): frame time of a full-screen layout of 300
 // widgets (target: median at most 8 ms), start-up to the first frame (at most 1 s) and
-// resident memory after start (at most 150 MB).
+// resident memory after start (at most 150 MB), of the showcase and of the game itself.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,14 +15,32 @@
 
 #include "DemoScene.h"
 #include "DemoWidgets.h"
+#include "WindowBackend.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/SqliteKeyValueStore.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/renderer/TextureCache.h"
 #include "engine/core/scene/Scene.h"
+#include "game/scenes/shell/AppDelegate.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A fresh folder for the game's saved data, removed afterwards.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "slots-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
 
 double residentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -129,5 +148,44 @@ void BM_SdlStartupToFirstFrame(benchmark::State& state) {
     state.counters["rss_MB"] = rss;
 }
 BENCHMARK(BM_SdlStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game itself, as `slots` starts it in its window: SDL, the window, the game's launch
+// (search paths, the data center, saved groups, catalogue), the loading scene's layout and
+// pictures, and its first frame. Resident memory is read after it.
+void BM_SlotsStartupToFirstFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempFolder data;
+    double worst = 0.0;
+    double rss = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        slots::SlotsOptions options;
+        options.dataDir = data.path;
+        options.resources = SLOTS_RESOURCES_DIR;
+        options.software = true;
+        auto backend = std::make_unique<slots::WindowGameBackend>(options);
+        engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
+        std::unique_ptr<engine::KeyValueStore> store = engine::openUserDefaultStore(options.dataDir);
+        engine::setUserDefault(store.get());
+        auto app = std::make_unique<AppDelegate>(options.resources);
+        if (!backend->launch(*app)) {
+            state.SkipWithError("the game did not start in a window");
+            return;
+        }
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        rss = std::max(rss, residentMegabytes());
+        state.PauseTiming();
+        backend->terminate();
+        app.reset();
+        engine::setUserDefault(nullptr);
+        store.reset();
+        backend.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["rss_MB"] = rss;
+}
+BENCHMARK(BM_SlotsStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
