@@ -2,6 +2,7 @@
 // rules and the remote backup.
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -9,6 +10,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/Clock.h"
@@ -26,30 +28,46 @@ constexpr char kSaveKey = static_cast<char>(SLOTS_SAVE_KEY);
 
 template <typename Fill>
 std::string writeObject(Fill fill) {
-    // One buffer per thread, reused: every spin saves the YB group several times.
+    // One buffer and writer per thread, reused: every spin saves the YB group several times,
+    // and a fresh writer allocates its nesting stack each time.
     thread_local rapidjson::StringBuffer buffer;
+    thread_local JsonWriter writer(buffer);
     buffer.Clear();
-    JsonWriter writer(buffer);
+    writer.Reset(buffer);
     writer.StartObject();
     fill(writer);
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+// Member names are the group's own constants, plain ASCII with nothing to escape, so they
+// are written as they are instead of through the writer's escaping (a third of a save).
+void putKey(JsonWriter& w, const char* key) {
+    char quoted[64];
+    const size_t length = std::strlen(key);
+    if (length + 2 > sizeof quoted) {
+        w.Key(key);
+        return;
+    }
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, key, length);
+    quoted[length + 1] = '"';
+    w.RawValue(quoted, length + 2, rapidjson::kStringType);
+}
 void putInt(JsonWriter& w, const char* key, int value) {
-    w.Key(key);
+    putKey(w, key);
     w.Int(value);
 }
 void putInt64(JsonWriter& w, const char* key, int64_t value) {
-    w.Key(key);
+    putKey(w, key);
     w.Int64(value);
 }
 void putFloat(JsonWriter& w, const char* key, float value) {
-    w.Key(key);
+    putKey(w, key);
     w.Double(static_cast<double>(value));
 }
 void putBool(JsonWriter& w, const char* key, bool value) {
-    w.Key(key);
+    putKey(w, key);
     w.Bool(value);
 }
 
