@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
@@ -49,6 +50,23 @@ int ruleR(int id) {
         id = drawMod(6);
     }
     return id;
+}
+
+// One shuffle step: d = draw % (13 - j); if d != 0, swap cells j and j + d.
+template <int J>
+void shuffleStep(int* strip) {
+    constexpr long kRange = reel_tables::kStripCells - J;
+    const int d = static_cast<int>(engine::lrand48() % kRange);
+    if (d != 0) {
+        std::swap(strip[J], strip[J + d]);
+    }
+}
+
+// The thirteen steps unrolled, so that each remainder is by a constant (a multiply, not a
+// division: the shuffle was most of the draw's time).
+template <int... J>
+void shuffleStrip(int* strip, std::integer_sequence<int, J...>) {
+    (shuffleStep<J>(strip), ...);
 }
 
 }  // namespace
@@ -546,12 +564,7 @@ bool RTPManager::loadKucunTable(int id) {
         if (source.complete) {
             std::copy(source.cells.begin(), source.cells.end(), strip);
         }
-        for (int j = 0; j < reel_tables::kStripCells; ++j) {
-            const int d = drawMod(reel_tables::kStripCells - j);
-            if (d != 0) {
-                std::swap(strip[j], strip[j + d]);
-            }
-        }
+        shuffleStrip(strip, std::make_integer_sequence<int, reel_tables::kStripCells>{});
     }
     return true;
 }
