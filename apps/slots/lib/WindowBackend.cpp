@@ -8,6 +8,7 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/renderer/TextureCache.h"
+#include "engine/core/scene/Scene.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
@@ -134,7 +135,17 @@ WindowGameBackend::WindowGameBackend(const SlotsOptions& options)
     // Real time: the system clock, whatever a test process installed before.
     engine::setClock(nullptr);
     resetEngine();
-    platform_.setStopHook([this] { lastScene_ = target_.runningSceneName(); });
+    platform_.setStopHook([this] { noteRunningScene(); });
+    platform_.setFrameHook([this] { noteRunningScene(); });
+}
+
+void WindowGameBackend::noteRunningScene() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    // Named only when it changes: the class name is looked up per scene, not per frame.
+    if (scene && scene != lastScenePointer_) {
+        lastScene_ = target_.runningSceneName();
+    }
+    lastScenePointer_ = scene;
 }
 
 WindowGameBackend::~WindowGameBackend() {
@@ -170,7 +181,10 @@ void WindowGameBackend::runToEnd() {
 }
 
 std::string WindowGameBackend::lastSceneName() {
-    return platform_.isRunning() ? target_.runningSceneName() : lastScene_;
+    if (platform_.isRunning()) {
+        noteRunningScene();
+    }
+    return lastScene_;
 }
 
 void WindowGameBackend::terminate() {

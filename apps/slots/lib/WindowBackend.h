@@ -65,7 +65,12 @@ class WindowGameBackend : public GameBackend {
     SlotsOptions options_;
     engine::sdl::SdlPlatform platform_;
     WindowScriptTarget target_;
+    // The running scene's class, kept up to date after each frame so that it is still known
+    // when the game ended its scenes itself.
+    void noteRunningScene();
+
     std::string launchProblem_;
+    const void* lastScenePointer_ = nullptr;
     std::string lastScene_;
 };
 

@@ -31,6 +31,30 @@ bool onHeadlessDriver() {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// The GL implementation's name when an OpenGL renderer runs on a GL emulated in software
+// (Mesa's llvmpipe or softpipe, ...); empty for a real GPU or another renderer.
+std::string emulatedGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) {
+        return {};
+    }
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* emulation : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (text.find(emulation) != std::string::npos) {
+            return text;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {}
@@ -164,6 +188,14 @@ bool SdlPlatform::open() {
         if (!sdlRenderer_) {
             log("SdlPlatform: no accelerated renderer (%s); drawing in software", SDL_GetError());
             software_ = true;
+        } else if (const std::string emulation = emulatedGl(sdlRenderer_); !emulation.empty()) {
+            // A GL emulated on the processor (no GPU) costs several times the CPU and memory
+            // of SDL's own software renderer for the same picture.
+            log("SdlPlatform: the GL renderer is an emulation on the processor (%s); drawing in software",
+                emulation.c_str());
+            SDL_DestroyRenderer(sdlRenderer_);
+            sdlRenderer_ = nullptr;
+            software_ = true;
         }
     }
     if (software_) {
@@ -180,6 +212,10 @@ bool SdlPlatform::open() {
         window_ = nullptr;
         return false;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    log("SdlPlatform: a %d x %d window on the %s video driver, drawn by the %s renderer", width, height,
+        SDL_GetCurrentVideoDriver(), info.name ? info.name : "unknown");
     Director* director = Director::getInstance();
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, director->getView());
     director->setRenderer(renderer_.get());
@@ -360,6 +396,9 @@ void SdlPlatform::frame() {
         if (firstFrameAt_ < 0.0) {
             firstFrameAt_ = clock().now();
         }
+    }
+    if (frameHook_) {
+        frameHook_();
     }
 }
 

@@ -98,6 +98,8 @@ class SdlPlatform {
     EndReason endReason() const { return endReason_; }
     // Runs at the start of stop(), while the last scene is still the running one.
     void setStopHook(std::function<void()> hook) { stopHook_ = std::move(hook); }
+    // Runs after every turn that ran a frame (the director's frame may have changed scenes).
+    void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
     // Seconds on the installed clock since start().
     double secondsRunning() const;
 
@@ -146,6 +148,7 @@ class SdlPlatform {
     bool quitRequested_ = false;
     EndReason endReason_ = EndReason::None;
     std::function<void()> stopHook_;
+    std::function<void()> frameHook_;
     bool finished_ = false;
     int exitCode_ = 0;
 
