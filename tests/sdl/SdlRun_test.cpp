@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/core/audio/AudioEngine.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/TempDir.h"
 
@@ -115,6 +117,74 @@ TEST_F(SdlRunTest, UnwritableScreenshotIsAFailedRun) {
     engine::LogCapture log;
     EXPECT_EQ(platform.run(app), 2);
     EXPECT_TRUE(log.contains("cannot write"));
+}
+
+// Sets an environment variable for one scope, then puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(SdlRunTest, WithoutASoundDeviceTheDummyDriverPlaysAndOneLineSaysSo) {
+    ScopedEnv audio("SDL_AUDIODRIVER", "no-such-audio-driver");
+    options_.audio = true;
+    engine::LogCapture log;
+    engine::sdl::SdlPlatform platform(options_);
+    ASSERT_TRUE(platform.open());
+    EXPECT_NE(platform.audio(), nullptr) << log.text();
+    const std::string line = "using SDL's dummy audio driver, sounds play silently";
+    const std::size_t first = log.text().find(line);
+    ASSERT_NE(first, std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find(line, first + 1), std::string::npos) << "one line";
+    // Sound requests take the mixer's path as with a device.
+    engine::AudioEngine::getInstance()->preloadEffect("btn_click.mp3");
+}
+
+// SDL falls back to its offscreen driver by itself when there is no display: a window nobody
+// sees is refused unless drawing offscreen was asked for.
+TEST_F(SdlRunTest, WithoutADisplayTheWindowOpensOnlyToDrawOffscreen) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+        GTEST_SKIP() << "this machine has a display";
+    }
+    ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+    {
+        engine::LogCapture log;
+        engine::sdl::SdlPlatform platform(options_);
+        if (platform.open() && !platform.isOffscreen()) {
+            GTEST_SKIP() << "SDL found a screen without a display server";
+        }
+        EXPECT_FALSE(platform.isOpen());
+        EXPECT_NE(platform.openError().find("no display"), std::string::npos) << platform.openError();
+        CountingApp app;
+        EXPECT_EQ(platform.run(app), 1);
+        EXPECT_EQ(app.launched, 0);
+    }
+    options_.offscreenWithoutDisplay = true;
+    engine::LogCapture log;
+    engine::sdl::SdlPlatform platform(options_);
+    ASSERT_TRUE(platform.open()) << platform.openError();
+    EXPECT_TRUE(platform.isOffscreen());
+    EXPECT_TRUE(log.contains("no display")) << log.text();
 }
 
 // The demo program as a person starts it: a few seconds of frames, a screenshot, a clean
