@@ -136,6 +136,58 @@ TEST_F(SdlRendererTest, PlainTextsDrawAtTheirFontSize) {
     }
 }
 
+// Plain texts lay out with the drawn font's widths: centred in their area, and a long text
+// breaks between words to stay inside its area's width.
+TEST_F(SdlRendererTest, PlainTextsAlignAndWrapInTheirArea) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), 1136, 640));
+    auto place = [&](const std::string& text, float size, const engine::Size& area, const Vec2& at) {
+        engine::ui::Text* label = engine::ui::Text::create(text, "DejaVuSans", size);
+        label->setTextAreaSize(area);
+        label->setTextHorizontalAlignment(engine::ui::TextHAlignment::CENTER);
+        label->setTextVerticalAlignment(engine::ui::TextVAlignment::CENTER);
+        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        label->setPosition(at);
+        scene->addChild(label);
+        return label;
+    };
+    place("WIDE CAPITALS", 30, engine::Size(600, 60), Vec2(568, 520));
+    engine::ui::Text* wrapped =
+        place("Golden relics wait in the sun temple; three bonus urns open the pharaoh's treasure.", 20,
+              engine::Size(280, 140), Vec2(568, 250));
+    show(scene);
+    // The lit pixels' extent within a design rectangle, in design x and the count of lit rows.
+    struct Extent {
+        float left = 1e9f, right = -1e9f;
+        int rows = 0;
+    };
+    auto extent = [&](const engine::Rect& r) {
+        Extent e;
+        for (float y = r.getMinY(); y < r.getMaxY(); y += 1) {
+            bool lit = false;
+            for (float x = r.getMinX(); x < r.getMaxX(); x += 1) {
+                if (at(Vec2(x, y)).r > 100) {
+                    e.left = std::min(e.left, x);
+                    e.right = std::max(e.right, x);
+                    lit = true;
+                }
+            }
+            e.rows += lit ? 1 : 0;
+        }
+        return e;
+    };
+    const Extent title = extent(engine::Rect(200, 480, 736, 80));
+    ASSERT_LT(title.left, title.right);
+    EXPECT_NEAR((title.left + title.right) / 2, 568.0f, 4.0f) << title.left << " .. " << title.right;
+
+    EXPECT_GE(wrapped->getLines().size(), 3u);
+    const Extent block = extent(engine::Rect(100, 150, 936, 200));
+    ASSERT_LT(block.left, block.right);
+    EXPECT_GE(block.left, 568.0f - 140.0f - 2.0f);
+    EXPECT_LE(block.right, 568.0f + 140.0f + 2.0f);
+    EXPECT_GT(block.rows, 3 * 12) << "several lines of text";
+}
+
 TEST_F(SdlRendererTest, ResizedWindowKeepsThePictureInPlace) {
     show(sdldemo::createShowcaseScene(false));
     struct Size {

@@ -12,6 +12,7 @@
 #include "engine/core/base/Application.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/widgets/Text.h"
 
 namespace engine::sdl {
 
@@ -67,6 +68,9 @@ SdlPlatform::~SdlPlatform() {
     if (audio_) {
         AudioEngine::getInstance()->setBackend(nullptr);  // frees the mixer backend
         audio_ = nullptr;
+    }
+    if (renderer_) {
+        ui::Text::setLineMeasure(nullptr);
     }
     renderer_.reset();
     if (sdlRenderer_) {
@@ -219,6 +223,11 @@ bool SdlPlatform::open() {
     Director* director = Director::getInstance();
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, director->getView());
     director->setRenderer(renderer_.get());
+    // Plain texts lay out with the widths of the font they are drawn in.
+    ui::Text::setLineMeasure(
+        [renderer = renderer_.get()](const std::string&, const std::string& line, float fontSize) {
+            return renderer->measurePlainText(line, fontSize);
+        });
     syncFrameSize();
 
     if (options_.audio) {

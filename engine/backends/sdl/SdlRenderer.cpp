@@ -445,34 +445,53 @@ void SdlRenderer::drawText(const std::string& fontFile, const std::string& text,
     }
 }
 
-void SdlRenderer::drawPlainText(const std::string& text, float fontSize, const AffineTransform& transform,
-                                const Color3B& color, uint8_t opacity) {
+TTF_Font* SdlRenderer::plainFont(int pixelSize) {
     if (ttfFailed_) {
-        return;
+        return nullptr;
     }
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
             log("SdlRenderer: no TrueType text (%s); plain texts are not drawn", TTF_GetError());
             ttfFailed_ = true;
-            return;
+            return nullptr;
         }
         ttfStarted_ = true;
     }
+    TTF_Font*& font = plainFonts_[pixelSize];
+    if (!font) {
+        font = TTF_OpenFont(kPlainTextFont, pixelSize);
+        if (!font) {
+            log("SdlRenderer: cannot open %s: %s; plain texts are not drawn", kPlainTextFont, TTF_GetError());
+            plainFonts_.erase(pixelSize);
+            ttfFailed_ = true;
+            return nullptr;
+        }
+    }
+    return font;
+}
+
+float SdlRenderer::measurePlainText(const std::string& line, float fontSize) {
+    // Measured at one large size and scaled: widths grow in proportion to the size, and one
+    // font serves every size asked for.
+    constexpr int kMeasurePixels = 64;
+    int width = 0;
+    TTF_Font* font = line.empty() ? nullptr : plainFont(kMeasurePixels);
+    if (!font || TTF_SizeUTF8(font, line.c_str(), &width, nullptr) != 0) {
+        return ui::estimatePlainTextSize(line, fontSize).width;
+    }
+    return static_cast<float>(width) * fontSize / static_cast<float>(kMeasurePixels);
+}
+
+void SdlRenderer::drawPlainText(const std::string& text, float fontSize, const AffineTransform& transform,
+                                const Color3B& color, uint8_t opacity) {
     const float scale = pixelScale();
     const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 6, 256);
     const auto key = std::make_pair(text, pixelSize);
     auto it = plainTexts_.find(key);
     if (it == plainTexts_.end()) {
-        TTF_Font*& font = plainFonts_[pixelSize];
+        TTF_Font* font = plainFont(pixelSize);
         if (!font) {
-            font = TTF_OpenFont(kPlainTextFont, pixelSize);
-            if (!font) {
-                log("SdlRenderer: cannot open %s: %s; plain texts are not drawn", kPlainTextFont,
-                    TTF_GetError());
-                plainFonts_.erase(pixelSize);
-                ttfFailed_ = true;
-                return;
-            }
+            return;
         }
         // A bounded cache: texts that change every frame (counters) must not pile up.
         if (plainTexts_.size() >= 512) {

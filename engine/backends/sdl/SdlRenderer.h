@@ -49,6 +49,10 @@ class SdlRenderer : public Renderer {
     void pushClipRect(const Rect& worldRect) override;
     void popClipRect() override;
 
+    // The width of one line of plain text at a size, in design points, as drawPlainText
+    // draws it (the estimate of the engine core when no TrueType font opens).
+    float measurePlainText(const std::string& line, float fontSize);
+
     // The colour the window is cleared to before each frame.
     void setClearColor(const Color4B& color) { clearColor_ = color; }
     // Whether endFrame shows the frame (benchmarks of drawing alone turn it off).
@@ -78,6 +82,8 @@ class SdlRenderer : public Renderer {
 
   private:
     SDL_Texture* textureFor(const Texture2D* texture);
+    // The TrueType font at a pixel size, opened once; nullptr (logged once) when it cannot be.
+    _TTF_Font* plainFont(int pixelSize);
     void drawPlainText(const std::string& text, float fontSize, const AffineTransform& transform,
                        const Color3B& color, uint8_t opacity);
     SDL_FPoint toPixels(const Vec2& world) const;

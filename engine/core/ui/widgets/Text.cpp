@@ -1,5 +1,7 @@
 #include "engine/core/ui/widgets/Text.h"
 
+#include <algorithm>
+
 #include "engine/core/renderer/Renderer.h"
 #include "engine/core/ui/widgets/BitmapFont.h"
 
@@ -48,8 +50,77 @@ void Text::setTextAreaSize(const Size& size) {
     }
 }
 
+namespace {
+
+Text::LineMeasure& installedMeasure() {
+    thread_local Text::LineMeasure measure;
+    return measure;
+}
+
+}  // namespace
+
+void Text::setLineMeasure(LineMeasure measure) {
+    installedMeasure() = std::move(measure);
+}
+
+float Text::measureLine(const std::string& fontName, const std::string& line, float fontSize) {
+    if (const LineMeasure& measure = installedMeasure()) {
+        return measure(fontName, line, fontSize);
+    }
+    return estimatePlainTextSize(line, fontSize).width;
+}
+
+std::vector<std::string> Text::getLines() const {
+    std::vector<std::string> lines;
+    const float width = areaSize_.width;
+    std::size_t start = 0;
+    while (start <= text_.size()) {
+        std::size_t end = text_.find('\n', start);
+        if (end == std::string::npos) {
+            end = text_.size();
+        }
+        const std::string paragraph = text_.substr(start, end - start);
+        if (width <= 0.0f || measureLine(fontName_, paragraph, fontSize_) <= width) {
+            lines.push_back(paragraph);
+        } else {
+            // Greedy, word by word: a line takes words while it still fits.
+            std::string line;
+            std::size_t at = 0;
+            while (at < paragraph.size()) {
+                std::size_t next = paragraph.find(' ', at);
+                if (next == std::string::npos) {
+                    next = paragraph.size();
+                }
+                const std::string word = paragraph.substr(at, next - at);
+                const std::string longer = line.empty() ? word : line + " " + word;
+                if (!line.empty() && measureLine(fontName_, longer, fontSize_) > width) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = longer;
+                }
+                at = next + 1;
+            }
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
 Size Text::getVirtualRendererSize() const {
-    return areaSize_ == Size::ZERO ? estimatePlainTextSize(text_, fontSize_) : areaSize_;
+    if (areaSize_ != Size::ZERO) {
+        return areaSize_;
+    }
+    if (text_.empty()) {
+        return Size::ZERO;
+    }
+    float widest = 0.0f;
+    const std::vector<std::string> lines = getLines();
+    for (const std::string& line : lines) {
+        widest = std::max(widest, measureLine(fontName_, line, fontSize_));
+    }
+    return Size(widest, static_cast<float>(lines.size()) * fontSize_ * kLineHeight);
 }
 
 void Text::relayout() {
@@ -63,27 +134,33 @@ void Text::draw(Renderer& renderer, const AffineTransform& transform, uint8_t op
         return;
     }
     const Size& box = getContentSize();
-    const Size textSize = estimatePlainTextSize(text_, fontSize_);
-    float x = 0.0f;
-    if (hAlignment_ == TextHAlignment::CENTER) {
-        x = (box.width - textSize.width) * 0.5f;
-    } else if (hAlignment_ == TextHAlignment::RIGHT) {
-        x = box.width - textSize.width;
-    }
+    const std::vector<std::string> lines = getLines();
+    const float lineHeight = fontSize_ * kLineHeight;
+    const float textHeight = static_cast<float>(lines.size()) * lineHeight;
     float top = box.height;
     if (vAlignment_ == TextVAlignment::CENTER) {
-        top = (box.height + textSize.height) * 0.5f;
+        top = (box.height + textHeight) * 0.5f;
     } else if (vAlignment_ == TextVAlignment::BOTTOM) {
-        top = textSize.height;
+        top = textHeight;
     }
-    AffineTransform at;
-    at.tx = x;
-    at.ty = top - fontSize_;  // the first line's baseline
     const Color3B tinted(static_cast<uint8_t>(textColor_.r * color.r / 255),
                          static_cast<uint8_t>(textColor_.g * color.g / 255),
                          static_cast<uint8_t>(textColor_.b * color.b / 255));
-    renderer.drawText(fontName_, text_, fontSize_, at.then(transform), tinted,
-                      static_cast<uint8_t>(textColor_.a * opacity / 255));
+    const uint8_t shown = static_cast<uint8_t>(textColor_.a * opacity / 255);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            continue;
+        }
+        float x = 0.0f;
+        if (hAlignment_ != TextHAlignment::LEFT) {
+            const float spare = box.width - measureLine(fontName_, lines[i], fontSize_);
+            x = hAlignment_ == TextHAlignment::CENTER ? spare * 0.5f : spare;
+        }
+        AffineTransform at;
+        at.tx = x;
+        at.ty = top - fontSize_ - static_cast<float>(i) * lineHeight;  // the line's baseline
+        renderer.drawText(fontName_, lines[i], fontSize_, at.then(transform), tinted, shown);
+    }
 }
 
 }  // namespace engine::ui

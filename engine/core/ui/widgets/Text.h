@@ -1,9 +1,13 @@
-// Plain text in a named font at a size. No font rasteriser runs in the engine core, so the
-// content size is an estimate (half the font size per character, 1.25 font sizes per line)
-// unless a text area size is set; backends draw the text through Renderer::drawText.
+// Plain text in a named font at a size. No font rasteriser runs in the engine core, so line
+// widths come from a measure a drawing backend installs (its font's own widths), else from an
+// estimate (half the font size per character); lines are 1.25 font sizes apart. The content
+// size follows the text unless a text area size is set; within a text area the text breaks
+// between words to fit its width. Backends draw each line through Renderer::drawText.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/ui/widgets/Widget.h"
 
@@ -36,6 +40,19 @@ class Text : public Widget {
     // following the text.
     void setTextAreaSize(const Size& size);
     const Size& getTextAreaSize() const { return areaSize_; }
+
+    // The lines drawn: the text's own line breaks, and within a text area, breaks between
+    // words so that each line fits its width (a word wider than the area keeps a line).
+    std::vector<std::string> getLines() const;
+
+    // How wide one line of text is in design points, for a font at a size. nullptr puts the
+    // estimate back. Installed by a backend that draws text (one per thread, like the
+    // engine's other singletons).
+    using LineMeasure =
+        std::function<float(const std::string& fontName, const std::string& line, float fontSize)>;
+    static void setLineMeasure(LineMeasure measure);
+    static float measureLine(const std::string& fontName, const std::string& line, float fontSize);
+    static constexpr float kLineHeight = 1.25f;  // in font sizes
 
     Size getVirtualRendererSize() const override;
     void draw(Renderer& renderer, const AffineTransform& transform, uint8_t opacity,
