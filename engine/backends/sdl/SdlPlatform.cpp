@@ -296,7 +296,10 @@ bool SdlPlatform::runFor(double seconds) {
 }
 
 double SdlPlatform::secondsRunning() const {
-    return app_ || finished_ ? clock().now() - runStartedAt_ : 0.0;
+    if (finished_) {
+        return stoppedAt_ - runStartedAt_;
+    }
+    return app_ ? clock().now() - runStartedAt_ : 0.0;
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
@@ -435,6 +438,7 @@ void SdlPlatform::stop() {
     if (stopHook_) {
         stopHook_();
     }
+    stoppedAt_ = clock().now();
     finished_ = true;
     if (sink_) {
         input_.cancel(*sink_);

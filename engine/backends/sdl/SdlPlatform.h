@@ -100,7 +100,7 @@ class SdlPlatform {
     void setStopHook(std::function<void()> hook) { stopHook_ = std::move(hook); }
     // Runs after every turn that ran a frame (the director's frame may have changed scenes).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
-    // Seconds on the installed clock since start().
+    // Seconds on the installed clock since start(), until stop().
     double secondsRunning() const;
 
     // Where touches and the back key go: by default the UI touch dispatcher and the back-key
@@ -154,6 +154,7 @@ class SdlPlatform {
 
     double openedAt_ = 0.0;
     double runStartedAt_ = 0.0;
+    double stoppedAt_ = 0.0;
     double firstFrameAt_ = -1.0;
     double nextFrameAt_ = 0.0;
     uint64_t framesShown_ = 0;
