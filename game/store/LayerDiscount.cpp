@@ -54,7 +54,7 @@ bool LayerDiscount::init() {
     if (global.discountStartTime == 0) {
         global.discountStartTime = Tools::getcurrTime();
     }
-    root_ = store_layout::loadCentred(this, kLayoutFile);
+    root_ = widget_binding::loadCentred(this, kLayoutFile);
     if (!root_) {
         close();
         return true;

@@ -22,7 +22,7 @@ bool LayerFirstPurchase::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    Widget* root = store_layout::loadCentred(this, kLayoutFile);
+    Widget* root = widget_binding::loadCentred(this, kLayoutFile);
     if (!root) {
         close();
         return true;

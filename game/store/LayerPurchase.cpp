@@ -43,7 +43,7 @@ bool LayerPurchase::init(PurchaseKinds kind) {
         return false;
     }
     kind_ = kind == PURCHASE_COIN ? PURCHASE_COIN : PURCHASE_GEM;
-    root_ = store_layout::loadCentred(this, kLayoutFile);
+    root_ = widget_binding::loadCentred(this, kLayoutFile);
     if (!root_) {
         // Nothing to show; the store still closes itself with the cancelled outcome so the
         // screen that asked hears an answer.

@@ -13,20 +13,6 @@
 
 namespace store_layout {
 
-engine::ui::Widget* loadCentred(engine::Node* parent, const std::string& file) {
-    engine::ui::Widget* root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(file);
-    if (!root) {
-        return nullptr;
-    }
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    const engine::Size visible = director->getVisibleSize();
-    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    root->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
-    parent->addChild(root);
-    return root;
-}
-
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& file) {
     return widget_binding::seek(root, path, "Store", file);
 }

@@ -1,6 +1,5 @@
-// What the three store popups share: loading their layout centred on the visible area,
-// finding widgets with a log line naming the store when one is missing, label texts
-// and removing a popup after a delay.
+// What the three store popups share beyond the common widget binding: finding widgets
+// with a log line naming the store, label texts, removing a popup after a delay, the click.
 #pragma once
 
 #include <functional>
@@ -10,10 +9,6 @@
 #include "engine/core/ui/widgets/Widget.h"
 
 namespace store_layout {
-
-// Loads the layout, anchors its root at its centre in the middle of the visible area and
-// adds it to parent. nullptr (the reader has logged why) when it cannot be read.
-engine::ui::Widget* loadCentred(engine::Node* parent, const std::string& file);
 
 // The widget at the name path below root; nullptr with a log line naming the file.
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& file);

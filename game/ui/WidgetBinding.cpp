@@ -1,9 +1,25 @@
 #include "game/ui/WidgetBinding.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
 
 namespace widget_binding {
+
+engine::ui::Widget* loadCentred(engine::Node* parent, const std::string& file) {
+    engine::ui::Widget* root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(file);
+    if (!root) {
+        return nullptr;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size visible = director->getVisibleSize();
+    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    root->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+    parent->addChild(root);
+    return root;
+}
 
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& owner,
                          const std::string& file) {

@@ -41,14 +41,10 @@ bool LayerMenu::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    root = widget_binding::loadCentred(this, kLayoutFile);
     if (!root) {
         return true;  // an empty layer; the reader said why
     }
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    root->setPosition(0.5f * visible.width, 0.5f * visible.height);
-    addChild(root);
 
     Widget* panel = find(root, kRoot);
     if (panel) {

@@ -48,14 +48,10 @@ bool LayerNewSlot::init() {
         return false;
     }
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kThumbSheet, kThumbTexture);
-    root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    root = widget_binding::loadCentred(this, kLayoutFile);
     if (!root) {
         return true;
     }
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    root->setPosition(0.5f * visible.width, 0.5f * visible.height);
-    addChild(root);
     if (Widget* panel = find(root, kPanel)) {
         Tools::adjustByFrameSize(panel);
         // Modal: the machine below hears nothing while the popup is up.

@@ -30,14 +30,10 @@ bool LayerRate::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    root = widget_binding::loadCentred(this, kLayoutFile);
     if (!root) {
         return true;
     }
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    root->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    root->setPosition(0.5f * visible.width, 0.5f * visible.height);
-    addChild(root);
     if (Widget* panel = find(root, kPanel)) {
         Tools::adjustByFrameSize(panel);
         // Modal: the screen below hears nothing while the prompt is up.
