@@ -64,6 +64,12 @@ void putInt64(JsonWriter& w, const char* key, int64_t value) {
 }
 void putFloat(JsonWriter& w, const char* key, float value) {
     putKey(w, key);
+    // The writer cannot express NaN or infinity and would leave the whole group unreadable
+    // (and every coin in it lost at the next start); such a value is stored as 0.
+    if (!std::isfinite(value)) {
+        engine::log("Save: \"%s\" is not a finite number; stored as 0", key);
+        value = 0.0f;
+    }
     w.Double(static_cast<double>(value));
 }
 void putBool(JsonWriter& w, const char* key, bool value) {

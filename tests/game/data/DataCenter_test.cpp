@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "game/data/EncryptUtil.h"
@@ -170,4 +171,21 @@ TEST_F(DataCenterTest, ResourceLookupRefusesUnknownIds) {
     useMachine(5, 3, 30, 7);
     EXPECT_EQ(data->getResource().getLevelID(), 7);
     EXPECT_THROW(data->getResource(8), std::out_of_range);
+}
+
+TEST_F(DataCenterTest, ANonFiniteFloatStillSavesAReadableGroup) {
+    engine::LogCapture log;
+    data->globalData().progressValue = std::numeric_limits<float>::quiet_NaN();
+    data->globalData().coinNum = 123456;
+    data->saveYBData();
+    data->winDataRef().buyNums = std::numeric_limits<float>::infinity();
+    data->savePayData();
+    EXPECT_TRUE(log.contains("\"progressValue\" is not a finite number; stored as 0"));
+    // A new launch reads the coins back: the group parsed.
+    resetSingletons();
+    data = DataCenter::getInstance();
+    data->loadData();
+    EXPECT_EQ(data->globalData().coinNum, 123456u);
+    EXPECT_EQ(data->globalData().progressValue, 0.0f);
+    EXPECT_EQ(data->getWinData().buyNums, 0.0f);
 }
