@@ -1,12 +1,10 @@
 #include "Progression.h"
 
-#include <rapidjson/ostreamwrapper.h>
-#include <rapidjson/writer.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "Format.h"
+#include "ReportJson.h"
 #include "GameSession.h"
 #include "Run.h"
 #include "game/data/DataCenter.h"
@@ -342,7 +340,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     const ProgressionConfig& c = report.config;
     const MachineConfig& m = c.machine;
     rapidjson::OStreamWrapper stream(out);
-    rapidjson::Writer<rapidjson::OStreamWrapper> w(stream);
+    ReportWriter w(stream);
     const auto u64 = [&w](const char* key, uint64_t value) {
         w.Key(key);
         w.Uint64(value);
@@ -372,25 +370,8 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     w.StartObject();
     w.Key("config");
     w.StartObject();
-    w.Key("machine");
-    if (m.catalogue) {
-        w.Int(m.levelId);
-    } else {
-        w.Null();
-    }
-    u64("reels", static_cast<uint64_t>(m.reels));
-    u64("rows", static_cast<uint64_t>(m.rows));
-    u64("lines", static_cast<uint64_t>(m.lines));
-    w.Key("casino");
-    w.Bool(m.casino);
-    u64("level", static_cast<uint64_t>(m.level));
-    u64("betIndex", static_cast<uint64_t>(m.betIndex));
+    writeMachineConfig(w, m, c.timeline);
     u64("toLevel", static_cast<uint64_t>(c.toLevel));
-    u64("startCoins", m.coins);
-    w.Key("start");
-    w.Int64(c.timeline.start);
-    w.Key("step");
-    w.Int64(c.timeline.step);
     u64("spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
     u64("players", static_cast<uint64_t>(c.players));
     u64("workers", static_cast<uint64_t>(c.workers));

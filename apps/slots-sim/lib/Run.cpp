@@ -1,8 +1,5 @@
 #include "Run.h"
 
-#include <rapidjson/ostreamwrapper.h>
-#include <rapidjson/writer.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "Format.h"
+#include "ReportJson.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/RTPManager.h"
 
@@ -220,7 +218,7 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     const RunStats& s = report.total;
     const WorkerReport& first = report.workers.front();
     rapidjson::OStreamWrapper stream(out);
-    rapidjson::Writer<rapidjson::OStreamWrapper> w(stream);
+    ReportWriter w(stream);
     const auto u64 = [&w](const char* key, uint64_t value) {
         w.Key(key);
         w.Uint64(value);
@@ -232,26 +230,9 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     w.StartObject();
     w.Key("config");
     w.StartObject();
-    w.Key("machine");
-    if (m.catalogue) {
-        w.Int(m.levelId);
-    } else {
-        w.Null();
-    }
-    u64("reels", static_cast<uint64_t>(m.reels));
-    u64("rows", static_cast<uint64_t>(m.rows));
-    u64("lines", static_cast<uint64_t>(m.lines));
-    u64("level", static_cast<uint64_t>(m.level));
-    u64("betIndex", static_cast<uint64_t>(m.betIndex));
+    writeMachineConfig(w, m, c.timeline);
     u64("bet", first.bet);
     u64("totalBet", first.stake);
-    w.Key("casino");
-    w.Bool(m.casino);
-    u64("startCoins", m.coins);
-    w.Key("start");
-    w.Int64(c.timeline.start);
-    w.Key("step");
-    w.Int64(c.timeline.step);
     u64("spins", static_cast<uint64_t>(c.timeline.spins));
     u64("workers", static_cast<uint64_t>(c.workers));
     w.Key("refill");
