@@ -23,7 +23,7 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/renderer/TextureCache.h"
 #include "engine/core/scene/Scene.h"
-#include "game/scenes/shell/AppDelegate.h"
+#include "game/app/AppDelegate.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "game/data/DataCenter.h"
-#include "game/scenes/shell/SceneManager.h"
+#include "game/app/SceneManager.h"
 #include "game/services/AnalyticsData.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/games/bonus/PokerCard.h"
+#include "game/gamble/PokerCard.h"
 #include "game/slot/GameRules.h"
 
 struct DataGlobal {

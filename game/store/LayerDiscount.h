@@ -4,7 +4,7 @@
 
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/widgets/Widget.h"
-#include "game/scenes/shell/ScreenContent.h"
+#include "game/content/ScreenContent.h"
 
 class LayerDiscount : public engine::Layer {
   public:

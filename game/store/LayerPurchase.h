@@ -7,7 +7,7 @@
 
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/widgets/Widget.h"
-#include "game/scenes/shell/ScreenContent.h"
+#include "game/content/ScreenContent.h"
 #include "game/store/PurchaseListener.h"
 
 class LayerPurchase : public engine::LayerColor {

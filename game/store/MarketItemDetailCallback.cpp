@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
-#include "game/scenes/shell/SceneManager.h"
+#include "game/app/SceneManager.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Text.h"
 #include "game/data/DataCenter.h"
-#include "game/scenes/shell/SceneTable.h"
+#include "game/app/SceneTable.h"
 #include "host/DesktopHost.h"
 #include "support/TempDir.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/core/NativeBridge.h"
 #include "game/data/DataCenter.h"
-#include "game/scenes/shell/SceneManager.h"
+#include "game/app/SceneManager.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "host/DesktopHost.h"

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/ResourceKeys.h"
-#include "game/scenes/shell/SceneTable.h"
+#include "game/app/SceneTable.h"
 
 namespace sim {
 

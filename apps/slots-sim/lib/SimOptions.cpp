@@ -5,7 +5,7 @@
 
 #include "game/data/DataCenter.h"
 #include "game/data/DataGlobal.h"
-#include "game/scenes/shell/SceneTable.h"
+#include "game/app/SceneTable.h"
 #include "game/slot/SlotController.h"
 
 namespace sim {

@@ -17,7 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
 #include "engine/core/SqliteKeyValueStore.h"
-#include "game/scenes/shell/AppDelegate.h"
+#include "game/app/AppDelegate.h"
 #include "host/DesktopHost.h"
 
 namespace slots {

@@ -15,7 +15,7 @@
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/touch/TouchDispatcher.h"
 #include "engine/core/ui/widgets/BitmapFont.h"
-#include "game/scenes/shell/AppDelegate.h"
+#include "game/app/AppDelegate.h"
 
 namespace slots {
 

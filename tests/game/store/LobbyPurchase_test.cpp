@@ -8,8 +8,8 @@
 #include "engine/core/base/Director.h"
 #include "engine/testing/SceneDriver.h"
 #include "game/data/DataCenter.h"
-#include "game/scenes/shell/AppDelegate.h"
-#include "game/scenes/shell/SceneManager.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/SceneManager.h"
 #include "game/store/PurchaseCatalogue.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "RecordingListener.h"
 #include "engine/core/NativeBridge.h"
-#include "game/scenes/shell/SceneManager.h"
+#include "game/app/SceneManager.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/MarketPurchaseCallback.h"
 #include "game/store/PurchaseCatalogue.h"

@@ -1,0 +1,238 @@
+#include "game/app/SceneManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/scene/Scene.h"
+#include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
+#include "game/app/LoadGameScene.h"
+#include "game/services/AdManager.h"
+#include "game/slot/RTPManager.h"
+#include "game/store/LayerDiscount.h"
+#include "game/store/LayerFirstPurchase.h"
+#include "game/store/LayerPurchase.h"
+#include "game/store/MarketPurchase.h"
+#include "game/store/PurchaseCatalogue.h"
+#include "game/ui/AudioManager.h"
+
+thread_local std::unique_ptr<SceneManager> SceneManager::s_pSceneManager;
+
+SceneManager* SceneManager::getInstance() {
+    if (!s_pSceneManager) {
+        s_pSceneManager = std::make_unique<SceneManager>();
+    }
+    return s_pSceneManager.get();
+}
+
+void SceneManager::destroyInstance() {
+    s_pSceneManager.reset();
+}
+
+bool SceneManager::hasInstance() {
+    return s_pSceneManager != nullptr;
+}
+
+SceneManager::~SceneManager() {
+    targetScene = nullptr;
+    // Armature files stay loaded between scenes; they go at the end.
+    engine::ArmatureDataManager::destroyInstance();
+    RTPManager::destroyInstance();
+    LevelManager::destroyInstance();
+    AudioManager::destroyInstance();
+    DataCenter::Destory();
+}
+
+void SceneManager::showLoading() {
+    LoadGameScene* loading = LoadGameScene::create(this);
+    if (!loading) {
+        engine::log("SceneManager: the loading scene could not be made");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene() || director->getNextScene()) {
+        director->replaceScene(loading);
+    } else {
+        director->runWithScene(loading);
+    }
+}
+
+void SceneManager::showLoadingGame() {
+    showLoading();
+    DataCenter* data = DataCenter::getInstance();
+    data->loadData();
+    data->loadResources();
+    loadPurchaseItem();
+    AdManager::loadAd();
+    targetSceneID = SceneTable::kLobbyPageOne;
+}
+
+void SceneManager::switchTo(int id) {
+    targetSceneID = id;
+    showLoading();
+}
+
+void SceneManager::showSelect() {
+    switchTo(DataCenter::getInstance()->getSelectLevelSceneID());
+}
+
+void SceneManager::showGame(int id) {
+    switchTo(id);
+}
+
+void SceneManager::showLuckyWheel() {
+    switchTo(SceneTable::kLuckyWheel);
+}
+
+void SceneManager::showScene(engine::Scene* scene) {
+    if (scene) {
+        engine::Director::getInstance()->replaceScene(scene);
+    }
+}
+
+bool SceneManager::onLoadGameData() {
+    engine::log("Load Game Data......");
+    const int id = targetSceneID;
+    targetScene = nullptr;
+    const SceneTable::Factory factory = SceneTable::factoryFor(id);
+    if (!factory) {
+        engine::log("SceneManager: screen %s (id %d) is not available yet", SceneTable::className(id).c_str(),
+                    id);
+        return false;
+    }
+    engine::Scene* scene = factory();
+    if (!scene) {
+        engine::log("SceneManager: screen %s (id %d) could not be built", SceneTable::className(id).c_str(),
+                    id);
+        return false;
+    }
+    targetScene = scene;
+    AudioManager::getInstance()->loadSceneAudioRes(id);
+    DataCenter::saveDataToParse();
+    return true;
+}
+
+void SceneManager::onLoadGameFailed() {}
+
+void SceneManager::onLoadGameSucceeded() {
+    showScene(targetScene.get());
+    // The director holds it from here.
+    targetScene = nullptr;
+}
+
+void SceneManager::loadPurchaseItem() {
+    MarketPurchase::loadPurchaseItem();
+}
+
+namespace {
+
+engine::Scene* runningSceneFor(const char* what) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) {
+        engine::log("SceneManager: no running scene to show %s over", what);
+    }
+    return running;
+}
+
+LayerPurchase* openStore() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    return running ? dynamic_cast<LayerPurchase*>(running->getChildByTag(SceneManager::kPurchaseLayerTag))
+                   : nullptr;
+}
+
+}  // namespace
+
+void SceneManager::showPurchase(PurchaseKinds kind) {
+    loadPurchaseItem();
+    engine::Scene* running = runningSceneFor("the store");
+    if (!running) {
+        return;
+    }
+    if (LayerPurchase* layer = LayerPurchase::create(kind)) {
+        running->addChild(layer, kPurchaseLayerZOrder, kPurchaseLayerTag);
+    }
+}
+
+void SceneManager::hidePurchase() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    engine::Node* store = running ? running->getChildByTag(kPurchaseLayerTag) : nullptr;
+    if (store) {
+        store->runAction(engine::RemoveSelf::create());
+    }
+}
+
+void SceneManager::reloadPurchaseItem() {
+    if (LayerPurchase* store = openStore()) {
+        store->reloadPurchaseItem();
+    }
+}
+
+void SceneManager::showFirstPurchase() {
+    if (DataCenter::getInstance()->getWinData().buyTimes > 0) {
+        return;
+    }
+    MarketPurchase::checkPurchaseItem(purchase_catalogue::kFirstPurchaseId);
+    engine::Scene* running = runningSceneFor("the first-purchase offer");
+    if (!running) {
+        return;
+    }
+    if (LayerFirstPurchase* layer = LayerFirstPurchase::create()) {
+        running->addChild(layer);
+    }
+}
+
+void SceneManager::showOtherDiscount(int id) {
+    const DataWin win = DataCenter::getInstance()->getWinData();
+    if ((id == purchase_catalogue::kDiscount9_99Id && win.buy9_99times > 0) ||
+        (id == purchase_catalogue::kDiscount19_99Id && win.buy19_99times > 0)) {
+        return;
+    }
+    engine::Scene* running = runningSceneFor("the discount offer");
+    if (!running) {
+        return;
+    }
+    if (LayerDiscount* layer = LayerDiscount::create()) {
+        discountItemID = id;
+        layer->setItemID(id);
+        running->addChild(layer);
+    }
+}
+
+void SceneManager::showOtherDiscount() {
+    showOtherDiscount(discountItemID);
+}
+
+void SceneManager::showDiscount() {
+    if (isDiscountShown) {
+        return;
+    }
+    isDiscountShown = true;
+    const int level = DataCenter::getInstance()->getGlobalData().starNum;
+    if (level <= 9) {
+        showFirstPurchase();
+    } else if (level <= 19) {
+        if (engine::lrand48() % 2 == 0) {
+            showOtherDiscount(purchase_catalogue::kDiscount9_99Id);
+        } else {
+            showFirstPurchase();
+        }
+    } else {
+        switch (engine::lrand48() % 3) {
+            case 0:
+                showFirstPurchase();
+                break;
+            case 1:
+                showOtherDiscount(purchase_catalogue::kDiscount9_99Id);
+                break;
+            default:
+                showOtherDiscount(purchase_catalogue::kDiscount19_99Id);
+                break;
+        }
+    }
+}
+
+void SceneManager::showDailyBonus() {
+    engine::log("SceneManager: the daily bonus is not available yet");
+}

@@ -1,0 +1,92 @@
+// Every change of scene goes through here: the loading scene replaces the running one, the
+// target scene is built while the loading scene is visible, its sound set is loaded, the
+// remote backup is sent, and the target replaces the loading scene. The store, offer and
+// daily-bonus popups over the running scene arrive with their screens (marked below).
+#pragma once
+
+#include <memory>
+
+#include "engine/core/base/Ref.h"
+#include "engine/core/scene/Scene.h"
+#include "game/app/LoadGameListener.h"
+#include "game/app/SceneTable.h"
+#include "game/store/PurchaseListener.h"
+
+class SceneManager : public LoadGameListener {
+  public:
+    // The singleton of this thread, created on first call.
+    static SceneManager* getInstance();
+    // Application end: destroys the singleton (see the destructor); the next getInstance
+    // makes a new one.
+    static void destroyInstance();
+    static bool hasInstance();
+
+    SceneManager() = default;
+    // Releases, in this order, the armature data cache, the stock-pool manager, the level
+    // manager, the audio manager and the data center (which sends the remote backup first).
+    ~SceneManager() override;
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // A new loading scene replaces the running scene (or starts the engine with it).
+    void showLoading();
+    // First launch: the loading scene, then the player's data, the catalogue, the store's
+    // product list and an interstitial preload, with lobby page one as the target.
+    void showLoadingGame();
+    // Back to the lobby page last shown (the data center's selectLevelSceneID).
+    void showSelect();
+    void showGame(int id);
+    void showLuckyWheel();
+    // Replaces the running scene with `scene`; nothing for nullptr.
+    void showScene(engine::Scene* scene);
+
+    // Builds the target scene, loads its sound set and sends the remote backup. False, with
+    // a log line naming it, when the target's screen is not available, so the running
+    // scene stays.
+    bool onLoadGameData() override;
+    void onLoadGameFailed() override;
+    void onLoadGameSucceeded() override;
+
+    // --- Added by the store and daily-bonus screens: showPurchase(PurchaseKinds),
+    // hidePurchase(), reloadPurchaseItem(), showFirstPurchase(), showOtherDiscount(int),
+    // showOtherDiscount(), showDiscount(), showDailyBonus(). They use the fields
+    // isDiscountShown and discountItemID below and the store layer's tag.
+    static constexpr int kPurchaseLayerTag = 1000;
+    static constexpr int kPurchaseLayerZOrder = 100;
+
+    // Fresh product details, then the store on the page of kind over the running scene.
+    void showPurchase(PurchaseKinds kind);
+    // Removes an open store after the current callback returns; nothing when none is open.
+    void hidePurchase();
+    // An open store rewrites its rows from the product details.
+    void reloadPurchaseItem();
+    // The first-purchase offer, unless the player has bought anything before.
+    void showFirstPurchase();
+    // The discount offer with that offer id, unless that discount was bought before.
+    void showOtherDiscount(int id);
+    // The discount last shown.
+    void showOtherDiscount();
+    // At most once a run: an offer chosen by the player's level.
+    void showDiscount();
+    // The daily or welcome-back bonus over the running scene. Until the daily-bonus screens
+    // exist it only says so; they replace the body with their decision rule.
+    void showDailyBonus();
+
+    int getTargetSceneID() const { return targetSceneID; }
+    engine::Scene* getTargetScene() const { return targetScene.get(); }
+
+  private:
+    // The store's product list, loaded at start and before the store opens.
+    static void loadPurchaseItem();
+    // The loading scene with `id` as the scene that follows it.
+    void switchTo(int id);
+
+    static thread_local std::unique_ptr<SceneManager> s_pSceneManager;
+
+    // Held from its build until the director has it, so the scene outlives the frame.
+    engine::RefPtr<engine::Scene> targetScene;
+    // A bare showLoading() leads to the lobby rather than to machine 0.
+    int targetSceneID = SceneTable::kLobbyPageOne;
+    bool isDiscountShown = false;
+    int discountItemID = 0;
+};

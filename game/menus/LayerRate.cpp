@@ -1,0 +1,72 @@
+#include "game/menus/LayerRate.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/widgets/Helper.h"
+#include "game/lobby/LobbyHostCallbacks.h"
+#include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
+
+using engine::ui::Widget;
+
+UICallbackListener* LayerRate::plistener = nullptr;
+
+namespace {
+
+constexpr const char* kPanel = "Panel_rate_menu";
+constexpr const char* kClose = "Button_close";
+constexpr const char* kYes = "Button_yes";
+constexpr const char* kNo = "Button_no";
+
+Widget* find(Widget* root, const char* name) {
+    return widget_binding::seek(root, name, "LayerRate", LayerRate::kLayoutFile);
+}
+
+}  // namespace
+
+bool LayerRate::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    root = widget_binding::loadCentred(this, kLayoutFile);
+    if (!root) {
+        return true;
+    }
+    if (Widget* panel = find(root, kPanel)) {
+        Tools::adjustByFrameSize(panel);
+        // Modal: the screen below hears nothing while the prompt is up.
+        panel->setTouchEnabled(true);
+        Tools::playMenuAnimationByNode(panel);
+    }
+    widget_binding::onTouchEnded(find(root, kYes), [this] { btnYesCallback(); });
+    widget_binding::onTouchEnded(find(root, kNo), [this] { btnCloseCallback(); });
+    widget_binding::onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
+    return true;
+}
+
+void LayerRate::btnYesCallback() {
+    LobbyHostCallbacks::rateGame();
+    btnCloseCallback();
+}
+
+void LayerRate::btnCloseCallback() {
+    if (closing) {
+        return;
+    }
+    closing = true;
+    // Removed after the touch callback returns.
+    runAction(engine::RemoveSelf::create());
+}
+
+ScreenContent LayerRate::screenContent() {
+    const std::string panel = kPanel;
+    return {"LayerRate",
+            {{kLayoutFile,
+              {{kPanel, "Panel"},
+               {panel + "/" + kClose, "Button"},
+               {panel + "/" + kYes, "Button"},
+               {panel + "/" + kNo, "Button"}}}},
+            {}};
+}
