@@ -4,25 +4,56 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
+#include "game/menus/LayerMenu.h"
+#include "game/menus/LayerNewSlot.h"
+#include "game/menus/LayerRate.h"
+#include "game/ui/Tools.h"
 
 namespace {
 
 using Factories = std::map<std::string, PopupTable::Factory>;
+using FactoriesWithArgument = std::map<std::string, PopupTable::FactoryWithArgument>;
 
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
-    (void)factories;
+    // The shell's menus, opened over the slot scenes.
+    factories["LayerMenu"] = [] { return LayerMenu::create(); };
+    factories["LayerRate"] = [] { return LayerRate::create(); };
+}
+
+// Layers that open with a number, e.g. the machine a new-machine layer announces.
+void installPopupsWithArgument(FactoriesWithArgument& factories) {
+    factories["LayerNewSlot"] = [](int machine) -> engine::Node* {
+        LayerNewSlot* layer = LayerNewSlot::create();
+        if (layer) {
+            layer->setResourceID(machine);
+            Tools::playMenuAnimationByNode(layer->getLayout());
+        }
+        return layer;
+    };
+}
+
+struct Tables {
+    Factories plain;
+    FactoriesWithArgument withArgument;
+};
+
+Tables installed() {
+    Tables tables;
+    installPopups(tables.plain);
+    installPopupsWithArgument(tables.withArgument);
+    return tables;
 }
 
 // Per thread, like the other singletons of the game.
-Factories& factories() {
-    thread_local Factories table = [] {
-        Factories installed;
-        installPopups(installed);
-        return installed;
-    }();
+Tables& tables() {
+    thread_local Tables table = installed();
     return table;
+}
+
+Factories& factories() {
+    return tables().plain;
 }
 
 }  // namespace
@@ -40,9 +71,23 @@ engine::Node* PopupTable::create(const std::string& className) {
     return layer;
 }
 
+engine::Node* PopupTable::create(const std::string& className, int argument) {
+    const auto it = tables().withArgument.find(className);
+    if (it == tables().withArgument.end() || !it->second) {
+        return create(className);
+    }
+    engine::Node* layer = it->second(argument);
+    if (!layer) {
+        engine::log("PopupTable: %s could not be built", className.c_str());
+    }
+    return layer;
+}
+
 bool PopupTable::isAvailable(const std::string& className) {
     const auto it = factories().find(className);
-    return it != factories().end() && it->second;
+    const auto withArgument = tables().withArgument.find(className);
+    return (it != factories().end() && it->second) ||
+           (withArgument != tables().withArgument.end() && withArgument->second);
 }
 
 void PopupTable::setFactory(const std::string& className, Factory factory) {
@@ -53,8 +98,14 @@ void PopupTable::setFactory(const std::string& className, Factory factory) {
     }
 }
 
+void PopupTable::setFactoryWithArgument(const std::string& className, FactoryWithArgument factory) {
+    if (factory) {
+        tables().withArgument[className] = std::move(factory);
+    } else {
+        tables().withArgument.erase(className);
+    }
+}
+
 void PopupTable::reset() {
-    Factories installed;
-    installPopups(installed);
-    factories() = std::move(installed);
+    tables() = installed();
 }

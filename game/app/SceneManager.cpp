@@ -71,6 +71,7 @@ void SceneManager::showLoadingGame() {
 
 void SceneManager::switchTo(int id) {
     targetSceneID = id;
+    returnSceneID = shownSceneID;
     showLoading();
 }
 
@@ -96,6 +97,10 @@ bool SceneManager::onLoadGameData() {
     engine::log("Load Game Data......");
     const int id = targetSceneID;
     targetScene = nullptr;
+    DataCenter* data = DataCenter::getInstance();
+    if (data->getResourceMap().count(id) != 0) {
+        data->setLevelID(id);
+    }
     const SceneTable::Factory factory = SceneTable::factoryFor(id);
     if (!factory) {
         engine::log("SceneManager: screen %s (id %d) is not available yet", SceneTable::className(id).c_str(),
@@ -114,9 +119,21 @@ bool SceneManager::onLoadGameData() {
     return true;
 }
 
-void SceneManager::onLoadGameFailed() {}
+void SceneManager::onLoadGameFailed() {
+    const int back = returnSceneID;
+    returnSceneID = -1;
+    if (back < 0 || back == targetSceneID) {
+        return;
+    }
+    targetSceneID = back;
+    if (onLoadGameData()) {
+        onLoadGameSucceeded();
+    }
+}
 
 void SceneManager::onLoadGameSucceeded() {
+    shownSceneID = targetSceneID;
+    returnSceneID = -1;
     showScene(targetScene.get());
     // The director holds it from here.
     targetScene = nullptr;

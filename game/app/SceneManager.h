@@ -41,9 +41,13 @@ class SceneManager : public LoadGameListener {
     void showScene(engine::Scene* scene);
 
     // Builds the target scene, loads its sound set and sends the remote backup. False, with
-    // a log line naming it, when the target's screen is not available, so the running
-    // scene stays.
+    // a log line naming it, when the target's screen is not available or could not be built
+    // (no factory, a missing layout, a failed init). A machine id makes that machine the
+    // data center's current one before its scene is built.
     bool onLoadGameData() override;
+    // The target could not be built: the player goes back to the scene they left instead of
+    // staying on the loading scene (on the first launch there is none, and the loading scene
+    // stays with its log line).
     void onLoadGameFailed() override;
     void onLoadGameSucceeded() override;
 
@@ -73,6 +77,8 @@ class SceneManager : public LoadGameListener {
     void showDailyBonus();
 
     int getTargetSceneID() const { return targetSceneID; }
+    // The id of the scene last shown through the manager; -1 before the first.
+    int getShownSceneID() const { return shownSceneID; }
     engine::Scene* getTargetScene() const { return targetScene.get(); }
 
   private:
@@ -89,4 +95,7 @@ class SceneManager : public LoadGameListener {
     int targetSceneID = SceneTable::kLobbyPageOne;
     bool isDiscountShown = false;
     int discountItemID = 0;
+    // The scene on screen and, during a switch, the one the player left (-1: none).
+    int shownSceneID = -1;
+    int returnSceneID = -1;
 };

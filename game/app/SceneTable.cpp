@@ -7,6 +7,7 @@
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
+#include "game/machine/SlotUISceneLevels.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ void installGameScenes(Factories& factories) {
     factories.named[SceneTable::kLobbyPageOne] = [] { return SelectLevelSceneOne::createScene(); };
     factories.named[SceneTable::kLobbyPageTwo] = [] { return SelectLevelSceneTwo::createScene(); };
     factories.named[SceneTable::kLobbyPageThree] = [] { return SelectLevelSceneThree::createScene(); };
+    factories.genericMachine = [] { return SlotUISceneLevels::create(); };
+    // Until the themed scenes exist, every themed machine and the casino play on the generic
+    // scene (the casino at the normal bet scale), so that every machine of the catalogue opens.
+    for (int id : {0, 1, 2, 4, 6, 7, 8, SceneTable::kCasino}) {
+        factories.named[id] = factories.genericMachine;
+    }
 }
 
 // Per thread, like the other singletons of the game.

@@ -1,0 +1,1318 @@
+#include "game/machine/SlotUIScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ActionInterval.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/base/NotificationCenter.h"
+#include "engine/core/scene/ProgressTimer.h"
+#include "engine/core/scene/Sprite.h"
+#include "engine/core/scene/SpriteFrame.h"
+#include "engine/core/ui/armature/Armature.h"
+#include "engine/core/ui/armature/ArmatureAnimation.h"
+#include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/sprites/SpriteFrameCache.h"
+#include "engine/core/ui/widgets/Button.h"
+#include "engine/core/ui/widgets/ImageView.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/app/PopupTable.h"
+#include "game/app/SceneManager.h"
+#include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
+#include "game/machine/SlotMachine.h"
+#include "game/services/AdManager.h"
+#include "game/services/AnalyticsData.h"
+#include "game/slot/RTPManager.h"
+#include "game/slot/SlotController.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/Tools.h"
+#include "game/ui/ToolsEffect.h"
+#include "game/ui/ToolsFont.h"
+#include "game/ui/WidgetBinding.h"
+
+using engine::Vec2;
+using engine::ui::TextBMFont;
+using engine::ui::Widget;
+
+namespace {
+
+// Widget paths of a machine layout.
+constexpr const char* kPanelTop = "Panel_top";
+constexpr const char* kCoinLabel = "Panel_coin/BitmapLabel_coin_num";
+constexpr const char* kCoinBuy = "Panel_coin/Button_buy";
+constexpr const char* kGemLabel = "Panel_gem/BitmapLabel_gem_num";
+constexpr const char* kGemBuy = "Panel_gem/Button_buy";
+constexpr const char* kHome = "Panel_top/Button_home";
+constexpr const char* kSetting = "Panel_top/Button_setting";
+constexpr const char* kBackground = "Image_bg";
+constexpr const char* kDoubleWin = "Panel_Bottom/Button_doubleWin";
+constexpr const char* kSpin = "Panel_right/Button_spin";
+constexpr const char* kRightBuy = "Panel_right/Button_buy";
+constexpr const char* kAuto = "Panel_right/Button_auto";
+constexpr const char* kWinLabel = "Panel_center/BitmapLabel_win_num";
+constexpr const char* kTotalBetLabel = "Panel_center/BitmapLabel_totalbet_num";
+constexpr const char* kMinus = "Panel_center/Button_minus";
+constexpr const char* kAdd = "Panel_center/Button_add";
+constexpr const char* kExpBg = "Panel_exp_bg/Image_exp_bg";
+constexpr const char* kLevelLabel = "Panel_exp_bg/level_num";
+constexpr const char* kPaytable = "Panel_star/Button_paytable";
+constexpr const char* kExpStart = "Image_exp_bg/Image_exp_start";
+constexpr const char* kExpEnd = "Image_exp_bg/Image_exp_end";
+constexpr const char* kExpStar = "Image_exp_bg/Image_exp_star";
+constexpr const char* kRemind = "BitmapLabel_remind";
+constexpr const char* kRoll = "Panel_roll";
+constexpr const char* kRollSym = "Panel_roll/Panel_roll_sym";
+
+constexpr const char* kLongPressKey = "SlotUIScene::longPress";
+constexpr const char* kFeatureLabelFont = "common/newfonts/snowFont_30.fnt";
+constexpr const char* kFreeSpinConFont = "common/newfonts/popFont_45.fnt";
+constexpr const char* kBonusConFont = "common/newfonts/popFont_40.fnt";
+constexpr const char* kPopupLabelFont = "common/newfonts/popFont_40.fnt";
+constexpr const char* kCongratulations = "CONGRATULATIONS!";
+
+// Bonus layers and popups over the scene, by class name.
+constexpr const char* kDoubleWinLayer = "LayerDoubleWin";
+constexpr const char* kPaytableLayer = "LayerPaytable";
+constexpr const char* kMenuLayer = "LayerMenu";
+constexpr const char* kRateLayer = "LayerRate";
+constexpr const char* kNewSlotLayer = "LayerNewSlot";
+constexpr const char* kWatchVideoLayer = "LayerWatchVideo";
+constexpr int kPaytableZOrder = 50;
+
+std::string formatted(const char* format, int value) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+DataCenter* data() {
+    return DataCenter::getInstance();
+}
+
+DataGlobal& player() {
+    return DataCenter::getInstance()->globalData();
+}
+
+uint32_t nonNegative(long long value) {
+    return value > 0 ? static_cast<uint32_t>(std::min<long long>(value, UINT32_MAX)) : 0u;
+}
+
+}  // namespace
+
+SlotUIScene::~SlotUIScene() {
+    if (SlotController::plistener == this) {
+        SlotController::plistener = nullptr;
+    }
+    data()->forgetPurchaseListener(this);
+}
+
+bool SlotUIScene::init() {
+    if (!engine::Scene::init()) {
+        return false;
+    }
+    DataCenter* center = data();
+    const int id = center->getLevelID();
+    if (center->getResourceMap().count(id) == 0) {
+        engine::log("SlotUIScene: machine %d is not in the catalogue", id);
+        return false;
+    }
+    const std::string file = center->getResource(id).getUiName();
+    if (file.empty() || !engine::FileUtils::getInstance()->isFileExist(file)) {
+        engine::log("SlotUIScene: the layout \"%s\" of machine %d is not in the resource folder", file.c_str(), id);
+        return false;
+    }
+    return true;
+}
+
+void SlotUIScene::onEnter() {
+    engine::Scene::onEnter();
+    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
+    centre->addObserver(this, [this](engine::Ref* sender) { spinOperation(sender); }, kAutoSpinNotification);
+    centre->addObserver(this, [this](engine::Ref* sender) { showBonusWinAnim(sender); }, kBonusEndNotification);
+    centre->addObserver(this, [this](engine::Ref* sender) { showAddExpAnim(sender); }, kAddExpNotification);
+    centre->addObserver(this, [this](engine::Ref* sender) { delRandomBonusBtn(sender); },
+                        kDelRandomBonusNotification);
+    centre->addObserver(this, [this](engine::Ref*) { refreshCoinAndGem(); }, kRefreshCoinGemNotification);
+    logEventToFlurry(0);
+    if (!rootLayer) {
+        initSlotUIScene();
+    }
+}
+
+void SlotUIScene::onExit() {
+    engine::Scene::onExit();
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    unscheduleAllCallbacks();
+    stopAllActions();
+    DataCenter::saveDataToParse();
+    data()->forgetPurchaseListener(this);
+    if (SlotController::plistener == this) {
+        SlotController::plistener = nullptr;
+    }
+    // What was built on enter goes; the next enter builds it again.
+    if (rootLayer) {
+        rootLayer->removeFromParent();
+    }
+    for (engine::Node* node : {static_cast<engine::Node*>(popupAnim), static_cast<engine::Node*>(featureAnim),
+                               static_cast<engine::Node*>(randomBonusButton), bonusLayer}) {
+        if (node) {
+            node->removeFromParent();
+        }
+    }
+    rootLayer = nullptr;
+    layout = nullptr;
+    slotMachine = nullptr;
+    coinLabel = gemLabel = winLabel = totalBetLabel = levelLabel = remindLabel = nullptr;
+    spinButton = autoButton = doubleWinButton = betPlusButton = betMinusButton = rollPanel = expBarBg = nullptr;
+    expBar = nullptr;
+    popupAnim = featureAnim = nullptr;
+    randomBonusButton = nullptr;
+    bonusLayer = nullptr;
+    finishedBonusLayer = nullptr;
+    popupResourcesLoaded = 0;
+    logEventToFlurry(1);
+    engine::ui::LayoutReader::destroyInstance();
+}
+
+Widget* SlotUIScene::seek(const std::string& path) const {
+    return widget_binding::seek(layout, path, "SlotUIScene", data()->getResource().getUiName());
+}
+
+void SlotUIScene::emit(SlotSceneEvent::Kind kind, long long amount) {
+    if (eventObserver) {
+        eventObserver({kind, data()->getSpinMode(), amount});
+    }
+}
+
+void SlotUIScene::playEffect(const char* name) {
+    AudioManager::getInstance()->playEffectMusic(name);
+}
+
+void SlotUIScene::playEffectAfter(const char* name, float delay) {
+    const std::string sound = name;
+    runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([sound] {
+                                           AudioManager::getInstance()->playEffectMusic(sound);
+                                       })));
+}
+
+// ---------------------------------------------------------------- building
+
+bool SlotUIScene::initSlotUIScene() {
+    rootLayer = engine::Layer::create();
+    rootLayer->scheduleUpdate();
+    addChild(rootLayer);
+    const Resource& resource = data()->getResource();
+    layout = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(resource.getUiName());
+    if (!layout) {
+        // The reader said why; init() already refused a missing file, so this is a broken one.
+        return false;
+    }
+    if (Widget* background = seek(kBackground)) {
+        decorateBackground(background);
+    }
+    rootLayer->addChild(layout);
+    initLevelData(resource);
+    initBottom();
+    initSlotMachine();
+    initRemindLabel();
+    playThemeMusic();
+    initAnimation();
+    return true;
+}
+
+void SlotUIScene::initLevelData(const Resource& resource) {
+    DataCenter* center = data();
+    DataGlobal& g = player();
+    g.starNum = std::max(g.starNum, 1);
+    coinsShown = g.coinNum;
+    g.gemNum = std::max(g.gemNum, 0);
+    g.maxLineNum = g.lineNum = resource.getLevelLineCount();
+    center->setReelsNum(resource.getLineCount());
+    int bet = center->getBetNum(g.curBetIndex);
+    if (bet < 1) {
+        g.curBetIndex = 0;
+        bet = center->getBetNum(0);
+    }
+    g.betNum = bet;
+    g.totalBetNum = bet * 100;
+    center->saveGAMEData();
+    center->setSpinMode(0);
+    center->setFreeSpinNum(0);
+    LevelManager::getInstance()->computerExp(1);
+    AdManager::loadAd();
+}
+
+void SlotUIScene::initTop() {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    if (Widget* top = seek(kPanelTop)) {
+        top->setPosition(0.0f, visible.height - top->getContentSize().height);
+    }
+    coinLabel = dynamic_cast<TextBMFont*>(seek(kCoinLabel));
+    gemLabel = dynamic_cast<TextBMFont*>(seek(kGemLabel));
+    widget_binding::onTouchEnded(seek(kCoinBuy), [this] { btnBuyCallback(PURCHASE_COIN); });
+    widget_binding::onTouchEnded(seek(kGemBuy), [this] { btnBuyCallback(PURCHASE_GEM); });
+    widget_binding::onTouchEnded(seek(kHome), [this] { btnBackCallback(); });
+    widget_binding::onTouchEnded(seek(kSetting), [this] { btnSettingCallback(); });
+    ToolsFont::showFontNum(coinLabel, player().coinNum, NUM_TYPE_BAR_COIN);
+    ToolsFont::showFontNum(gemLabel, static_cast<uint32_t>(player().gemNum), NUM_TYPE_GEM);
+}
+
+void SlotUIScene::initBottom() {
+    initTop();
+    doubleWinButton = seek(kDoubleWin);
+    if (doubleWinButton) {
+        doubleWinButton->setVisible(false);
+    }
+    widget_binding::onTouchEnded(doubleWinButton, [this] { btnDoubleWinCallback(); });
+    spinButton = seek(kSpin);
+    if (spinButton) {
+        spinButton->setTouchEnabled(true);
+        spinButton->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType type) {
+            using engine::ui::TouchEventType;
+            if (type == TouchEventType::BEGAN) {
+                if (!spinBusy && data()->getSpinMode() == 0) {
+                    longPressPending = true;
+                    scheduleOnce([this](float dt) { btnSpinLongPressCallBack(dt); }, kLongPressSeconds,
+                                 kLongPressKey);
+                }
+            } else if (type == TouchEventType::ENDED || type == TouchEventType::CANCELED) {
+                if (longPressPending) {
+                    longPressPending = false;
+                    unschedule(kLongPressKey);
+                }
+                if (type == TouchEventType::ENDED && !spinBusy && !data()->getIsNumRollingFlag()) {
+                    spinOperation(this);
+                }
+            }
+        });
+    }
+    widget_binding::onTouchEnded(seek(kRightBuy), [this] { btnBuyCallback(PURCHASE_COIN); });
+    autoButton = seek(kAuto);
+    if (autoButton) {
+        autoButton->setVisible(false);
+    }
+    widget_binding::onTouchEnded(autoButton, [this] { btnAutoSpinCallback(); });
+    winLabel = dynamic_cast<TextBMFont*>(seek(kWinLabel));
+    totalBetLabel = dynamic_cast<TextBMFont*>(seek(kTotalBetLabel));
+    // This scene raises the bet with "Button_minus" and lowers it with "Button_add"; the
+    // casino binds them the other way round.
+    betPlusButton = seek(kMinus);
+    betMinusButton = seek(kAdd);
+    widget_binding::onTouchEnded(betPlusButton, [this] { btnBetPlusCallback(); });
+    widget_binding::onTouchEnded(betMinusButton, [this] { btnBetMinusCallback(); });
+    widget_binding::onTouchEnded(seek(kPaytable), [this] { btnPaytableCallback(); });
+    levelLabel = dynamic_cast<TextBMFont*>(seek(kLevelLabel));
+    ToolsFont::showFontNum(levelLabel, static_cast<uint32_t>(player().starNum), NUM_TYPE_PLAIN);
+    ToolsFont::showFontNum(winLabel, 0, NUM_TYPE_WIN);
+
+    // The experience bar: a bar timer over its background, growing from the left.
+    expBarBg = seek(kExpBg);
+    if (expBarBg) {
+        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kProgressFrame);
+        engine::Sprite* picture =
+            frame ? engine::Sprite::createWithSpriteFrame(frame) : engine::Sprite::create(kProgressFrame);
+        expBar = engine::ProgressTimer::create(picture);
+        expBar->setType(engine::ProgressTimer::Type::BAR);
+        expBar->setMidpoint(Vec2(0.0f, 0.5f));
+        expBar->setBarChangeRate(Vec2(1.0f, 0.0f));
+        expBar->setPosition(expBarBg->getPosition() - Vec2(2.0f, 2.0f));
+        expBar->setPercentage(player().progressValue);
+        expBarBg->addChild(expBar);
+        if (Widget* star = seek(kExpStar)) {
+            star->setVisible(false);
+            star->setLocalZOrder(2);
+        }
+    }
+    refreshTotalBet();
+}
+
+void SlotUIScene::initSlotMachine() {
+    rollPanel = seek(kRoll);
+    if (rollPanel) {
+        Tools::adjustByFrameSize(rollPanel);
+    }
+    Widget* symbols = seek(kRollSym);
+    slotMachine = SlotMachine::create();
+    if (!slotMachine) {
+        engine::log("SlotUIScene: the reels of machine %d could not be built", data()->getLevelID());
+        return;
+    }
+    slotMachine->setAnchorPoint(Vec2(0.0f, 0.0f));
+    slotMachine->setPosition(87.0f, 80.0f);
+    slotMachine->setRemindTarget([this](const std::string& text) { setRemindLabel(text); });
+    (symbols ? static_cast<engine::Node*>(symbols) : static_cast<engine::Node*>(rootLayer))->addChild(slotMachine);
+    SlotController::plistener = this;
+}
+
+void SlotUIScene::initRemindLabel() {
+    remindLabel = dynamic_cast<TextBMFont*>(seek(kRemind));
+    if (remindLabel) {
+        remindLabel->setVisible(false);
+    }
+}
+
+void SlotUIScene::initAnimation() {
+    engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
+    for (const char* file : {kPopupAnimFile, kFeatureAnimFile}) {
+        if (armatures->isArmatureFileLoaded(file)) {
+            // Loaded by an earlier visit: nothing to wait for.
+            if (++popupResourcesLoaded == 2) {
+                initPopAnimation();
+            }
+            continue;
+        }
+        engine::RefPtr<SlotUIScene> self(this);
+        armatures->addArmatureFileInfoAsync(file, [self](float progress) {
+            engine::log("---float =%f", static_cast<double>(progress));
+            // A scene left before its files arrived builds nothing.
+            if (!self->rootLayer) {
+                return;
+            }
+            if (++self->popupResourcesLoaded == 2) {
+                self->initPopAnimation();
+            }
+        });
+    }
+}
+
+void SlotUIScene::initPopAnimation() {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    popupAnim = engine::Armature::create("PopupAnim");
+    popupAnim->setPosition(origin + Vec2(visible.width * 0.5f, visible.height * 0.5f));
+    addChild(popupAnim, kPopupZOrder);
+    popupAnim->getAnimation()->setMovementEventCallFunc(
+        [this](engine::Armature*, engine::MovementEventType type, const std::string& movement) {
+            onPopupMovement(static_cast<int>(type), movement);
+        });
+    popupAnim->getAnimation()->setFrameEventCallFunc(
+        [this](engine::Bone*, const std::string& event, int, int) { onPopupFrameEvent(event); });
+    auto bind = [this](const char* bone) -> TextBMFont* {
+        TextBMFont* label = TextBMFont::create("", kPopupLabelFont);
+        label->setVisible(false);
+        if (engine::Bone* target = popupAnim->getBone(bone)) {
+            target->addDisplay(label, 0);
+            target->changeDisplayWithIndex(0, true);
+        } else {
+            engine::log("SlotUIScene: \"%s\" has no bone \"%s\"", kPopupAnimFile, bone);
+        }
+        return label;
+    };
+    levelNumLabel = bind("effect_level_font_num");
+    maxBetLabel = bind("effect_level_higher_max_bet");
+    awardLabel = bind("effect_level_award_credits");
+    popupAnim->setVisible(false);
+}
+
+// ---------------------------------------------------------------- the spin cycle
+
+void SlotUIScene::spinOperation(engine::Ref*) {
+    if (!slotMachine) {
+        return;
+    }
+    // An automatic spin asked for while the reels still run (a presentation that ended under
+    // an announcement) would take a free spin or a stake for nothing: the running spin goes on.
+    if (slotMachine->getIsSpinning()) {
+        return;
+    }
+    switch (data()->getSpinMode()) {
+        case 0:
+        case 1:
+            normalSpin();
+            break;
+        case 2:
+            freeSpin();
+            break;
+        default:
+            break;
+    }
+    playEffect("spin_click");
+}
+
+void SlotUIScene::normalSpin() {
+    spinCounter += 1;
+    if (spinCounter > kSpinsPerAd) {
+        spinCounter = 0;
+        AdManager::showAd();
+    }
+    DataGlobal& g = player();
+    if (g.totalBetNum < 0 || g.coinNum < static_cast<uint32_t>(g.totalBetNum)) {
+        emit(SlotSceneEvent::StoreOpened, g.totalBetNum);
+        data()->justBuy(this, PURCHASE_COIN);
+        return;
+    }
+    cosumeCoin();
+    resetWinNum();
+    slotMachine->spin();
+    spinBusy = true;
+    enableBottomBtn(false);
+    if (doubleWinButton) {
+        doubleWinButton->setVisible(false);
+    }
+    data()->addTimesToMissionTable(0);
+    addProgress(0);
+}
+
+void SlotUIScene::freeSpin() {
+    DataCenter* center = data();
+    if (center->getFreeSpinNum() > 0) {
+        slotMachine->stopAllActions();
+        center->setFreeSpinNum(center->getFreeSpinNum() - 1);
+        slotMachine->spin();
+        spinBusy = true;
+        enableBottomBtn(false);
+        if (doubleWinButton) {
+            doubleWinButton->setVisible(false);
+        }
+        addProgress(0);
+        return;
+    }
+    spinBusy = true;
+    createFeatureAnim(false);
+    playFeature("freespin_end_anim");
+    playEffect("applaud");
+}
+
+void SlotUIScene::cosumeCoin() {
+    DataGlobal& g = player();
+    coinsShown = g.coinNum;
+    const uint32_t stake = static_cast<uint32_t>(std::max(g.totalBetNum, 0));
+    // A stake equal to the balance is taken too and leaves 0.
+    g.coinNum = stake < g.coinNum ? g.coinNum - stake : 0;
+    data()->saveYBData();
+    ToolsFont::showFontNum(coinLabel, g.coinNum, NUM_TYPE_BAR_COIN);
+    RTPManager::getInstance()->computeKucun(7, stake);
+    emit(SlotSceneEvent::Stake, stake);
+}
+
+void SlotUIScene::resetWinNum() {
+    winNum = 0;
+    player().curWinNum = 0;
+    if (winLabel) {
+        ToolsFont::stopNumRolling(winLabel);
+        ToolsFont::showFontNum(winLabel, 0, NUM_TYPE_WIN);
+    }
+}
+
+void SlotUIScene::refreshWinData() {
+    DataCenter* center = data();
+    const int win = std::max(player().curWinNum, 0);
+    if (winLabel) {
+        ToolsFont::addFontNum(winLabel, nonNegative(winNum), nonNegative(static_cast<long long>(winNum) + win), 0.5f,
+                              NUM_TYPE_WIN);
+    }
+    winNum += win;
+    center->setFspWinNum(winNum);
+    player().curWinNum = winNum;
+}
+
+void SlotUIScene::refreshCoinAndGemData() {
+    winNum = player().curWinNum;
+    if (winLabel) {
+        ToolsFont::addFontNum(winLabel, 0, nonNegative(winNum), 0.5f, NUM_TYPE_WIN);
+    }
+    refreshCoinAndGem();
+}
+
+void SlotUIScene::refreshCoinAndGem() {
+    refreshCoin();
+    ToolsFont::showFontNum(gemLabel, nonNegative(player().gemNum), NUM_TYPE_GEM);
+}
+
+void SlotUIScene::refreshCoin() {
+    const uint32_t coins = player().coinNum;
+    if (coinLabel) {
+        if (coinsShown < coins) {
+            ToolsFont::addFontNum(coinLabel, coinsShown, coins, 0.5f, NUM_TYPE_BAR_COIN);
+        } else {
+            ToolsFont::showFontNum(coinLabel, coins, NUM_TYPE_BAR_COIN);
+        }
+    }
+    coinsShown = coins;
+}
+
+void SlotUIScene::onRefreshSlotUIScene() {
+    refreshCoinAndGemData();
+}
+
+void SlotUIScene::buySuccess() {
+    refreshCoinAndGemData();
+}
+
+void SlotUIScene::btnSpinLongPressCallBack(float) {
+    longPressPending = false;
+    if (spinBusy || data()->getSpinMode() != 0) {
+        return;
+    }
+    if (autoButton) {
+        autoButton->setVisible(true);
+    }
+    if (spinButton) {
+        spinButton->setVisible(false);
+    }
+    data()->setSpinMode(1);
+    playEffect("auto_spin_active");
+}
+
+void SlotUIScene::btnAutoSpinCallback() {
+    if (autoButton) {
+        autoButton->setVisible(false);
+    }
+    if (spinButton) {
+        spinButton->setVisible(true);
+    }
+    data()->setSpinMode(0);
+    enableBottomBtn(true);
+}
+
+// ---------------------------------------------------------------- settlement
+
+void SlotUIScene::showDoubleWin() {
+    if (doubleWinButton) {
+        doubleWinButton->setVisible(true);
+    }
+}
+
+void SlotUIScene::showSpinResult() {
+    slotMachine->startWinFrameAction(0);
+    refreshCoinAndGemData();
+    emit(SlotSceneEvent::SpinSettled, player().curWinNum);
+    RTPManager::getInstance()->computeKucun(6, nonNegative(player().curWinNum));
+    spinBusy = false;
+    showExpDiamondAnim();
+    enableBottomBtn(true);
+}
+
+void SlotUIScene::showAutoSpin() {
+    slotMachine->startWinFrameAction(1);
+    refreshCoinAndGemData();
+    emit(SlotSceneEvent::SpinSettled, player().curWinNum);
+    // Automatic play takes each stake into the stock pool (kind 7) but does not report its
+    // wins (kind 6), as the game has always done: the pool grows under automatic play, which
+    // steers the reel tables towards richer ones. `slots-sim run --mode auto` shows the effect.
+    spinBusy = false;
+    showExpDiamondAnim();
+}
+
+void SlotUIScene::showFreeSpin() {
+    if (!freeSpinRunning) {
+        return;
+    }
+    slotMachine->startWinFrameAction(2);
+    const int win = std::max(player().curWinNum, 0);
+    emit(SlotSceneEvent::SpinSettled, win);
+    refreshWinData();
+    spinBusy = data()->getFreeSpinNum() == 0;
+    showExpDiamondAnim();
+}
+
+// ---------------------------------------------------------------- popups
+
+void SlotUIScene::playPopup(const std::string& movement) {
+    if (!popupAnim) {
+        // The armature files have not arrived (or are missing): the flow goes on as if the
+        // popup had played, on the next frame.
+        scheduleOnce(
+            [this, movement](float) {
+                onPopupMovement(static_cast<int>(engine::MovementEventType::START), movement);
+                onPopupMovement(static_cast<int>(engine::MovementEventType::COMPLETE), movement);
+            },
+            0.0f, "SlotUIScene::popup " + movement);
+        return;
+    }
+    popupAnim->setVisible(true);
+    popupAnim->getAnimation()->play(movement, -1, 0);
+}
+
+void SlotUIScene::runShake(engine::Node* target) {
+    if (!target) {
+        return;
+    }
+    std::vector<engine::FiniteTimeAction*> steps;
+    for (int i = 0; i < 30; ++i) {
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        engine::FiniteTimeAction* rotate = engine::RotateTo::create(0.02f, 0.3f);
+        engine::FiniteTimeAction* up = engine::MoveBy::create(0.03f, Vec2(0.0f, 5.0f * sign));
+        engine::FiniteTimeAction* side = engine::MoveBy::create(0.03f, Vec2(-5.0f * sign, 0.0f));
+        steps.push_back(engine::Spawn::create(rotate, up, side));
+        steps.push_back(engine::Spawn::create(up->reverse(), engine::RotateTo::create(0.01f, 0.0f), side->reverse()));
+    }
+    target->runAction(engine::Sequence::create(steps));
+}
+
+void SlotUIScene::showBigWinAnim() {
+    playPopup("BigWin_Anim");
+    runShake(rollPanel);
+    playEffect("big_win");
+    playEffectAfter("coin_add", 0.5f);
+    playEffectAfter("coin_add", 1.5f);
+}
+
+void SlotUIScene::showMegaWinAnim() {
+    runShake(rollPanel);
+    playPopup("MegaWin_Anim");
+    playEffect("mega_win");
+    playEffectAfter("coin_add", 0.5f);
+    playEffectAfter("coin_add", 2.0f);
+    playEffectAfter("coin_add", 3.0f);
+}
+
+void SlotUIScene::showFiveofkindAnim() {
+    playPopup("FiveOfKind_Anim");
+    playEffectAfter("five_of_kind", 0.1f);
+    playEffectAfter("fireworks", 0.1f);
+    playEffectAfter("fireworks", 0.5f);
+}
+
+void SlotUIScene::onPopupMovement(int type, const std::string& movement) {
+    if (type == static_cast<int>(engine::MovementEventType::START)) {
+        enableBottomBtn(false);
+        setSpinButtonEnabled(false);
+        return;
+    }
+    if (type != static_cast<int>(engine::MovementEventType::COMPLETE)) {
+        return;
+    }
+    if (popupAnim) {
+        popupAnim->setVisible(false);
+    }
+    if (movement == "LevelUp_Anim") {
+        finishLevelUp();
+    } else {
+        finishWinPopup(movement);
+    }
+}
+
+void SlotUIScene::finishWinPopup(const std::string& movement) {
+    DataCenter* center = data();
+    if (center->getIsShowBonusAnim()) {
+        showBonusAnim();
+    } else if (center->getIsShowFspAnim()) {
+        showFreeSpinAnim();
+    } else {
+        enableBottomBtn(true);
+        setSpinButtonEnabled(true);
+    }
+    if (player().starNum > 1) {
+        const bool big = movement == "BigWin_Anim";
+        if ((big && spinCounter > 2) || (!big && spinCounter > 3)) {
+            spinCounter = 0;
+            showWatchVideoButton();
+        }
+    }
+    if (movement == "BigWin_Anim" && engine::lrand48() % 4 == 0 && !player().isRateFlag) {
+        if (engine::Node* rate = PopupTable::create(kRateLayer)) {
+            addChild(rate, kPopupZOrder + 1);
+        }
+    }
+}
+
+void SlotUIScene::onPopupFrameEvent(const std::string& event) {
+    if (event == "showLevelDataEvent") {
+        DataCenter* center = data();
+        for (TextBMFont* label : {levelNumLabel, maxBetLabel, awardLabel}) {
+            if (label) {
+                label->setVisible(true);
+            }
+        }
+        ToolsFont::showFontNum(levelNumLabel, nonNegative(player().starNum), NUM_TYPE_FREE_SPIN_COUNT);
+        ToolsFont::showFontNum(maxBetLabel, nonNegative(static_cast<long long>(center->getMaxBet()) * 100),
+                               NUM_TYPE_SLOT_POPUP);
+        ToolsFont::showFontNum(awardLabel, nonNegative(center->getLevelUpReward()), NUM_TYPE_SLOT_POPUP);
+        const int reward = LevelManager::getInstance()->payLevelUpReward();
+        if (reward > 0) {
+            coinsShown = nonNegative(static_cast<long long>(coinsShown) + reward);
+            refreshCoin();
+            emit(SlotSceneEvent::LevelUpReward, reward);
+        }
+    } else if (event == "disLevelDataEvent") {
+        for (TextBMFont* label : {levelNumLabel, maxBetLabel, awardLabel}) {
+            if (label) {
+                label->setVisible(false);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- free spins and bonus
+
+void SlotUIScene::createFeatureAnim(bool bonus) {
+    if (featureAnim) {
+        featureAnim->removeFromParent();
+        featureAnim = nullptr;
+    }
+    featureIsBonus = bonus;
+    if (!engine::ArmatureDataManager::getInstance()->getArmatureData("FreeSpinAnim")) {
+        // Without its file the announcement is skipped (see playFeature).
+        return;
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    featureAnim = engine::Armature::create("FreeSpinAnim");
+    featureAnim->setPosition(origin + Vec2(visible.width * 0.5f, visible.height * 0.5f));
+    addChild(featureAnim, kPopupZOrder);
+    featureAnim->getAnimation()->setMovementEventCallFunc(
+        [this](engine::Armature*, engine::MovementEventType type, const std::string& movement) {
+            onFeatureMovement(static_cast<int>(type), movement);
+        });
+    featureAnim->getAnimation()->setFrameEventCallFunc(
+        [this](engine::Bone*, const std::string& event, int, int) { onFeatureFrameEvent(event); });
+    auto bind = [this](const char* bone, const char* font, const std::string& text) -> TextBMFont* {
+        TextBMFont* label = TextBMFont::create(text, font);
+        label->setVisible(false);
+        if (engine::Bone* target = featureAnim->getBone(bone)) {
+            target->addDisplay(label, 0);
+            target->changeDisplayWithIndex(0, true);
+        } else {
+            engine::log("SlotUIScene: \"%s\" has no bone \"%s\"", kFeatureAnimFile, bone);
+        }
+        return label;
+    };
+    fspTimesLabel = bind("effect_freespin_times", kFeatureLabelFont, "");
+    fspWinLabel = bind("effect_freespin_result_win_num", kPopupLabelFont, "");
+    fspConLabel = bind("effect_freespin_con", bonus ? kBonusConFont : kFreeSpinConFont, kCongratulations);
+    fspYouWinLabel = bind("effect_freespin_result_youwin", kFeatureLabelFont, "YOU WIN");
+    fspCreditsLabel = bind("effect_freespin_result_credits", kFeatureLabelFont, "CREDITS");
+}
+
+void SlotUIScene::playFeature(const std::string& movement) {
+    if (!featureAnim) {
+        scheduleOnce(
+            [this, movement](float) {
+                onFeatureMovement(static_cast<int>(engine::MovementEventType::START), movement);
+                onFeatureMovement(static_cast<int>(engine::MovementEventType::COMPLETE), movement);
+            },
+            0.0f, "SlotUIScene::feature " + movement);
+        return;
+    }
+    featureAnim->setVisible(true);
+    featureAnim->getAnimation()->play(movement, -1, 0);
+}
+
+void SlotUIScene::hideFeatureLabels() {
+    for (TextBMFont* label : {fspTimesLabel, fspWinLabel, fspConLabel, fspYouWinLabel, fspCreditsLabel}) {
+        if (label) {
+            label->setVisible(false);
+        }
+    }
+}
+
+void SlotUIScene::showFreeSpinAnim() {
+    DataCenter* center = data();
+    slotMachine->showBonusAM();
+    center->setIsShowFspAnim(false);
+    if (doubleWinButton) {
+        doubleWinButton->setVisible(false);
+    }
+    slotMachine->stopAllActions();
+    if (autoButton) {
+        autoButton->setVisible(false);
+    }
+    if (spinButton) {
+        spinButton->setVisible(true);
+    }
+    center->setSpinMode(0);
+    freeSpinRunning = true;
+    spinBusy = true;
+    seriesReported = false;
+    emit(SlotSceneEvent::FreeSpinsWon, center->getFreeSpinNum());
+    createFeatureAnim(false);
+    playFeature("freespin_start_anim");
+    playEffect("bonus_launch");
+}
+
+void SlotUIScene::showBonusAnim() {
+    DataCenter* center = data();
+    slotMachine->showBonusAM();
+    center->setIsShowBonusAnim(false);
+    slotMachine->stopAllActions();
+    if (autoButton) {
+        autoButton->setVisible(false);
+    }
+    if (spinButton) {
+        spinButton->setVisible(true);
+    }
+    savedSpinMode = center->getSpinMode();
+    center->setSpinMode(0);
+    spinBusy = true;
+    bonusCredited = false;
+    createFeatureAnim(true);
+    playFeature("bonus_start_anim");
+    playEffect("bonus_launch");
+}
+
+void SlotUIScene::showBonusWinAnim(engine::Ref* layer) {
+    // Only the layer this scene opened ends its bonus.
+    if (!bonusLayer || layer != bonusLayer) {
+        engine::log("SlotUIScene: \"%s\" from a layer this scene did not open is ignored", kBonusEndNotification);
+        return;
+    }
+    stopBonusGame();
+    finishedBonusLayer = layer;
+    if (data()->getBonusWinNum() < 0) {
+        engine::log("SlotUIScene: a bonus win of %d is refused; the bonus pays nothing", data()->getBonusWinNum());
+        data()->setBonusWinNum(0);
+    }
+    createFeatureAnim(true);
+    playFeature("bonus_end_anim");
+    playEffect("applaud");
+}
+
+void SlotUIScene::openBonusLayer(const std::string& className) {
+    engine::Node* layer = PopupTable::create(className);
+    data()->setBonusWinNum(0);
+    if (!layer) {
+        engine::log("SlotUIScene: the bonus game %s is not available yet; it pays nothing", className.c_str());
+        emit(SlotSceneEvent::BonusStarted, -1);
+        // Back to the normal flow on the next frame, as if the bonus had ended with no win.
+        scheduleOnce([this](float) { finishBonusEnd(); }, 0.0f, "SlotUIScene::noBonus");
+        return;
+    }
+    bonusLayer = layer;
+    emit(SlotSceneEvent::BonusStarted, 0);
+    addChild(layer, kBonusZOrder);
+}
+
+void SlotUIScene::onFeatureMovement(int type, const std::string& movement) {
+    if (type == static_cast<int>(engine::MovementEventType::START)) {
+        enableBottomBtn(false);
+        setSpinButtonEnabled(false);
+        return;
+    }
+    if (type != static_cast<int>(engine::MovementEventType::COMPLETE)) {
+        return;
+    }
+    if (movement == "freespin_start_anim") {
+        finishFreeSpinStart();
+    } else if (movement == "freespin_end_anim") {
+        finishFreeSpinEnd();
+    } else if (movement == "bonus_start_anim") {
+        if (featureAnim) {
+            featureAnim->setVisible(false);
+        }
+        launchBonusGame();
+    } else if (movement == "bonus_end_anim") {
+        finishBonusEnd();
+    }
+}
+
+void SlotUIScene::onFeatureFrameEvent(const std::string& event) {
+    DataCenter* center = data();
+    const bool endOfSeries = featureAnim && featureAnim->getAnimation()->getCurrentMovementID() == "freespin_end_anim";
+    if (event == "showTimesEvent") {
+        if (fspTimesLabel) {
+            fspTimesLabel->setString(featureIsBonus ? std::string("YOU WIN A BONUS GAME!")
+                                                    : formatted("YOU WIN %d FREE SPIN TIMES", center->getFreeSpinNum()));
+            fspTimesLabel->setVisible(true);
+        }
+        if (fspConLabel) {
+            fspConLabel->setVisible(true);
+        }
+    } else if (event == "disTimesEvent") {
+        if (!featureIsBonus) {
+            playEffect("three_two_one_go");
+        }
+        hideFeatureLabels();
+    } else if (event == "ShowWinNumEvent") {
+        if (featureIsBonus) {
+            creditBonus();
+            ToolsFont::showFontNum(fspWinLabel, nonNegative(center->getBonusWinNum()), NUM_TYPE_POPUP_WIN);
+        } else if (endOfSeries) {
+            ToolsFont::showFontNum(fspWinLabel, nonNegative(center->getFspWinNum()), NUM_TYPE_POPUP_WIN);
+            reportSeries();
+        }
+        for (TextBMFont* label : {fspWinLabel, fspYouWinLabel, fspCreditsLabel, fspConLabel}) {
+            if (label) {
+                label->setVisible(true);
+            }
+        }
+        refreshCoin();
+        playEffect("coin_add");
+    } else if (event == "disWinNumEvent") {
+        hideFeatureLabels();
+    }
+}
+
+void SlotUIScene::creditBonus() {
+    if (bonusCredited) {
+        return;
+    }
+    bonusCredited = true;
+    const int win = std::max(data()->getBonusWinNum(), 0);
+    data()->addCoins(static_cast<uint64_t>(win));
+    data()->saveYBData();
+    emit(SlotSceneEvent::BonusPaid, win);
+}
+
+void SlotUIScene::reportSeries() {
+    if (seriesReported) {
+        return;
+    }
+    seriesReported = true;
+    const int total = std::max(data()->getFspWinNum(), 0);
+    RTPManager::getInstance()->computeKucun(6, static_cast<unsigned long>(total));
+    emit(SlotSceneEvent::FreeSpinsEnded, total);
+}
+
+void SlotUIScene::finishFreeSpinStart() {
+    resetWinNum();
+    data()->setFspWinNum(0);
+    data()->setSpinMode(2);
+    if (featureAnim) {
+        featureAnim->setVisible(false);
+    }
+    freeSpin();
+    setSpinButtonEnabled(true);
+}
+
+void SlotUIScene::finishFreeSpinEnd() {
+    // A file without the event still reports the series once.
+    reportSeries();
+    data()->setSpinMode(0);
+    freeSpinRunning = false;
+    if (doubleWinButton) {
+        doubleWinButton->setVisible(true);
+    }
+    if (featureAnim) {
+        featureAnim->setVisible(false);
+    }
+    spinBusy = false;
+    enableBottomBtn(true);
+    setSpinButtonEnabled(true);
+    if (spinCounter >= 3) {
+        spinCounter = 0;
+        showWatchVideoButton();
+    }
+}
+
+void SlotUIScene::finishBonusEnd() {
+    DataCenter* center = data();
+    if (bonusLayer) {
+        // A file without the event still pays the bonus once.
+        creditBonus();
+    }
+    const int bonusWin = std::max(center->getBonusWinNum(), 0);
+    player().curWinNum = bonusWin + winNum;
+    if (finishedBonusLayer) {
+        if (auto* node = dynamic_cast<engine::Node*>(finishedBonusLayer.get())) {
+            node->removeFromParent();
+        }
+        finishedBonusLayer = nullptr;
+    }
+    bonusLayer = nullptr;
+    RTPManager::getInstance()->computeKucun(5, static_cast<unsigned long>(bonusWin));
+    refreshCoinAndGemData();
+    if (featureAnim) {
+        featureAnim->setVisible(false);
+    }
+    if (spinCounter > 10) {
+        spinCounter = 0;
+        AdManager::showAd();
+    }
+    spinBusy = false;
+    if (center->getIsShowFspAnim()) {
+        showFreeSpinAnim();
+        return;
+    }
+    enableBottomBtn(true);
+    setSpinButtonEnabled(true);
+    if (doubleWinButton) {
+        doubleWinButton->setVisible(true);
+    }
+    center->setSpinMode(savedSpinMode);
+    if (savedSpinMode == 1) {
+        if (autoButton) {
+            autoButton->setVisible(true);
+        }
+        if (spinButton) {
+            spinButton->setVisible(false);
+        }
+    }
+    if (savedSpinMode == 1 || savedSpinMode == 2) {
+        spinOperation(this);
+    }
+}
+
+// ---------------------------------------------------------------- controls
+
+void SlotUIScene::changeBtnStatus(Widget* button, bool on) {
+    if (!button) {
+        return;
+    }
+    button->setTouchEnabled(on);
+    button->setBright(on);
+    button->setEnabled(on);
+}
+
+void SlotUIScene::enableBottomBtn(bool on) {
+    // The bet cannot change at level 1.
+    const bool allowed = on && player().starNum >= 2;
+    changeBtnStatus(betPlusButton, allowed);
+    changeBtnStatus(betMinusButton, allowed);
+}
+
+void SlotUIScene::setSpinButtonEnabled(bool on) {
+    changeBtnStatus(spinButton, on);
+}
+
+void SlotUIScene::refreshTotalBet() {
+    DataCenter* center = data();
+    DataGlobal& g = player();
+    const int bet = std::max(center->getBetNum(g.curBetIndex), 1);
+    g.betNum = bet;
+    g.totalBetNum = bet * 100;
+    ToolsFont::showFontNum(totalBetLabel, nonNegative(g.totalBetNum), NUM_TYPE_TOTAL_BET);
+    center->saveGAMEData();
+    LevelManager::getInstance()->computerExp();
+    if (slotMachine) {
+        slotMachine->refreshAllDiamandExp();
+    }
+    const bool on = g.starNum > 1;
+    changeBtnStatus(betPlusButton, on);
+    changeBtnStatus(betMinusButton, on);
+}
+
+void SlotUIScene::btnBetPlusCallback() {
+    DataCenter* center = data();
+    DataGlobal& g = player();
+    const int shown = g.betNum;
+    // Equal neighbours on the ladder are skipped, so every press changes the bet; the ladder
+    // wraps at its top. A ladder of one value stops after a full turn.
+    int index = g.curBetIndex;
+    for (int k = 0; k < DataCenter::kBetCount; ++k) {
+        index = (index + 1) % DataCenter::kBetCount;
+        const int value = center->getBetNum(index);
+        if (value != shown) {
+            break;
+        }
+    }
+    g.curBetIndex = index;
+    refreshTotalBet();
+    playEffect("increase_bet");
+}
+
+void SlotUIScene::btnBetMinusCallback() {
+    DataCenter* center = data();
+    DataGlobal& g = player();
+    const int shown = g.betNum;
+    int index = g.curBetIndex;
+    for (int k = 0; k < DataCenter::kBetCount; ++k) {
+        index = (index + DataCenter::kBetCount - 1) % DataCenter::kBetCount;
+        const int value = center->getBetNum(index);
+        if (value != shown) {
+            break;
+        }
+    }
+    g.curBetIndex = index;
+    refreshTotalBet();
+    playEffect("decrease_bet");
+}
+
+void SlotUIScene::btnBuyCallback(PurchaseKinds kind) {
+    data()->justBuy(this, kind);
+    playEffect("btn_click");
+}
+
+void SlotUIScene::btnBackCallback() {
+    playEffect("btn_click");
+    // The bar keeps exactly what it shows.
+    player().progressValue = getDisplayedProgress();
+    data()->saveYBData();
+    if (player().starNum > 1) {
+        AdManager::showAd();
+    }
+    SceneManager::getInstance()->showSelect();
+}
+
+void SlotUIScene::btnSettingCallback() {
+    if (engine::Node* menu = PopupTable::create(kMenuLayer)) {
+        addChild(menu, kPopupZOrder + 1);
+    }
+    playEffect("btn_click");
+}
+
+void SlotUIScene::btnPaytableCallback() {
+    if (engine::Node* paytable = PopupTable::create(kPaytableLayer)) {
+        addChild(paytable, kPaytableZOrder);
+    }
+}
+
+void SlotUIScene::btnDoubleWinCallback() {
+    engine::Node* gamble = PopupTable::create(kDoubleWinLayer);
+    if (!gamble) {
+        // Not available yet: nothing changes.
+        return;
+    }
+    data()->setSpinMode(0);
+    addChild(gamble, kDoubleWinZOrder);
+    if (doubleWinButton) {
+        doubleWinButton->setVisible(false);
+    }
+    // The gamble ends automatic play.
+    if (autoButton && autoButton->isVisible()) {
+        autoButton->setVisible(false);
+        if (spinButton) {
+            spinButton->setVisible(true);
+        }
+    }
+}
+
+void SlotUIScene::btnWatchVideoCallback(int kind) {
+    if (engine::Node* video = PopupTable::create(kWatchVideoLayer, kind)) {
+        addChild(video, kPopupZOrder + 1);
+    }
+    playEffect("btn_click");
+}
+
+void SlotUIScene::showNextSlot(int index) {
+    if (engine::Node* announcement = PopupTable::create(kNewSlotLayer, index)) {
+        addChild(announcement, kPopupZOrder + 2);
+    }
+}
+
+void SlotUIScene::refreshUIDataAfterUpgrade() {
+    if (levelLabel) {
+        levelLabel->setString(formatted("%d", player().starNum));
+    }
+    refreshTotalBet();
+}
+
+void SlotUIScene::setRemindLabel(const std::string& text) {
+    if (remindLabel) {
+        remindLabel->setVisible(true);
+        remindLabel->setString(text);
+    }
+}
+
+void SlotUIScene::popupClosed() {
+    if (!isIdle()) {
+        return;
+    }
+    enableBottomBtn(true);
+    setSpinButtonEnabled(true);
+    refreshCoinAndGem();
+}
+
+bool SlotUIScene::isIdle() const {
+    return !spinBusy && !freeSpinRunning && !bonusLayer && !data()->getIsLevelUpPlaying() &&
+           (!slotMachine || !slotMachine->getIsSpinning());
+}
+
+void SlotUIScene::logEventToFlurry(int kind) {
+    const std::string event = formatted("Level_%d", data()->getLevelID());
+    if (kind == 0) {
+        AnalyticsData::startRecording(event);
+    } else {
+        AnalyticsData::stopRecording(event);
+    }
+}
+
+// ---------------------------------------------------------------- random reward button
+
+void SlotUIScene::showWatchVideoButton() {
+    if (randomBonusButton) {
+        randomBonusButton->stopAllActions();
+        randomBonusButton->removeFromParent();
+        randomBonusButton = nullptr;
+    }
+    engine::reseedFromClock();
+    const long r = engine::lrand48() % 10;
+    const char* picture = nullptr;
+    int amount = 0;
+    if (r >= 7) {
+        picture = "icon_gem.png";
+        amount = static_cast<int>(1 + engine::lrand48() % 3);
+        randomBonusKind = 0;
+    } else if (r < 4) {
+        picture = "icon_coin.png";
+        amount = player().totalBetNum * static_cast<int>(1 + engine::lrand48() % 5);
+        randomBonusKind = 2;
+    } else {
+        picture = "icon_exp.png";
+        amount = static_cast<int>(1 + engine::lrand48() % 3);
+        randomBonusKind = 1;
+    }
+    data()->setRandomBonusNum(amount);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ToolsEffect::kIconSheet);
+    auto* button = engine::ui::ImageView::create(picture, engine::ui::TextureResType::PLIST);
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    button->setPosition(Vec2(visible.width * 0.95f, visible.height * 0.45f));
+    button->setOpacity(0);
+    std::vector<engine::FiniteTimeAction*> shake;
+    for (int i = 0; i < 3; ++i) {
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        shake.push_back(engine::RotateTo::create(0.05f, 15.0f * sign));
+    }
+    shake.push_back(engine::RotateTo::create(0.05f, 0.0f));
+    button->runAction(engine::Repeat::create(
+        engine::Sequence::create(engine::FadeIn::create(1.0f), engine::Sequence::create(shake),
+                                 engine::FadeOut::create(1.0f)),
+        1000));
+    const int kind = randomBonusKind;
+    widget_binding::onTouchEnded(button, [this, kind] { btnWatchVideoCallback(kind); });
+    addChild(button, kPopupZOrder - 1);
+    randomBonusButton = button;
+}
+
+void SlotUIScene::delRandomBonusBtn(engine::Ref*) {
+    if (!randomBonusButton) {
+        return;
+    }
+    randomBonusButton->stopAllActions();
+    randomBonusButton->setVisible(false);
+    randomBonusButton->removeFromParent();
+    randomBonusButton = nullptr;
+}
+
+// ---------------------------------------------------------------- content
+
+std::vector<WidgetLookup> SlotUIScene::layoutWidgets() {
+    return {
+        {kPanelTop, "Panel"},
+        {"Panel_top/Panel_coin", "Panel"},
+        {kCoinLabel, "TextBMFont"},
+        {kCoinBuy, "Button"},
+        {"Panel_top/Panel_gem", "Panel"},
+        {kGemLabel, "TextBMFont"},
+        {kGemBuy, "Button"},
+        {kHome, "Button"},
+        {kSetting, "Button"},
+        {kBackground, "ImageView"},
+        {"Panel_Bottom", "Panel"},
+        {kDoubleWin, "Button"},
+        {"Panel_Bottom/Panel_right", "Panel"},
+        {kSpin, "Button"},
+        {kRightBuy, "Button"},
+        {kAuto, "Button"},
+        {"Panel_Bottom/Panel_center", "Panel"},
+        {kWinLabel, "TextBMFont"},
+        {kTotalBetLabel, "TextBMFont"},
+        {kMinus, "Button"},
+        {kAdd, "Button"},
+        {"Panel_Bottom/Panel_star", "Panel"},
+        {"Panel_star/Panel_exp_bg", "Panel"},
+        {kExpBg, "ImageView"},
+        {kLevelLabel, "TextBMFont"},
+        {kPaytable, "Button"},
+        {kExpStart, "ImageView"},
+        {kExpEnd, "ImageView"},
+        {kExpStar, "ImageView"},
+        {kRemind, "TextBMFont"},
+        {kRoll, "Panel"},
+        {kRollSym, "Panel"},
+    };
+}
+
+ScreenContent SlotUIScene::screenContentOf(int machineId, const std::string& layoutFile) {
+    (void)machineId;
+    return {"SlotUIScene",
+            {{layoutFile, layoutWidgets()}},
+            {kPopupAnimFile, kFeatureAnimFile, kFeatureLabelFont, kFreeSpinConFont, kBonusConFont,
+             ToolsEffect::kIconSheet}};
+}

@@ -1,0 +1,309 @@
+// The screen of one slot machine: its layout, the reel layer, the stake, the spin cycle with
+// automatic play, the settlement's listener operations, the big/mega/five-of-a-kind popups,
+// the free-spin series, the bonus announcement and hand-over to a bonus layer, the
+// experience bar and the level-up, the random reward button, ads on their counters, and the
+// top and bottom bars.
+//
+// A theme derives from it and overrides only what tells machines apart: launchBonusGame()
+// (which bonus layer three bonus symbols open, usually through openBonusLayer), the
+// background decoration (decorateBackground), its music (playThemeMusic) and its purchase
+// listener name. Everything else is this class.
+//
+// What a popup over the slot scene may call (the double-up, the paytable, the bonus layers,
+// the video reward). Find the scene as the running scene (dynamic_cast to SlotUIScene) or
+// reach its listener side through SlotController::plistener:
+//   - onRefreshSlotUIScene(): after the popup changed coins or gems in the data center
+//     (the labels roll up to the new balances);
+//   - refreshCoinAndGem(): the same without touching the win label;
+//   - setRemindLabel(text): a line in the remind label;
+//   - popupClosed(): the popup is gone and the player may spin again (re-enables the spin
+//     and bet buttons when no spin, announcement or free-spin series runs);
+//   - getRandomBonusKind(): the kind of the random reward button's video (0 gems,
+//     1 experience, 2 coins), with DataCenter::getRandomBonusNum() the amount;
+//   - a bonus layer never calls into the scene: it sets DataCenter::setBonusWinNum and posts
+//     "BONUS_END" with itself as the object; it never touches coins.
+// Popups never change spinMode themselves; the double-up button has already set it to 0.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/Types.h"
+#include "engine/core/scene/Layer.h"
+#include "engine/core/scene/Scene.h"
+#include "game/app/UICallbackListener.h"
+#include "game/content/ScreenContent.h"
+#include "game/services/FbShareListener.h"
+#include "game/slot/SlotUISceneListener.h"
+#include "game/store/PurchaseListener.h"
+
+namespace engine {
+class Armature;
+class ProgressTimer;
+namespace ui {
+class Button;
+class ImageView;
+class TextBMFont;
+class Widget;
+}  // namespace ui
+}  // namespace engine
+class SlotMachine;
+
+// What the scene did with coins and spins, for the soak's ledger and the tests. Coins are
+// counted here once each: the stake when taken, a settled spin's win when credited, the
+// bonus win when credited, the level-up reward when paid.
+struct SlotSceneEvent {
+    enum Kind {
+        Stake,          // a paid spin's stake taken (amount); mode 0 or 1
+        SpinSettled,    // a spin settled and its win credited (amount); mode 0, 1 or 2
+        FreeSpinsWon,   // a free-spin series announced (amount: the free spins)
+        FreeSpinsEnded, // a series ended (amount: its total, reported to the pool)
+        BonusStarted,   // a bonus layer was opened (or could not be: amount -1)
+        BonusPaid,      // the bonus win credited (amount)
+        LevelUp,        // the level rose (amount: the new level)
+        LevelUpReward,  // the level-up reward paid (amount)
+        StoreOpened,    // the coins did not cover the stake; the coin store opened
+    };
+    Kind kind;
+    int mode;
+    long long amount;
+};
+
+class SlotUIScene : public engine::Scene,
+                    public SlotUISceneListener,
+                    public PurchaseListener,
+                    public FbShareListener,
+                    public UICallbackListener {
+  public:
+    // Names shared with the screens that post them.
+    static constexpr const char* kAutoSpinNotification = "AUTO_SPIN";
+    static constexpr const char* kBonusEndNotification = "BONUS_END";
+    static constexpr const char* kAddExpNotification = "ADD_EXP_NOTIFY";
+    static constexpr const char* kDelRandomBonusNotification = "DEL_RANDOM_BONUS_BUTTON";
+    static constexpr const char* kRefreshCoinGemNotification = "REFRESH_COIN_GEM_NOTIFY";
+    static constexpr const char* kPopupAnimFile = "PopupAnim.ExportJson";
+    static constexpr const char* kFeatureAnimFile = "FreeSpinAnim.ExportJson";
+    static constexpr const char* kProgressFrame = "progress.png";
+    static constexpr const char* kExpIcon = "icon_exp.png";
+    // Seconds the spin button must be held for automatic play.
+    static constexpr float kLongPressSeconds = 1.0f;
+    // Paid spins before an interstitial ad (the 61st restarts the count).
+    static constexpr int kSpinsPerAd = 60;
+    // Layers over the scene.
+    static constexpr int kBonusZOrder = 5;
+    static constexpr int kDoubleWinZOrder = 3;
+    static constexpr int kPopupZOrder = 100;
+
+    ~SlotUIScene() override;
+
+    // Refuses (create gives none) a machine the catalogue lacks or whose layout is not in
+    // the resource folder, so the scene manager can take the player back.
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // --- building ---
+    // The common part: layer, layout, decoration, level data, bars, reels, remind label,
+    // armatures. False when the layout cannot be read.
+    virtual bool initSlotUIScene();
+    void initLevelData(const class Resource& resource);
+    void initTop();
+    void initBottom();
+    void initSlotMachine();
+    void initRemindLabel();
+    void initAnimation();
+    void initPopAnimation();
+
+    // --- what a theme supplies ---
+    virtual void launchBonusGame() = 0;
+    virtual void stopBonusGame() {}
+    // The paytable button opens the paytable itself; themes add nothing here.
+    virtual void launchPaytable() {}
+    virtual void bgAnimation(float) {}
+    // Particles and effects on "Image_bg"; nothing in the base.
+    virtual void decorateBackground(engine::ui::Widget* background) { (void)background; }
+    // The theme's own music after the remind label is built; nothing in the base.
+    virtual void playThemeMusic() {}
+
+    // --- UICallbackListener, SlotUISceneListener, PurchaseListener, FbShareListener ---
+    void callBackVoid() override {}
+    void onRefreshSlotUIScene() override;
+    void showDoubleWin() override;
+    void showSpinResult() override;
+    void showFreeSpin() override;
+    void showAutoSpin() override;
+    void showFreeSpinAnim() override;
+    void showBonusAnim() override;
+    void showBigWinAnim() override;
+    void showMegaWinAnim() override;
+    void showFiveofkindAnim() override;
+    void buySuccess() override;
+    void buyFail() override {}
+    void buyCancel() override {}
+    std::string getPurchageListerName() override { return "SLOTS"; }
+    virtual void refreshTotalBet();
+    void refreshCoin() override;
+
+    // --- the spin cycle ---
+    void spinOperation(engine::Ref* sender);
+    void normalSpin();
+    void freeSpin();
+    void cosumeCoin();
+    void resetWinNum();
+    void refreshWinData();
+    void refreshCoinAndGemData();
+    void refreshCoinAndGem();
+    void btnSpinLongPressCallBack(float dt);
+    void btnAutoSpinCallback();
+    void showBonusWinAnim(engine::Ref* layer);
+
+    // --- controls ---
+    void btnBuyCallback(PurchaseKinds kind);
+    virtual void btnBetPlusCallback();
+    virtual void btnBetMinusCallback();
+    void btnBackCallback();
+    void btnSettingCallback();
+    void btnPaytableCallback();
+    void btnDoubleWinCallback();
+    void btnWatchVideoCallback(int kind);
+    void showNextSlot(int index);
+    void changeBtnStatus(engine::ui::Widget* button, bool on);
+    void enableBottomBtn(bool on);
+    void refreshUIDataAfterUpgrade();
+    void setRemindLabel(const std::string& text);
+    void popupClosed();
+    void logEventToFlurry(int kind);
+
+    // --- experience and level-up ---
+    void addProgress(int kind);
+    // Six experience icons fly from a world point to the bar; each adds perIcon to the
+    // displayed bar on arrival (0: none), the first plays the star.
+    void animGemEffect(const engine::Vec2& worldFrom, float perIcon);
+    void animAddProgress(float amount);
+    void expAmInnerPanelStar();
+    void showExpDiamondAnim();
+    void addExp(float amount);
+    void animAddExp(float amount);
+    void showAddExpAnim(engine::Ref* sender);
+    void upgradeStars();
+
+    // --- random reward button ---
+    void showWatchVideoButton();
+    void delRandomBonusBtn(engine::Ref* sender);
+
+    // --- state, for popups, the soak and tests ---
+    SlotMachine* getSlotMachine() const { return slotMachine; }
+    engine::ui::Widget* getLayout() const { return layout; }
+    bool isSpinBusy() const { return spinBusy; }
+    bool isFreeSpinRunning() const { return freeSpinRunning; }
+    int getSpinCounter() const { return spinCounter; }
+    void setSpinCounter(int value) { spinCounter = value; }
+    int getWinNum() const { return winNum; }
+    uint32_t getCoinsShown() const { return coinsShown; }
+    float getDisplayedProgress() const;
+    int getRandomBonusKind() const { return randomBonusKind; }
+    engine::ui::Widget* getRandomBonusButton() const { return randomBonusButton; }
+    engine::Armature* getPopupAnim() const { return popupAnim; }
+    engine::Armature* getFeatureAnim() const { return featureAnim; }
+    engine::Node* getBonusLayer() const { return bonusLayer; }
+    // True when nothing runs: no spin, announcement, bonus or series, the reels stand still.
+    bool isIdle() const;
+    // Every coin and spin event, in order (the soak's ledger and the tests listen here).
+    void setEventObserver(std::function<void(const SlotSceneEvent&)> observer) { eventObserver = std::move(observer); }
+
+    // The files and widgets every machine layout must hold, for the content check.
+    static ScreenContent screenContentOf(int machineId, const std::string& layoutFile);
+    static std::vector<WidgetLookup> layoutWidgets();
+
+  protected:
+    // Opens the bonus layer of that class over the scene at z-order 5 (PopupTable). A class
+    // nobody installed yet ends the bonus at once with no win (one log line), so play goes on.
+    void openBonusLayer(const std::string& className);
+    engine::ui::Widget* seek(const std::string& path) const;
+    void emit(SlotSceneEvent::Kind kind, long long amount);
+
+  private:
+    void bindButtons();
+    void playEffect(const char* name);
+    void playEffectAfter(const char* name, float delay);
+    // Plays a movement of popupAnim; without the armature the completion runs on the next frame.
+    void playPopup(const std::string& movement);
+    void onPopupMovement(int type, const std::string& movement);
+    void onPopupFrameEvent(const std::string& event);
+    void finishWinPopup(const std::string& movement);
+    void finishLevelUp();
+    // A new featureAnim with its labels (popFont_45 for free spins, popFont_40 for the bonus).
+    void createFeatureAnim(bool bonus);
+    void playFeature(const std::string& movement);
+    void onFeatureMovement(int type, const std::string& movement);
+    void onFeatureFrameEvent(const std::string& event);
+    void finishFreeSpinStart();
+    void finishFreeSpinEnd();
+    void finishBonusEnd();
+    // Each once per bonus / series, at the animation's event or, without it, at its end.
+    void creditBonus();
+    void reportSeries();
+    void hideFeatureLabels();
+    void runShake(engine::Node* target);
+    void setSpinButtonEnabled(bool on);
+    void setDisplayedProgress(float percent);
+
+    engine::Layer* rootLayer = nullptr;
+    engine::ui::Widget* layout = nullptr;
+    SlotMachine* slotMachine = nullptr;
+
+    engine::ui::TextBMFont* coinLabel = nullptr;
+    engine::ui::TextBMFont* gemLabel = nullptr;
+    engine::ui::TextBMFont* winLabel = nullptr;
+    engine::ui::TextBMFont* totalBetLabel = nullptr;
+    engine::ui::TextBMFont* levelLabel = nullptr;
+    engine::ui::TextBMFont* remindLabel = nullptr;
+    engine::ui::Widget* spinButton = nullptr;
+    engine::ui::Widget* autoButton = nullptr;
+    engine::ui::Widget* doubleWinButton = nullptr;
+    engine::ui::Widget* betPlusButton = nullptr;   // "Button_minus" (see initBottom)
+    engine::ui::Widget* betMinusButton = nullptr;  // "Button_add"
+    engine::ui::Widget* rollPanel = nullptr;
+    engine::ui::Widget* expBarBg = nullptr;
+    engine::ProgressTimer* expBar = nullptr;
+
+    bool spinBusy = false;
+    bool freeSpinRunning = false;
+    int savedSpinMode = 0;
+    int spinCounter = 0;
+    int winNum = 0;
+    uint32_t coinsShown = 0;
+    engine::RefPtr<engine::Ref> finishedBonusLayer;
+    engine::Node* bonusLayer = nullptr;
+    engine::Armature* popupAnim = nullptr;
+    engine::Armature* featureAnim = nullptr;
+    bool featureIsBonus = false;
+    bool bonusCredited = true;
+    bool seriesReported = true;
+    engine::ui::TextBMFont* levelNumLabel = nullptr;    // bone "effect_level_font_num"
+    engine::ui::TextBMFont* maxBetLabel = nullptr;      // bone "effect_level_higher_max_bet"
+    engine::ui::TextBMFont* awardLabel = nullptr;       // bone "effect_level_award_credits"
+    engine::ui::TextBMFont* fspTimesLabel = nullptr;    // bone "effect_freespin_times"
+    engine::ui::TextBMFont* fspWinLabel = nullptr;      // bone "effect_freespin_result_win_num"
+    engine::ui::TextBMFont* fspConLabel = nullptr;      // bone "effect_freespin_con"
+    engine::ui::TextBMFont* fspYouWinLabel = nullptr;   // bone "effect_freespin_result_youwin"
+    engine::ui::TextBMFont* fspCreditsLabel = nullptr;  // bone "effect_freespin_result_credits"
+    engine::ui::Widget* randomBonusButton = nullptr;
+    int randomBonusKind = 0;
+    int popupResourcesLoaded = 0;
+    bool longPressPending = false;
+
+    // The experience animation: the bar value when the current step began, the step, the
+    // part of it shown, and the level-ups reached during it.
+    float expStepStart = 0.0f;
+    float expStep = 0.0f;
+    float expStepShown = 0.0f;
+    int expLevelUps = 0;
+    // Each spin's step has a number; the icons of a step that already raised the level add
+    // nothing more to the emptied bar.
+    int expStepSerial = 0;
+    int expLevelUpSerial = -1;
+
+    std::function<void(const SlotSceneEvent&)> eventObserver;
+};

@@ -1,0 +1,278 @@
+// The slot scene's experience side: what a spin and a gem add, the flying icons and the
+// star, the displayed bar that catches up with the stored value, and the level-up.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ActionInterval.h"
+#include "engine/core/scene/ProgressTimer.h"
+#include "engine/core/scene/Sprite.h"
+#include "engine/core/ui/armature/Armature.h"
+#include "engine/core/ui/sprites/SpriteFrameCache.h"
+#include "engine/core/ui/widgets/Widget.h"
+#include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
+#include "game/machine/SlotMachine.h"
+#include "game/machine/SlotUIScene.h"
+#include "game/services/AdManager.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/ToolsEffect.h"
+
+using engine::Vec2;
+using engine::ui::Widget;
+
+namespace {
+
+constexpr int kExpIcons = 6;
+constexpr float kExpParts = 7.0f;
+constexpr float kGemExpDelay = 0.5f;
+
+DataGlobal& player() {
+    return DataCenter::getInstance()->globalData();
+}
+
+// The levels whose level-up announces a newly unlocked machine, and that machine.
+int announcedMachineForLevel(int level) {
+    switch (level) {
+        case 10:
+        case 20:
+        case 30:
+        case 40:
+            return level / 10;
+        case 55:
+        case 70:
+        case 85:
+        case 100:
+            return (level - 40) / 15 + 4;
+        default:
+            return -1;
+    }
+}
+
+Vec2 centreInWorld(engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+}
+
+}  // namespace
+
+float SlotUIScene::getDisplayedProgress() const {
+    return expBar ? expBar->getPercentage() : player().progressValue;
+}
+
+void SlotUIScene::setDisplayedProgress(float percent) {
+    if (expBar) {
+        expBar->setPercentage(percent);
+    }
+}
+
+// The stored value takes the whole gain at once; a gain that would pass 100 leaves it at the
+// bar's current percentage, and the level-up through the animation empties it anyway.
+static void storeExperience(float gain, float displayed) {
+    DataGlobal& g = player();
+    if (g.progressValue + gain > 100.0f) {
+        g.progressValue = displayed;
+    } else {
+        g.progressValue += gain;
+    }
+    DataCenter::getInstance()->saveYBData();
+}
+
+void SlotUIScene::addProgress(int kind) {
+    const float step = LevelManager::getInstance()->getExpRatio(kind);
+    if (!(step >= 0.0f)) {
+        engine::log("SlotUIScene: an experience step of %f is refused", static_cast<double>(step));
+        return;
+    }
+    storeExperience(step, getDisplayedProgress());
+    expStepSerial += 1;
+    expStepStart = getDisplayedProgress();
+    expStep = step;
+    expStepShown = 0.0f;
+    expLevelUps = 0;
+    if (spinButton) {
+        animGemEffect(centreInWorld(spinButton), step / kExpParts);
+    }
+}
+
+void SlotUIScene::animGemEffect(const Vec2& worldFrom, float perIcon) {
+    if (!expBarBg) {
+        return;
+    }
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ToolsEffect::kIconSheet);
+    const Vec2 start = convertToNodeSpace(worldFrom);
+    const Vec2 target = convertToNodeSpace(centreInWorld(expBarBg));
+    const Vec2 delta = target - start;
+    const int serial = expStepSerial;
+    for (int k = 0; k < kExpIcons; ++k) {
+        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(kExpIcon);
+        icon->setPosition(start);
+        icon->setScale(0.0f);
+        addChild(icon, kPopupZOrder - 2);
+        engine::BezierConfig path;
+        path.controlPoint_1 = Vec2(0.0f, -180.0f);
+        path.controlPoint_2 = Vec2(delta.x + static_cast<float>(engine::lrand48() % 300), 200.0f);
+        path.endPosition = delta;
+        const bool first = k == 0;
+        icon->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.05f * static_cast<float>(k)), engine::ScaleTo::create(0.05f, 1.0f),
+            engine::BezierBy::create(1.0f, path), engine::CallFunc::create([this, perIcon, serial, first] {
+                if (perIcon > 0.0f && serial > expLevelUpSerial) {
+                    expStepShown += perIcon;
+                    animAddProgress(perIcon);
+                }
+                if (first) {
+                    expAmInnerPanelStar();
+                }
+            }),
+            engine::RemoveSelf::create()));
+    }
+}
+
+void SlotUIScene::animAddProgress(float amount) {
+    setDisplayedProgress(getDisplayedProgress() + amount);
+    if (getDisplayedProgress() >= 100.0f) {
+        upgradeStars();
+    }
+}
+
+void SlotUIScene::expAmInnerPanelStar() {
+    Widget* star = seek("Image_exp_bg/Image_exp_star");
+    Widget* from = seek("Image_exp_bg/Image_exp_start");
+    Widget* to = seek("Image_exp_bg/Image_exp_end");
+    if (!star || !from || !to) {
+        return;
+    }
+    star->stopAllActions();
+    star->setPosition(from->getPosition());
+    star->setRotation(0.0f);
+    star->setOpacity(255);
+    star->setVisible(true);
+    const float fade = std::max(player().progressValue * 0.5f / 50.0f, 0.01f);
+    star->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.5f, to->getPosition()), engine::RotateTo::create(0.5f, 3600.0f),
+                              engine::FadeOut::create(fade)),
+        engine::Hide::create()));
+}
+
+void SlotUIScene::showExpDiamondAnim() {
+    if (!slotMachine) {
+        return;
+    }
+    const SpinResult result = DataCenter::getInstance()->getSpinResult();
+    for (const Pos& cell : result.gemPos) {
+        animGemEffect(slotMachine->getSpriteWorldPos(cell.col, cell.row), 0.0f);
+    }
+    if (result.gemPos.empty()) {
+        return;
+    }
+    const float gain = LevelManager::getInstance()->getExpRatio(1) * static_cast<float>(result.gemPos.size());
+    runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
+                                       engine::CallFunc::create([this, gain] { addExp(gain); })));
+}
+
+void SlotUIScene::addExp(float amount) {
+    if (!(amount > 0.0f)) {
+        return;
+    }
+    storeExperience(amount, getDisplayedProgress());
+    expStepSerial += 1;
+    const int serial = expStepSerial;
+    const float part = amount / kExpParts;
+    // Seven updates 0.05 s apart, on actions so that several gains may run side by side.
+    std::vector<engine::FiniteTimeAction*> steps;
+    for (int k = 0; k < 7; ++k) {
+        steps.push_back(engine::DelayTime::create(0.05f));
+        steps.push_back(engine::CallFunc::create([this, part, serial] {
+            if (serial > expLevelUpSerial) {
+                animAddExp(part);
+            }
+        }));
+    }
+    runAction(engine::Sequence::create(steps));
+}
+
+void SlotUIScene::animAddExp(float amount) {
+    animAddProgress(amount);
+}
+
+void SlotUIScene::showAddExpAnim(engine::Ref*) {
+    const float gain = LevelManager::getInstance()->getExpRatio(1) *
+                       static_cast<float>(DataCenter::getInstance()->getAddExpNum());
+    if (gain > 0.0f) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
+                                           engine::CallFunc::create([this, gain] { addExp(gain); })));
+    }
+}
+
+void SlotUIScene::upgradeStars() {
+    DataCenter* data = DataCenter::getInstance();
+    DataGlobal& g = player();
+    // At the top level a full bar stays full.
+    if (!LevelManager::getInstance()->levelUp()) {
+        return;
+    }
+    // The level-up resets the line count to 30 for every machine; this machine keeps its own
+    // (25 or 50 lines show as such in "Playing %d lines").
+    g.lineNum = g.maxLineNum = data->getResource().getLevelLineCount();
+    data->saveGAMEData();
+    refreshUIDataAfterUpgrade();
+    setDisplayedProgress(0.0f);
+    expLevelUps += 1;
+    expLevelUpSerial = expStepSerial;
+    emit(SlotSceneEvent::LevelUp, g.starNum);
+    playPopup("LevelUp_Anim");
+    playEffect("new_level_up");
+    playEffectAfter("coin_add", 0.5f);
+    playEffectAfter("coin_add", 2.0f);
+}
+
+void SlotUIScene::finishLevelUp() {
+    DataCenter* data = DataCenter::getInstance();
+    // A popup file without its event still pays the reward once.
+    const int reward = LevelManager::getInstance()->payLevelUpReward();
+    if (reward > 0) {
+        coinsShown += static_cast<uint32_t>(reward);
+        refreshCoin();
+        emit(SlotSceneEvent::LevelUpReward, reward);
+    }
+    LevelManager::getInstance()->finishLevelUp();
+    const int level = player().starNum;
+    const int parked = data->getPopupAnimID();
+    if (parked < 1) {
+        if (level > 1) {
+            spinCounter = 0;
+            AdManager::showAd();
+        }
+        enableBottomBtn(true);
+        setSpinButtonEnabled(true);
+    } else {
+        data->setPopupAnimID(0);
+        switch (parked) {
+            case 1:
+                showMegaWinAnim();
+                break;
+            case 2:
+                showBigWinAnim();
+                break;
+            case 3:
+                showFiveofkindAnim();
+                break;
+            case 4:
+                showFreeSpinAnim();
+                break;
+            case 5:
+                showBonusAnim();
+                break;
+            default:
+                engine::log("SlotUIScene: no popup %d to play after the level-up", parked);
+                break;
+        }
+    }
+    const int machine = announcedMachineForLevel(level);
+    if (machine >= 0 && static_cast<size_t>(machine) < data->getLevelStatus().size()) {
+        data->unlockLevel(machine);
+        showNextSlot(machine);
+    }
+}
