@@ -71,8 +71,17 @@ class SlotLine : public engine::Node {
     std::vector<SlotSprite*> chain() const;
 
   private:
+    // A kind-4 symbol animation on screen: the armature shown in place of its hidden sprite.
+    struct SymbolAnimation {
+        SlotSprite* sprite = nullptr;
+        engine::RefPtr<engine::Armature> armature;
+    };
+
     void initDisplay();
     SlotSprite* makeSprite(int symbol);
+    // Takes the symbol animation of a sprite off the reel and shows the sprite again.
+    void releaseAnimation(SlotSprite* sprite);
+    void forgetGem(SlotSprite* sprite);
 
     int spriteCount = 0;
     int aimStep = 0;
@@ -87,5 +96,8 @@ class SlotLine : public engine::Node {
     float spriteHeight = 0.0f;
     float spriteWidth = 0.0f;
     std::vector<SlotSprite*> gemSprites;
-    const Resource* resource = nullptr;
+    // The machine this reel shows (a copy: the reel may outlive a catalogue reload).
+    Resource machine;
+    // Kind-4 animations still shown; a sprite that leaves the reel takes its armature along.
+    std::vector<SymbolAnimation> animations;
 };

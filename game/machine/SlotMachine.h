@@ -91,6 +91,8 @@ class SlotMachine : public engine::Layer {
     const std::vector<engine::RefPtr<engine::Armature>>& getDrumEffects() const { return drumEffects; }
     int getWinFrameMode() const { return winFrameMode; }
     const SpinResult& getPendingResult() const { return pendingResult; }
+    // The matrix of the last spin in strip order (entry 0 of a column is its bottom row).
+    const SymbolMatrix& getSpinMatrix() const { return spinMatrix; }
 
   private:
     int movingReels = 0;
@@ -104,6 +106,9 @@ class SlotMachine : public engine::Layer {
     int winFrameMode = 0;
     SpinResult pendingResult;
 
+    // The machine shown (a copy: the layer may outlive a catalogue reload); `resource` points here.
+    Resource machine;
+    SymbolMatrix spinMatrix;
     std::function<void(const std::string&)> remindTarget;
     std::string remindText;
 };
