@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
+#include "engine/core/ui/widgets/Widget.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"

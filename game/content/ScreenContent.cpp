@@ -1,18 +1,19 @@
 #include "game/content/ScreenContent.h"
 
-#include "game/menus/LayerMenu.h"
-#include "game/menus/LayerNewSlot.h"
-#include "game/menus/LayerRate.h"
 #include "game/app/LoadGameScene.h"
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
+#include "game/machine/SlotUIScene.h"
+#include "game/menus/LayerMenu.h"
+#include "game/menus/LayerNewSlot.h"
+#include "game/menus/LayerRate.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
 
 std::vector<ScreenContent> screenContents() {
-    return {
+    std::vector<ScreenContent> screens = {
         LoadGameScene::screenContent(),
         // The lobby pages and the small popups.
         SelectLevelSceneOne::screenContent(),
@@ -26,4 +27,11 @@ std::vector<ScreenContent> screenContents() {
         LayerDiscount::screenContent(),
         LayerFirstPurchase::screenContent(),
     };
+    // The machine scenes: one layout per machine of the catalogue, the popup armatures and
+    // their fonts (their sounds are the audio manager's machine set).
+    for (int id = 0; id < 12; ++id) {
+        screens.push_back(SlotUIScene::screenContentOf(id, "slot_" + std::to_string(id) + "/scene.json"));
+    }
+    screens.push_back(SlotUIScene::screenContentOf(2001, "casino/scene.json"));
+    return screens;
 }

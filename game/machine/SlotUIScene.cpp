@@ -124,7 +124,8 @@ bool SlotUIScene::init() {
     }
     const std::string file = center->getResource(id).getUiName();
     if (file.empty() || !engine::FileUtils::getInstance()->isFileExist(file)) {
-        engine::log("SlotUIScene: the layout \"%s\" of machine %d is not in the resource folder", file.c_str(), id);
+        engine::log("SlotUIScene: the layout \"%s\" of machine %d is not in the resource folder",
+                    file.c_str(), id);
         return false;
     }
     return true;
@@ -133,12 +134,16 @@ bool SlotUIScene::init() {
 void SlotUIScene::onEnter() {
     engine::Scene::onEnter();
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
-    centre->addObserver(this, [this](engine::Ref* sender) { spinOperation(sender); }, kAutoSpinNotification);
-    centre->addObserver(this, [this](engine::Ref* sender) { showBonusWinAnim(sender); }, kBonusEndNotification);
-    centre->addObserver(this, [this](engine::Ref* sender) { showAddExpAnim(sender); }, kAddExpNotification);
-    centre->addObserver(this, [this](engine::Ref* sender) { delRandomBonusBtn(sender); },
-                        kDelRandomBonusNotification);
-    centre->addObserver(this, [this](engine::Ref*) { refreshCoinAndGem(); }, kRefreshCoinGemNotification);
+    centre->addObserver(
+        this, [this](engine::Ref* sender) { spinOperation(sender); }, kAutoSpinNotification);
+    centre->addObserver(
+        this, [this](engine::Ref* sender) { showBonusWinAnim(sender); }, kBonusEndNotification);
+    centre->addObserver(
+        this, [this](engine::Ref* sender) { showAddExpAnim(sender); }, kAddExpNotification);
+    centre->addObserver(
+        this, [this](engine::Ref* sender) { delRandomBonusBtn(sender); }, kDelRandomBonusNotification);
+    centre->addObserver(
+        this, [this](engine::Ref*) { refreshCoinAndGem(); }, kRefreshCoinGemNotification);
     logEventToFlurry(0);
     if (!rootLayer) {
         initSlotUIScene();
@@ -169,7 +174,8 @@ void SlotUIScene::onExit() {
     layout = nullptr;
     slotMachine = nullptr;
     coinLabel = gemLabel = winLabel = totalBetLabel = levelLabel = remindLabel = nullptr;
-    spinButton = autoButton = doubleWinButton = betPlusButton = betMinusButton = rollPanel = expBarBg = nullptr;
+    spinButton = autoButton = doubleWinButton = betPlusButton = betMinusButton = rollPanel = expBarBg =
+        nullptr;
     expBar = nullptr;
     popupAnim = featureAnim = nullptr;
     randomBonusButton = nullptr;
@@ -314,10 +320,7 @@ void SlotUIScene::initBottom() {
     // The experience bar: a bar timer over its background, growing from the left.
     expBarBg = seek(kExpBg);
     if (expBarBg) {
-        engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kProgressFrame);
-        engine::Sprite* picture =
-            frame ? engine::Sprite::createWithSpriteFrame(frame) : engine::Sprite::create(kProgressFrame);
-        expBar = engine::ProgressTimer::create(picture);
+        expBar = engine::ProgressTimer::create(engine::Sprite::create(kProgressFrame));
         expBar->setType(engine::ProgressTimer::Type::BAR);
         expBar->setMidpoint(Vec2(0.0f, 0.5f));
         expBar->setBarChangeRate(Vec2(1.0f, 0.0f));
@@ -346,7 +349,8 @@ void SlotUIScene::initSlotMachine() {
     slotMachine->setAnchorPoint(Vec2(0.0f, 0.0f));
     slotMachine->setPosition(87.0f, 80.0f);
     slotMachine->setRemindTarget([this](const std::string& text) { setRemindLabel(text); });
-    (symbols ? static_cast<engine::Node*>(symbols) : static_cast<engine::Node*>(rootLayer))->addChild(slotMachine);
+    (symbols ? static_cast<engine::Node*>(symbols) : static_cast<engine::Node*>(rootLayer))
+        ->addChild(slotMachine);
     SlotController::plistener = this;
 }
 
@@ -504,8 +508,8 @@ void SlotUIScene::refreshWinData() {
     DataCenter* center = data();
     const int win = std::max(player().curWinNum, 0);
     if (winLabel) {
-        ToolsFont::addFontNum(winLabel, nonNegative(winNum), nonNegative(static_cast<long long>(winNum) + win), 0.5f,
-                              NUM_TYPE_WIN);
+        ToolsFont::addFontNum(winLabel, nonNegative(winNum),
+                              nonNegative(static_cast<long long>(winNum) + win), 0.5f, NUM_TYPE_WIN);
     }
     winNum += win;
     center->setFspWinNum(winNum);
@@ -641,7 +645,8 @@ void SlotUIScene::runShake(engine::Node* target) {
         engine::FiniteTimeAction* up = engine::MoveBy::create(0.03f, Vec2(0.0f, 5.0f * sign));
         engine::FiniteTimeAction* side = engine::MoveBy::create(0.03f, Vec2(-5.0f * sign, 0.0f));
         steps.push_back(engine::Spawn::create(rotate, up, side));
-        steps.push_back(engine::Spawn::create(up->reverse(), engine::RotateTo::create(0.01f, 0.0f), side->reverse()));
+        steps.push_back(
+            engine::Spawn::create(up->reverse(), engine::RotateTo::create(0.01f, 0.0f), side->reverse()));
     }
     target->runAction(engine::Sequence::create(steps));
 }
@@ -850,13 +855,15 @@ void SlotUIScene::showBonusAnim() {
 void SlotUIScene::showBonusWinAnim(engine::Ref* layer) {
     // Only the layer this scene opened ends its bonus.
     if (!bonusLayer || layer != bonusLayer) {
-        engine::log("SlotUIScene: \"%s\" from a layer this scene did not open is ignored", kBonusEndNotification);
+        engine::log("SlotUIScene: \"%s\" from a layer this scene did not open is ignored",
+                    kBonusEndNotification);
         return;
     }
     stopBonusGame();
     finishedBonusLayer = layer;
     if (data()->getBonusWinNum() < 0) {
-        engine::log("SlotUIScene: a bonus win of %d is refused; the bonus pays nothing", data()->getBonusWinNum());
+        engine::log("SlotUIScene: a bonus win of %d is refused; the bonus pays nothing",
+                    data()->getBonusWinNum());
         data()->setBonusWinNum(0);
     }
     createFeatureAnim(true);
@@ -868,7 +875,8 @@ void SlotUIScene::openBonusLayer(const std::string& className) {
     engine::Node* layer = PopupTable::create(className);
     data()->setBonusWinNum(0);
     if (!layer) {
-        engine::log("SlotUIScene: the bonus game %s is not available yet; it pays nothing", className.c_str());
+        engine::log("SlotUIScene: the bonus game %s is not available yet; it pays nothing",
+                    className.c_str());
         emit(SlotSceneEvent::BonusStarted, -1);
         // Back to the normal flow on the next frame, as if the bonus had ended with no win.
         scheduleOnce([this](float) { finishBonusEnd(); }, 0.0f, "SlotUIScene::noBonus");
@@ -904,11 +912,13 @@ void SlotUIScene::onFeatureMovement(int type, const std::string& movement) {
 
 void SlotUIScene::onFeatureFrameEvent(const std::string& event) {
     DataCenter* center = data();
-    const bool endOfSeries = featureAnim && featureAnim->getAnimation()->getCurrentMovementID() == "freespin_end_anim";
+    const bool endOfSeries =
+        featureAnim && featureAnim->getAnimation()->getCurrentMovementID() == "freespin_end_anim";
     if (event == "showTimesEvent") {
         if (fspTimesLabel) {
-            fspTimesLabel->setString(featureIsBonus ? std::string("YOU WIN A BONUS GAME!")
-                                                    : formatted("YOU WIN %d FREE SPIN TIMES", center->getFreeSpinNum()));
+            fspTimesLabel->setString(featureIsBonus
+                                         ? std::string("YOU WIN A BONUS GAME!")
+                                         : formatted("YOU WIN %d FREE SPIN TIMES", center->getFreeSpinNum()));
             fspTimesLabel->setVisible(true);
         }
         if (fspConLabel) {

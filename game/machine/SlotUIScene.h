@@ -55,15 +55,15 @@ class SlotMachine;
 // bonus win when credited, the level-up reward when paid.
 struct SlotSceneEvent {
     enum Kind {
-        Stake,          // a paid spin's stake taken (amount); mode 0 or 1
-        SpinSettled,    // a spin settled and its win credited (amount); mode 0, 1 or 2
-        FreeSpinsWon,   // a free-spin series announced (amount: the free spins)
-        FreeSpinsEnded, // a series ended (amount: its total, reported to the pool)
-        BonusStarted,   // a bonus layer was opened (or could not be: amount -1)
-        BonusPaid,      // the bonus win credited (amount)
-        LevelUp,        // the level rose (amount: the new level)
-        LevelUpReward,  // the level-up reward paid (amount)
-        StoreOpened,    // the coins did not cover the stake; the coin store opened
+        Stake,           // a paid spin's stake taken (amount); mode 0 or 1
+        SpinSettled,     // a spin settled and its win credited (amount); mode 0, 1 or 2
+        FreeSpinsWon,    // a free-spin series announced (amount: the free spins)
+        FreeSpinsEnded,  // a series ended (amount: its total, reported to the pool)
+        BonusStarted,    // a bonus layer was opened (or could not be: amount -1)
+        BonusPaid,       // the bonus win credited (amount)
+        LevelUp,         // the level rose (amount: the new level)
+        LevelUpReward,   // the level-up reward paid (amount)
+        StoreOpened,     // the coins did not cover the stake; the coin store opened
     };
     Kind kind;
     int mode;
@@ -210,7 +210,9 @@ class SlotUIScene : public engine::Scene,
     // True when nothing runs: no spin, announcement, bonus or series, the reels stand still.
     bool isIdle() const;
     // Every coin and spin event, in order (the soak's ledger and the tests listen here).
-    void setEventObserver(std::function<void(const SlotSceneEvent&)> observer) { eventObserver = std::move(observer); }
+    void setEventObserver(std::function<void(const SlotSceneEvent&)> observer) {
+        eventObserver = std::move(observer);
+    }
 
     // The files and widgets every machine layout must hold, for the content check.
     static ScreenContent screenContentOf(int machineId, const std::string& layoutFile);

@@ -151,8 +151,8 @@ void SlotUIScene::expAmInnerPanelStar() {
     star->setVisible(true);
     const float fade = std::max(player().progressValue * 0.5f / 50.0f, 0.01f);
     star->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.5f, to->getPosition()), engine::RotateTo::create(0.5f, 3600.0f),
-                              engine::FadeOut::create(fade)),
+        engine::Spawn::create(engine::MoveTo::create(0.5f, to->getPosition()),
+                              engine::RotateTo::create(0.5f, 3600.0f), engine::FadeOut::create(fade)),
         engine::Hide::create()));
 }
 
