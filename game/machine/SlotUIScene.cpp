@@ -1088,38 +1088,28 @@ void SlotUIScene::refreshTotalBet() {
     changeBtnStatus(betMinusButton, on);
 }
 
-void SlotUIScene::btnBetPlusCallback() {
+// Steps the ladder by `direction` until the bet differs from the one shown; getBetNum wraps
+// at either end and makes the index it lands on current. Equal neighbours are skipped, so
+// every press changes the bet; a ladder of one value (level 1) stops after a full turn.
+static void stepBet(int direction) {
     DataCenter* center = data();
-    DataGlobal& g = player();
-    const int shown = g.betNum;
-    // Equal neighbours on the ladder are skipped, so every press changes the bet; the ladder
-    // wraps at its top. A ladder of one value stops after a full turn.
-    int index = g.curBetIndex;
-    for (int k = 0; k < DataCenter::kBetCount; ++k) {
-        index = (index + 1) % DataCenter::kBetCount;
-        const int value = center->getBetNum(index);
-        if (value != shown) {
+    const int shown = player().betNum;
+    const int start = player().curBetIndex;
+    for (int k = 1; k <= DataCenter::kBetCount; ++k) {
+        if (center->getBetNum(start + direction * k) != shown) {
             break;
         }
     }
-    g.curBetIndex = index;
+}
+
+void SlotUIScene::btnBetPlusCallback() {
+    stepBet(1);
     refreshTotalBet();
     playEffect("increase_bet");
 }
 
 void SlotUIScene::btnBetMinusCallback() {
-    DataCenter* center = data();
-    DataGlobal& g = player();
-    const int shown = g.betNum;
-    int index = g.curBetIndex;
-    for (int k = 0; k < DataCenter::kBetCount; ++k) {
-        index = (index + DataCenter::kBetCount - 1) % DataCenter::kBetCount;
-        const int value = center->getBetNum(index);
-        if (value != shown) {
-            break;
-        }
-    }
-    g.curBetIndex = index;
+    stepBet(-1);
     refreshTotalBet();
     playEffect("decrease_bet");
 }

@@ -143,6 +143,14 @@ void RTPManager::deductKucunValue(unsigned long amount) {
     }
 }
 
+namespace {
+thread_local RTPManager::FlowObserver flowObserver;
+}
+
+void RTPManager::setFlowObserver(FlowObserver observer) {
+    flowObserver = std::move(observer);
+}
+
 void RTPManager::computeKucun(int kind, unsigned long amount) {
     initKucunData();
     if (kind == 7) {
@@ -151,6 +159,9 @@ void RTPManager::computeKucun(int kind, unsigned long amount) {
         deductKucunValue(amount);
     }
     resetKucunData();
+    if (flowObserver) {
+        flowObserver(kind, amount);
+    }
 }
 
 void RTPManager::adjustKucunBenchMark() {

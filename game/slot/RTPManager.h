@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/slot/GameRules.h"
@@ -17,6 +18,11 @@ class RTPManager {
     static RTPManager* getInstance();
     // Re-derives and saves the pool, then destroys the singleton (application end).
     static void destroyInstance();
+
+    // Hears every coin flow reported through computeKucun (kind, amount) on this thread,
+    // after the pool took it: the soak's ledger and tests count the flows here.
+    using FlowObserver = std::function<void(int kind, unsigned long amount)>;
+    static void setFlowObserver(FlowObserver observer);
 
     RTPManager();
     ~RTPManager();

@@ -1,0 +1,250 @@
+// The slot scene through the whole game on virtual time: the stake, automatic play by a held
+// spin button, the ad counter, the win popups with a bonus, a bonus with free spins, the
+// hand-over to a bonus layer (and a bonus game not available yet), the bet buttons, and a
+// screen that cannot be built returning the player to the lobby.
+#include <gtest/gtest.h>
+
+#include "MachineFixture.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/ui/Tools.h"
+
+namespace {
+
+using SlotSceneTest = MachineFixture;
+
+constexpr const char* kSpin = "Panel_right/Button_spin";
+constexpr const char* kAuto = "Panel_right/Button_auto";
+
+TEST_F(SlotSceneTest, TheStakeIsTakenAtAnExactBalanceAndRefusedBelowIt) {
+    openMachine(0, 1);
+    const int stake = data()->globalData().totalBetNum;
+    ASSERT_EQ(stake, 5000);  // a ladder value of 50 shows as a total bet of 5,000
+    EXPECT_EQ(driver->text("Panel_center/BitmapLabel_totalbet_num"), "5,000");
+
+    // One coin short: the coin store opens and nothing is taken.
+    data()->globalData().coinNum = static_cast<uint32_t>(stake - 1);
+    ASSERT_TRUE(driver->tap(kSpin));
+    driver->stepFrames(2);
+    EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(stake - 1));
+    EXPECT_NE(scene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr);
+    EXPECT_FALSE(reels()->getIsSpinning());
+    EXPECT_EQ(flowTotal(7), 0u);
+    SceneManager::getInstance()->hidePurchase();
+    driver->stepFrames(2);
+
+    // Exactly the stake: it is taken, leaving 0, and the reels run.
+    data()->globalData().coinNum = static_cast<uint32_t>(stake);
+    ASSERT_TRUE(driver->tap(kSpin));
+    EXPECT_TRUE(reels()->getIsSpinning());
+    EXPECT_EQ(flowTotal(7), static_cast<unsigned long>(stake));
+    EXPECT_EQ(eventTotal(SlotSceneEvent::Stake), stake);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(eventTotal(SlotSceneEvent::SpinSettled)));
+}
+
+TEST_F(SlotSceneTest, HoldingSpinForOneSecondStartsAutomaticPlayOnlyWhenIdle) {
+    openMachine(0, 5);
+    // A short press is one normal spin.
+    ASSERT_TRUE(driver->tap(kSpin, 0.5));
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_TRUE(reels()->getIsSpinning());
+    // Held while the reels run: no automatic play.
+    ASSERT_TRUE(driver->tap(kSpin, 1.1));
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_TRUE(driver->isShown(kSpin));
+    ASSERT_TRUE(waitIdle());
+
+    // Held a second while idle: automatic play, the stop button instead of the spin button,
+    // and the release starts the first automatic spin.
+    const int stakes = eventCount(SlotSceneEvent::Stake);
+    ASSERT_TRUE(driver->tap(kSpin, 1.05));
+    EXPECT_EQ(data()->getSpinMode(), 1);
+    EXPECT_TRUE(driver->isShown(kAuto));
+    EXPECT_FALSE(driver->isShown(kSpin));
+    EXPECT_EQ(eventCount(SlotSceneEvent::Stake), stakes + 1);
+    EXPECT_TRUE(std::find(driver->playedEffects().begin(), driver->playedEffects().end(),
+                          "auto_spin_active.mp3") != driver->playedEffects().end());
+    // The spins follow one another on "AUTO_SPIN".
+    ASSERT_TRUE(waitFor([&] { return eventCount(SlotSceneEvent::Stake) >= stakes + 3; }, 40.0));
+
+    // The stop button: the spin under way finishes, no further spin starts.
+    ASSERT_TRUE(driver->tap(kAuto));
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_TRUE(driver->isShown(kSpin));
+    const int afterStop = eventCount(SlotSceneEvent::Stake);
+    driver->advance(20.0);
+    EXPECT_EQ(eventCount(SlotSceneEvent::Stake), afterStop);
+}
+
+TEST_F(SlotSceneTest, TheSixtyFirstPaidSpinShowsAnInterstitialAndRestartsTheCount) {
+    openMachine(0, 100);
+    scene()->setSpinCounter(57);
+    const size_t adsBefore = hostCalls("showAd");
+    for (int spin = 58; spin <= 60; ++spin) {
+        ASSERT_TRUE(waitIdle());
+        scene()->setSpinCounter(spin - 1);  // a big win's reward button may have reset it
+        ASSERT_TRUE(driver->tap(kSpin));
+        EXPECT_EQ(scene()->getSpinCounter(), spin);
+        EXPECT_EQ(hostCalls("showAd"), adsBefore);
+    }
+    ASSERT_TRUE(waitIdle());
+    scene()->setSpinCounter(60);
+    ASSERT_TRUE(driver->tap(kSpin));
+    EXPECT_EQ(scene()->getSpinCounter(), 0);
+    EXPECT_EQ(hostCalls("showAd"), adsBefore + 1);
+}
+
+TEST_F(SlotSceneTest, ABigWinWithABonusShowsThePopupThenTheBonusGame) {
+    openMachine(0, 5);
+    installTestBonus(123456);
+    const uint32_t before = data()->globalData().coinNum;
+    const int bet = data()->globalData().totalBetNum;
+    // Symbol 6 five times pays 7 x the total bet: a big win; three bonus symbols.
+    SlotController::compute(outcome(6, 5, 1, 3));
+    EXPECT_EQ(data()->globalData().coinNum, before + static_cast<uint32_t>(7 * bet));
+    driver->stepFrames(2);
+    EXPECT_EQ(popupMovement(), "BigWin_Anim");
+    EXPECT_FALSE(driver->isEnabled(kSpin));
+    EXPECT_TRUE(data()->getIsShowBonusAnim());
+
+    ASSERT_TRUE(waitFor([&] { return featureMovement() == "bonus_start_anim"; }));
+    EXPECT_FALSE(data()->getIsShowBonusAnim());
+    ASSERT_TRUE(waitFor([&] { return scene()->getBonusLayer() != nullptr; }));
+    EXPECT_EQ(eventCount(SlotSceneEvent::BonusStarted), 1);
+    EXPECT_EQ(eventTotal(SlotSceneEvent::BonusStarted), 0);
+    // The layer ends its game; the end announcement pays the bonus once, the pool hears kind 5.
+    ASSERT_TRUE(waitFor([&] { return featureMovement() == "bonus_end_anim"; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(data()->globalData().coinNum, before + static_cast<uint32_t>(7 * bet) + 123456u);
+    EXPECT_EQ(flowTotal(5), 123456u);
+    EXPECT_EQ(eventTotal(SlotSceneEvent::BonusPaid), 123456);
+    EXPECT_EQ(scene()->getBonusLayer(), nullptr);
+    EXPECT_TRUE(driver->isEnabled(kSpin));
+    EXPECT_TRUE(driver->isShown("Panel_Bottom/Button_doubleWin"));
+}
+
+TEST_F(SlotSceneTest, ABonusWithFreeSpinsPlaysTheBonusFirstThenTheWholeSeries) {
+    openMachine(0, 5);
+    installTestBonus(5000, 0.5);
+    const uint32_t before = data()->globalData().coinNum;
+    SlotController::compute(outcome(12, 3, 0, 3, 3));
+    const int freeSpins = data()->getFreeSpinNum();
+    ASSERT_EQ(freeSpins, 7);
+    driver->stepFrames(2);
+    EXPECT_EQ(featureMovement(), "bonus_start_anim");
+    ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_start_anim"; }, 20.0));
+    EXPECT_EQ(eventTotal(SlotSceneEvent::BonusPaid), 5000);
+    ASSERT_TRUE(waitFor([&] { return data()->getSpinMode() == 2; }, 10.0));
+    // The series plays itself on "AUTO_SPIN", one free spin at a time, no stake taken.
+    ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_end_anim"; }, 120.0));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(eventCount(SlotSceneEvent::Stake), 0);
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_FALSE(scene()->isFreeSpinRunning());
+    long long seriesWins = 0;
+    int freeSettled = 0;
+    for (const SlotSceneEvent& e : events) {
+        if (e.kind == SlotSceneEvent::SpinSettled && e.mode == 2) {
+            seriesWins += e.amount;
+            ++freeSettled;
+        }
+    }
+    EXPECT_EQ(freeSettled, freeSpins);
+    // The series total is reported once, at its end, and equals what its spins credited.
+    EXPECT_EQ(eventCount(SlotSceneEvent::FreeSpinsEnded), 1);
+    EXPECT_EQ(eventTotal(SlotSceneEvent::FreeSpinsEnded), seriesWins);
+    EXPECT_EQ(scene()->getWinNum(), seriesWins);
+    EXPECT_EQ(data()->globalData().coinNum, before + 5000u + static_cast<uint32_t>(seriesWins));
+}
+
+TEST_F(SlotSceneTest, ABonusGameNotAvailableYetPaysNothingAndAutomaticPlayGoesOn) {
+    openMachine(0, 5);
+    // No bonus layer installed. Automatic play, then a bonus spin settles.
+    ASSERT_TRUE(driver->tap(kSpin, 1.05));
+    ASSERT_EQ(data()->getSpinMode(), 1);
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning() && !scene()->isSpinBusy(); }, 10.0));
+    const uint32_t before = data()->globalData().coinNum;
+    const int stakes = eventCount(SlotSceneEvent::Stake);
+    SlotController::compute(outcome(12, 3, 0, 3));
+    ASSERT_TRUE(waitFor([&] { return eventCount(SlotSceneEvent::BonusStarted) == 1; }, 10.0));
+    EXPECT_EQ(eventTotal(SlotSceneEvent::BonusStarted), -1);
+    EXPECT_TRUE(driver->logContains("the bonus game "));
+    EXPECT_TRUE(driver->logContains(" is not available yet; it pays nothing"));
+    // Back to automatic play: the stop button shows and spins go on.
+    ASSERT_TRUE(waitFor([&] { return eventCount(SlotSceneEvent::Stake) > stakes; }, 10.0));
+    EXPECT_EQ(data()->getSpinMode(), 1);
+    EXPECT_TRUE(driver->isShown(kAuto));
+    EXPECT_EQ(flowTotal(5), 0u);
+    EXPECT_EQ(eventTotal(SlotSceneEvent::BonusPaid), 0);
+    (void)before;
+}
+
+TEST_F(SlotSceneTest, BetButtonsByLevel) {
+    struct Case {
+        int level;
+        const char* button;
+        std::vector<int> bets;  // the total bet after each press; none: the button is disabled
+    };
+    // "Button_minus" raises and "Button_add" lowers; a level-up puts the bet at the top, equal
+    // ladder values are skipped and the ladder wraps at both ends.
+    const Case cases[] = {
+        {1, "Panel_center/Button_minus", {}},
+        {1, "Panel_center/Button_add", {}},
+        {2, "Panel_center/Button_minus", {5000, 10000, 5000}},
+        {2, "Panel_center/Button_add", {5000, 10000}},
+        {3, "Panel_center/Button_minus", {5000, 10000, 5000}},
+        {3, "Panel_center/Button_add", {5000, 10000, 5000}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.button);
+        if (first) {
+            openMachine(0, c.level);
+            first = false;
+        } else {
+            restartAs([&](DataCenter& d) { atLevel(d, c.level); });
+            open(0);
+        }
+        EXPECT_EQ(driver->isEnabled(c.button), !c.bets.empty());
+        for (int expected : c.bets) {
+            ASSERT_TRUE(driver->tap(c.button));
+            EXPECT_EQ(data()->globalData().totalBetNum, expected);
+            EXPECT_EQ(driver->text("Panel_center/BitmapLabel_totalbet_num"), Tools::numberFormat(expected));
+        }
+    }
+}
+
+TEST_F(SlotSceneTest, EveryMachineOfTheCatalogueOpensAndSpins) {
+    openMachine(0, 160);
+    for (const auto& [id, machine] : data()->getResourceMap()) {
+        SCOPED_TRACE("machine " + std::to_string(id));
+        open(id);
+        ASSERT_TRUE(scene()->getLayout());
+        EXPECT_EQ(static_cast<int>(reels()->getReels().size()), machine.getLineCount());
+        ASSERT_TRUE(driver->tap(kSpin));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(data()->globalData().lineNum, machine.getLevelLineCount());
+    }
+}
+
+TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
+    savePlayer([](DataCenter& d) { atLevel(d, 20); });
+    launch();
+    // Machine 3's layout goes missing from the catalogue entry.
+    Resource broken = data()->getResource(3);
+    broken.setUiName("slot_3/no_such_layout.json");
+    const_cast<std::map<int, Resource>&>(data()->getResourceMap())[3] = broken;
+    lobby()->startLevel(lobby(), 3);
+    driver->advance(0.5);
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
+    EXPECT_TRUE(driver->logContains("SceneManager: screen SlotUISceneLevels (id 3) could not be built"));
+    // A screen with no factory at all: the same road back.
+    SceneTable::setFactory(SceneTable::kVideoPoker, {});
+    SceneManager::getInstance()->showGame(SceneTable::kVideoPoker);
+    driver->advance(0.5);
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
+    EXPECT_TRUE(
+        driver->logContains("SceneManager: screen JacksOrBetterScene (id 2002) is not available yet"));
+}
+
+}  // namespace
