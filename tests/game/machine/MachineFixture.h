@@ -58,6 +58,8 @@ class MachineFixture : public LobbyFixture {
         open(id);
     }
     void open(int id) {
+        events.clear();
+        flows.clear();
         data()->setLevelID(id);
         SceneManager::getInstance()->showGame(id);
         // The loading scene first (the scene left may share the new scene's address).

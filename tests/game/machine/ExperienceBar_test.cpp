@@ -1,0 +1,157 @@
+// The experience bar of the slot scene: six sevenths of a spin's step shown while the stored
+// value holds all of it, a win settled during a level-up shown after it, the machines a
+// level-up announces, the line count a level-up keeps, and the back button keeping the bar
+// as displayed across a restart.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MachineFixture.h"
+#include "game/menus/LayerNewSlot.h"
+
+namespace {
+
+using ExperienceBarTest = MachineFixture;
+
+constexpr const char* kSpin = "Panel_right/Button_spin";
+
+TEST_F(ExperienceBarTest, ASpinShowsSixSeventhsOfItsStepWhileTheStoredValueHoldsAllOfIt) {
+    openMachine(0, 20, [](DataCenter& d) { d.globalData().progressValue = 10.0f; });
+    ASSERT_FLOAT_EQ(scene()->getDisplayedProgress(), 10.0f);
+    const float step = LevelManager::getInstance()->getExpRatio(0);
+    ASSERT_GT(step, 0.0f);
+    ASSERT_TRUE(driver->tap(kSpin));
+    EXPECT_FLOAT_EQ(data()->globalData().progressValue, 10.0f + step);
+    // The six icons have landed (the last after 0.25 + 0.05 + 1 s); the reels still run, so
+    // no gem has added anything yet.
+    driver->advance(1.45);
+    ASSERT_TRUE(reels()->getIsSpinning());
+    EXPECT_NEAR(scene()->getDisplayedProgress(), 10.0f + step * 6.0f / 7.0f, 1e-3);
+    EXPECT_FLOAT_EQ(data()->globalData().progressValue, 10.0f + step);
+}
+
+TEST_F(ExperienceBarTest, AWinSettledDuringALevelUpIsShownWhenTheLevelUpEnds) {
+    struct Case {
+        int parked;
+        std::function<SpinResult()> outcome;
+        const char* popup;    // on popupAnim
+        const char* feature;  // or on featureAnim
+    };
+    const Case cases[] = {
+        {1, [] { return outcome(4, 5, 1); }, "MegaWin_Anim", ""},
+        {2, [] { return outcome(6, 5, 1); }, "BigWin_Anim", ""},
+        {3, [] { return outcome(12, 5, 1); }, "FiveOfKind_Anim", ""},
+        {4, [] { return outcome(12, 3, 0, 0, 3); }, "", "freespin_start_anim"},
+        {5, [] { return outcome(12, 3, 0, 3); }, "", "bonus_start_anim"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parked);
+        if (first) {
+            openMachine(0, 20);
+            first = false;
+        } else {
+            restartAs([&](DataCenter& d) { atLevel(d, 20); });
+            open(0);
+        }
+        installTestBonus(100, 0.5);
+        scene()->upgradeStars();
+        ASSERT_TRUE(data()->getIsLevelUpPlaying());
+        driver->stepFrames(2);
+        ASSERT_EQ(popupMovement(), "LevelUp_Anim");
+        SlotController::compute(c.outcome());
+        EXPECT_EQ(data()->getPopupAnimID(), c.parked);
+        driver->stepFrames(2);
+        EXPECT_EQ(popupMovement(), "LevelUp_Anim");
+        EXPECT_EQ(featureMovement(), "");
+        ASSERT_TRUE(waitFor([&] { return !data()->getIsLevelUpPlaying(); }));
+        driver->stepFrames(2);
+        EXPECT_EQ(data()->getPopupAnimID(), 0);
+        EXPECT_EQ(popupMovement(), c.popup);
+        EXPECT_EQ(featureMovement(), c.feature);
+        // The level-up paid its reward once and told the pool.
+        EXPECT_EQ(eventCount(SlotSceneEvent::LevelUpReward), 1);
+        EXPECT_EQ(flowTotal(9), static_cast<unsigned long>(eventTotal(SlotSceneEvent::LevelUpReward)));
+        ASSERT_TRUE(waitIdle(120.0));
+    }
+}
+
+TEST_F(ExperienceBarTest, LevelUpsAnnounceTheMachinesTheyUnlock) {
+    struct Case {
+        int from;
+        int announced;  // -1: none
+    };
+    const Case cases[] = {{9, 1}, {54, 5}, {49, -1}, {99, 8}, {159, -1}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const auto player = [&](DataCenter& d) {
+            atLevel(d, c.from);
+            if (c.announced >= 0) {
+                d.globalData().levelStatus[static_cast<size_t>(c.announced)] = false;
+            }
+        };
+        if (first) {
+            openMachine(0, c.from, player);
+            first = false;
+        } else {
+            restartAs(player);
+            open(0);
+        }
+        scene()->upgradeStars();
+        EXPECT_EQ(data()->globalData().starNum, c.from + 1);
+        ASSERT_TRUE(waitFor([&] { return !data()->getIsLevelUpPlaying(); }));
+        LayerNewSlot* announcement = nullptr;
+        for (engine::Node* child : scene()->getChildren()) {
+            announcement = announcement ? announcement : dynamic_cast<LayerNewSlot*>(child);
+        }
+        if (c.announced < 0) {
+            EXPECT_EQ(announcement, nullptr);
+        } else {
+            ASSERT_NE(announcement, nullptr);
+            EXPECT_EQ(announcement->getResourceID(), c.announced);
+            EXPECT_TRUE(data()->getLevelStatus()[static_cast<size_t>(c.announced)]);
+        }
+    }
+    // At the top level the bar stays full and nothing rises.
+    scene()->upgradeStars();
+    EXPECT_EQ(data()->globalData().starNum, 160);
+    EXPECT_FALSE(data()->getIsLevelUpPlaying());
+}
+
+TEST_F(ExperienceBarTest, ALevelUpKeepsTheMachinesOwnLineCount) {
+    // Machine 2 has 50 lines; the level-up's reset to 30 must not show.
+    openMachine(2, 10);
+    ASSERT_EQ(data()->globalData().lineNum, 50);
+    scene()->upgradeStars();
+    EXPECT_EQ(data()->globalData().lineNum, 50);
+    ASSERT_TRUE(waitFor([&] { return !data()->getIsLevelUpPlaying(); }));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(driver->tap(kSpin));
+    EXPECT_EQ(reels()->getRemindText(), "Playing 50 lines- Good luck!");
+}
+
+TEST_F(ExperienceBarTest, TheBackButtonKeepsTheBarAsDisplayedAcrossARestart) {
+    openMachine(0, 20, [](DataCenter& d) { d.globalData().progressValue = 40.0f; });
+    ASSERT_TRUE(driver->tap(kSpin));
+    // Half the icons have landed: the bar shows less than what is stored.
+    driver->advance(1.15);
+    ASSERT_TRUE(driver->press("Panel_top/Button_home"));
+    driver->release();
+    const float shown = scene()->getDisplayedProgress();
+    ASSERT_GT(shown, 40.0f);
+    // Less than the whole step that was stored: the bar is kept as it shows.
+    ASSERT_LT(shown, 40.0f + LevelManager::getInstance()->getExpRatio(0) * 6.0f / 7.0f);
+    EXPECT_FLOAT_EQ(data()->globalData().progressValue, shown);
+    const uint32_t coins = data()->globalData().coinNum;
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
+
+    restart();
+    EXPECT_FLOAT_EQ(data()->globalData().progressValue, shown);
+    EXPECT_EQ(data()->globalData().starNum, 20);
+    EXPECT_GE(data()->globalData().coinNum, coins);
+    open(0);
+    EXPECT_FLOAT_EQ(scene()->getDisplayedProgress(), shown);
+}
+
+}  // namespace
