@@ -106,7 +106,7 @@ void SlotMachine::spin() {
     }
     isSpinning = true;
 
-    spinMatrix = SlotController::spin();
+    spinMatrix = drawMatrix();
     pendingResult = SlotController::getSpinResult(revertVector(spinMatrix), machine.getLineCount(),
                                                   machine.getLineDisplayCount(), machine.getLevelLineCount());
 
@@ -140,6 +140,10 @@ void SlotMachine::spin() {
         movingReels += 1;
     }
     schedule([this](float dt) { updateLine(dt); }, kUpdateLineKey);
+}
+
+SymbolMatrix SlotMachine::drawMatrix() {
+    return SlotController::spin();
 }
 
 void SlotMachine::updateLine(float) {

@@ -94,6 +94,10 @@ class SlotMachine : public engine::Layer {
     // The matrix of the last spin in strip order (entry 0 of a column is its bottom row).
     const SymbolMatrix& getSpinMatrix() const { return spinMatrix; }
 
+  protected:
+    // Where a spin's matrix comes from: the spin controller. Tests give chosen outcomes.
+    virtual SymbolMatrix drawMatrix();
+
   private:
     int movingReels = 0;
     bool isSpinning = false;
