@@ -1,12 +1,13 @@
 #include "game/content/ScreenContent.h"
 
-#include "game/menus/LayerMenu.h"
-#include "game/menus/LayerNewSlot.h"
-#include "game/menus/LayerRate.h"
 #include "game/app/LoadGameScene.h"
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
+#include "game/machine/SlotMachine.h"
+#include "game/menus/LayerMenu.h"
+#include "game/menus/LayerNewSlot.h"
+#include "game/menus/LayerRate.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
@@ -25,5 +26,7 @@ std::vector<ScreenContent> screenContents() {
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
         LayerFirstPurchase::screenContent(),
+        // The reels of every machine scene.
+        SlotMachine::screenContent(),
     };
 }

@@ -55,6 +55,13 @@ int playEffect(const std::string& name) {
 
 }  // namespace
 
+ScreenContent SlotMachine::screenContent() {
+    return {"SlotMachine",
+            {},
+            {kDrumArmatureFile, "drummode_frame_1.png", "drummode_frame_2.png", kExpParticleFile,
+             "icon_exp.png"}};
+}
+
 bool SlotMachine::init() {
     if (!engine::Layer::init()) {
         return false;

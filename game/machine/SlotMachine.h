@@ -19,6 +19,7 @@
 #include "engine/core/scene/DrawNode.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/armature/Armature.h"
+#include "game/content/ScreenContent.h"
 #include "game/data/Resource.h"
 #include "game/machine/SlotLine.h"
 #include "game/slot/SpinResult.h"
@@ -36,6 +37,8 @@ class SlotMachine : public engine::Layer {
 
     // A reel layer of the current machine (DataCenter::getResource()).
     ENGINE_CREATE_FUNC(SlotMachine)
+    // The files every reel layer names (a machine's own come with the catalogue).
+    static ScreenContent screenContent();
     bool init() override;
     ~SlotMachine() override;
 
