@@ -5,6 +5,7 @@
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
 #include "game/machine/SlotUIScene.h"
+#include "game/machine/SlotMachine.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
@@ -26,6 +27,8 @@ std::vector<ScreenContent> screenContents() {
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
         LayerFirstPurchase::screenContent(),
+        // The reels of every machine scene.
+        SlotMachine::screenContent(),
     };
     // The machine scenes: one layout per machine of the catalogue, the popup armatures and
     // their fonts (their sounds are the audio manager's machine set).

@@ -55,6 +55,13 @@ int playEffect(const std::string& name) {
 
 }  // namespace
 
+ScreenContent SlotMachine::screenContent() {
+    return {"SlotMachine",
+            {},
+            {kDrumArmatureFile, "drummode_frame_1.png", "drummode_frame_2.png", kExpParticleFile,
+             "icon_exp.png"}};
+}
+
 bool SlotMachine::init() {
     if (!engine::Layer::init()) {
         return false;
@@ -106,7 +113,7 @@ void SlotMachine::spin() {
     }
     isSpinning = true;
 
-    spinMatrix = SlotController::spin();
+    spinMatrix = drawMatrix();
     pendingResult = SlotController::getSpinResult(revertVector(spinMatrix), machine.getLineCount(),
                                                   machine.getLineDisplayCount(), machine.getLevelLineCount());
 
@@ -140,6 +147,10 @@ void SlotMachine::spin() {
         movingReels += 1;
     }
     schedule([this](float dt) { updateLine(dt); }, kUpdateLineKey);
+}
+
+SymbolMatrix SlotMachine::drawMatrix() {
+    return SlotController::spin();
 }
 
 void SlotMachine::updateLine(float) {

@@ -19,6 +19,7 @@
 #include "engine/core/scene/DrawNode.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/armature/Armature.h"
+#include "game/content/ScreenContent.h"
 #include "game/data/Resource.h"
 #include "game/machine/SlotLine.h"
 #include "game/slot/SpinResult.h"
@@ -36,6 +37,8 @@ class SlotMachine : public engine::Layer {
 
     // A reel layer of the current machine (DataCenter::getResource()).
     ENGINE_CREATE_FUNC(SlotMachine)
+    // The files every reel layer names (a machine's own come with the catalogue).
+    static ScreenContent screenContent();
     bool init() override;
     ~SlotMachine() override;
 
@@ -93,6 +96,10 @@ class SlotMachine : public engine::Layer {
     const SpinResult& getPendingResult() const { return pendingResult; }
     // The matrix of the last spin in strip order (entry 0 of a column is its bottom row).
     const SymbolMatrix& getSpinMatrix() const { return spinMatrix; }
+
+  protected:
+    // Where a spin's matrix comes from: the spin controller. Tests give chosen outcomes.
+    virtual SymbolMatrix drawMatrix();
 
   private:
     int movingReels = 0;

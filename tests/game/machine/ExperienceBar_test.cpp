@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "MachineFixture.h"
+#include "SlotSceneFixture.h"
 #include "game/menus/LayerNewSlot.h"
 
 namespace {
 
-using ExperienceBarTest = MachineFixture;
+using ExperienceBarTest = SlotSceneFixture;
 
 constexpr const char* kSpin = "Panel_right/Button_spin";
 

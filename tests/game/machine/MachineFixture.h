@@ -1,153 +1,115 @@
-// A machine scene opened from the whole game on the scene-test driver: the player saved
-// first, the game launched to the lobby, the machine opened through the scene manager, and
-// the scene waited for until its reels and popup armatures are in place. Settlements can be
-// played through the real spin (tap the spin button) or handed to SlotController::compute
-// directly with a chosen outcome, which then runs the scene's listener as a spin would.
+// A reel layer on the scene-test driver: the built resources, a fresh player on one machine
+// of the catalogue, and the host scene of MachineHost.h.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "../lobby/LobbyFixture.h"
+#include "MachineHost.h"
+#include "engine/core/base/Director.h"
 #include "engine/core/base/NotificationCenter.h"
-#include "engine/core/scene/Layer.h"
-#include "engine/core/ui/armature/Armature.h"
-#include "engine/core/ui/armature/ArmatureAnimation.h"
+#include "engine/core/scene/ClippingNode.h"
+#include "engine/core/scene/Scene.h"
+#include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "engine/core/ui/sprites/SpriteFrameCache.h"
+#include "engine/testing/SceneDriver.h"
+#include "game/app/AppDelegate.h"
+#include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
+#include "game/data/ResourceKeys.h"
 #include "game/machine/SlotMachine.h"
-#include "game/machine/SlotUIScene.h"
-#include "game/machine/SlotUISceneLevels.h"
 #include "game/slot/RTPManager.h"
 #include "game/slot/SlotController.h"
+#include "game/ui/AudioManager.h"
 
-// A bonus layer that keeps the bonus-layer contract: after `seconds` it sets the bonus win
-// and posts "BONUS_END" with itself; it never touches coins.
-class TestBonusLayer : public engine::Layer {
-  public:
-    static TestBonusLayer* create(int win, double seconds) {
-        return engine::createWith<TestBonusLayer>([&](TestBonusLayer& layer) {
-            layer.win = win;
-            layer.seconds = static_cast<float>(seconds);
-            return layer.init();
-        });
-    }
-    void onEnter() override {
-        engine::Layer::onEnter();
-        scheduleOnce(
-            [this](float) {
-                DataCenter::getInstance()->setBonusWinNum(win);
-                engine::NotificationCenter::getInstance()->postNotification(
-                    SlotUIScene::kBonusEndNotification, this);
-            },
-            seconds, "TestBonusLayer::end");
-    }
-    int win = 0;
-    float seconds = 1.0f;
-};
-
-class MachineFixture : public LobbyFixture {
+class MachineFixture : public ::testing::Test {
   protected:
-    // Saves the player (at `level`, machines unlocked), launches and opens machine `id`.
-    void openMachine(int id, int level = 1, const Player& change = {}) {
-        savePlayer([&](DataCenter& d) {
-            atLevel(d, level);
-            if (change) {
-                change(d);
-            }
-        });
-        launch();
-        observeLedger();
-        open(id);
+    void SetUp() override {
+        ResourceKeys::install();
+        engine::testing::SceneDriver::Options options;
+        options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
+        driver = std::make_unique<engine::testing::SceneDriver>(options);
+        engine::Director::getInstance()->getView()->setDesignResolutionSize(
+            1136.0f, 640.0f, engine::ResolutionPolicy::FIXED_WIDTH);
+        resetSingletons();
+        DataCenter::getInstance()->loadResources();
+        SlotMachine::drumRollSoundId = 0;
     }
-    void open(int id) {
-        events.clear();
-        flows.clear();
-        data()->setLevelID(id);
-        SceneManager::getInstance()->showGame(id);
-        // The loading scene first (the scene left may share the new scene's address).
-        ASSERT_TRUE(
-            driver->runUntil([&] { return dynamic_cast<LoadGameScene*>(driver->runningScene()); }, 1.0));
-        ASSERT_TRUE(driver->runUntil([&] { return scene() && scene()->getPopupAnim(); }, 2.0))
-            << driver->logText();
-        scene()->setEventObserver([this](const SlotSceneEvent& e) { events.push_back(e); });
-    }
-    SlotUIScene* scene() const { return dynamic_cast<SlotUIScene*>(driver->runningScene()); }
-    SlotMachine* reels() const { return scene()->getSlotMachine(); }
 
-    // Every flow reported to the stock pool, by kind.
-    void observeLedger() {
-        RTPManager::setFlowObserver([this](int kind, unsigned long amount) {
-            flows.push_back({kind, amount});
-        });
+    void TearDown() override {
+        host = nullptr;
+        driver.reset();
+        resetSingletons();
+        SlotController::plistener = nullptr;
     }
-    unsigned long flowTotal(int kind) const {
-        unsigned long sum = 0;
-        for (const auto& [k, amount] : flows) {
-            sum += k == kind ? amount : 0;
+
+    static void resetSingletons() {
+        engine::LogCapture quiet;  // the backup call logs when no host is present
+        AudioManager::destroyInstance();
+        LevelManager::destroyInstance();
+        RTPManager::destroyInstance();
+        DataCenter::Destory();
+        engine::ArmatureDataManager::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
+    }
+
+    // Makes machine `id` current with a player at a fixed bet and runs the host scene.
+    void openMachine(int id, bool fastSpin = false) {
+        DataCenter* data = DataCenter::getInstance();
+        data->setLevelID(id);
+        const Resource& machine = data->getResource();
+        DataGlobal& g = data->globalData();
+        g.lineNum = g.maxLineNum = machine.getLevelLineCount();
+        g.betNum = 100;
+        g.totalBetNum = 10000;
+        g.fastSpinOn = fastSpin ? 1 : 0;
+        data->setReelsNum(machine.getLineCount());
+        data->setSpinMode(0);
+        AudioManager::getInstance()->loadSceneAudioRes(id);
+        host = MachineHost::create();
+        ASSERT_NE(host, nullptr) << driver->logText();
+        driver->runScene(host);
+    }
+
+    SlotMachine& machine() const { return *host->machine; }
+    const std::vector<SlotLine*>& reels() const { return host->machine->getReels(); }
+
+    // Spins and lets time pass until the settlement (the last reel stopped).
+    void spinToSettlement(double maxSeconds = 10.0) {
+        const std::size_t before = host->settledAt.size();
+        machine().spin();
+        ASSERT_TRUE(driver->runUntil([&] { return host->settledAt.size() > before; }, maxSeconds))
+            << driver->logText();
+    }
+
+    // The symbol each cell of the window shows, as the settlement reads it (entry 0 = top row).
+    SymbolMatrix window() const {
+        SymbolMatrix shown;
+        for (SlotLine* reel : reels()) {
+            std::vector<int> column;
+            for (int k = 1; k <= reel->getRowCount(); ++k) {
+                SlotSprite* sprite = reel->getPos(k);
+                column.push_back(sprite ? sprite->getSpriteId() : -1);
+            }
+            shown.push_back(column);
         }
-        return sum;
+        return shown;
     }
-    long long eventTotal(SlotSceneEvent::Kind kind) const {
-        long long sum = 0;
-        for (const SlotSceneEvent& e : events) {
-            sum += e.kind == kind ? e.amount : 0;
-        }
-        return sum;
-    }
-    int eventCount(SlotSceneEvent::Kind kind) const {
-        int n = 0;
-        for (const SlotSceneEvent& e : events) {
-            n += e.kind == kind ? 1 : 0;
+
+    // Effects asked for (file names) since the record was last cleared.
+    std::size_t played(const std::string& file) const {
+        std::size_t n = 0;
+        for (const std::string& f : driver->playedEffects()) {
+            n += f == file ? 1 : 0;
         }
         return n;
     }
 
-    // Every bonus layer the generic scene may draw is the test layer.
-    void installTestBonus(int win, double seconds = 1.0) {
-        for (const char* name : SlotUISceneLevels::kBonusLayers) {
-            PopupTable::setFactory(name, [win, seconds] { return TestBonusLayer::create(win, seconds); });
-        }
-    }
-
-    // An outcome for SlotController::compute: `lines` paying lines of `symbol` x `count`, and
-    // the special symbols asked for.
-    static SpinResult outcome(int symbol, int count, int lines, int bonusSymbols = 0,
-                              int freeSpinSymbols = 0) {
-        SpinResult r;
-        for (int n = 1; n <= lines; ++n) {
-            r.lineResults.push_back({n, symbol, count, 0});
-        }
-        r.isFiveOfKind = count == 5;
-        for (int k = 0; k < bonusSymbols; ++k) {
-            r.bonusPos.push_back({k, 0});
-        }
-        r.bonusCount = bonusSymbols;
-        r.isBonus = bonusSymbols > 2;
-        for (int k = 0; k < freeSpinSymbols; ++k) {
-            r.freeSpinPos.push_back({k, 2});
-        }
-        r.freeSpinCount = freeSpinSymbols;
-        return r;
-    }
-
-    std::string popupMovement() const {
-        engine::Armature* popup = scene()->getPopupAnim();
-        return popup && popup->isVisible() ? popup->getAnimation()->getCurrentMovementID() : std::string();
-    }
-    std::string featureMovement() const {
-        engine::Armature* feature = scene()->getFeatureAnim();
-        return feature && feature->isVisible() ? feature->getAnimation()->getCurrentMovementID()
-                                               : std::string();
-    }
-    bool waitIdle(double seconds = 30.0) {
-        return driver->runUntil([&] { return scene() && scene()->isIdle(); }, seconds);
-    }
-    bool waitFor(const std::function<bool()>& done, double seconds = 10.0) {
-        return driver->runUntil(done, seconds);
-    }
-    void TearDown() override {
-        RTPManager::setFlowObserver({});
-        LobbyFixture::TearDown();
-    }
-
-    std::vector<std::pair<int, unsigned long>> flows;
-    std::vector<SlotSceneEvent> events;
+    std::unique_ptr<engine::testing::SceneDriver> driver;
+    MachineHost* host = nullptr;
 };

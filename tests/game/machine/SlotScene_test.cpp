@@ -4,13 +4,13 @@
 // screen that cannot be built returning the player to the lobby.
 #include <gtest/gtest.h>
 
-#include "MachineFixture.h"
+#include "SlotSceneFixture.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/Tools.h"
 
 namespace {
 
-using SlotSceneTest = MachineFixture;
+using SlotSceneTest = SlotSceneFixture;
 
 constexpr const char* kSpin = "Panel_right/Button_spin";
 constexpr const char* kAuto = "Panel_right/Button_auto";

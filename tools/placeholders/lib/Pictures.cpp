@@ -271,10 +271,76 @@ void club(Canvas& c, float cx, float cy, float s, const Rgba& colour) {
     c.convexPolygon({{cx, cy}, {cx + s * 0.2f, cy + s * 0.55f}, {cx - s * 0.2f, cy + s * 0.55f}}, colour);
 }
 
+// A regular polygon of `corners` corners, the first one straight up.
+std::vector<Point> regularPolygon(float cx, float cy, float radius, int corners, float turn = 0.0f) {
+    std::vector<Point> pts;
+    for (int i = 0; i < corners; ++i) {
+        const float a = -std::numbers::pi_v<float> / 2 + turn +
+                        2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(corners);
+        pts.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
+    }
+    return pts;
+}
+
+void crown(Canvas& c, float cx, float cy, float s, const Rgba& colour) {
+    c.convexPolygon({{cx - s * 0.5f, cy + s * 0.35f},
+                     {cx + s * 0.5f, cy + s * 0.35f},
+                     {cx + s * 0.5f, cy + s * 0.05f},
+                     {cx - s * 0.5f, cy + s * 0.05f}},
+                    colour);
+    for (const float dx : {-0.5f, 0.0f, 0.5f}) {
+        c.convexPolygon({{cx + s * (dx - 0.22f), cy + s * 0.08f},
+                         {cx + s * (dx + 0.22f), cy + s * 0.08f},
+                         {cx + s * dx, cy - s * 0.45f}},
+                        colour);
+    }
+}
+
+void moon(Canvas& c, float cx, float cy, float s, const Rgba& colour, const Rgba& background) {
+    c.circle(cx, cy, s * 0.45f, colour);
+    c.circle(cx + s * 0.22f, cy - s * 0.1f, s * 0.36f, background);
+}
+
+// The emblem of a paying symbol (ids 4 to 12): each its own outline, so two symbols of
+// similar colour still differ at a glance.
+void payingEmblem(Canvas& c, int id, float cx, float cy, float s, const Rgba& colour,
+                  const Rgba& background) {
+    switch (id) {
+        case 4:
+            crown(c, cx, cy, s * 0.9f, colour);
+            break;
+        case 5:
+            heart(c, cx, cy, s * 0.85f, colour);
+            break;
+        case 6:
+            spade(c, cx, cy, s * 0.85f, colour);
+            break;
+        case 7:
+            club(c, cx, cy, s * 0.85f, colour);
+            break;
+        case 8:
+            c.convexPolygon(regularPolygon(cx, cy, s * 0.48f, 6), colour);
+            break;
+        case 9:
+            c.convexPolygon(regularPolygon(cx, cy + s * 0.08f, s * 0.5f, 3), colour);
+            break;
+        case 10:
+            c.roundedRect(cx - s * 0.36f, cy - s * 0.36f, s * 0.72f, s * 0.72f, s * 0.1f, colour);
+            break;
+        case 11:
+            c.convexPolygon(regularPolygon(cx, cy, s * 0.48f, 5), colour);
+            break;
+        default:
+            moon(c, cx, cy, s, colour, background);
+            break;
+    }
+}
+
 void paintSymbol(Canvas& c, const PictureRequest& r, const std::string& label, FontBook& fonts) {
     const float w = static_cast<float>(c.width());
     const float h = static_cast<float>(c.height());
-    // Special roles get fixed colours so they are told apart at a glance on every machine.
+    // Special roles get fixed colours so they are told apart at a glance on every machine;
+    // the paying symbols spread round the colour wheel from a hue of the machine's own.
     Rgba base = hueOf(label + r.name);
     switch (r.symbolId) {
         case 0:
@@ -290,9 +356,17 @@ void paintSymbol(Canvas& c, const PictureRequest& r, const std::string& label, F
             base = Rgba{40, 190, 110, 255};
             break;  // experience gem: green
         default:
+            if (r.symbolId >= 4) {
+                // The machine's part of the name ("slot_0_" of a sheet frame, "slot_1/" of a file).
+                const std::string machine = r.name.substr(0, r.name.rfind("symbol"));
+                const float start = static_cast<float>(nameHash(machine) % 360u);
+                base =
+                    hsv(std::fmod(start + 40.0f * static_cast<float>(r.symbolId - 4), 360.0f), 0.65f, 0.8f);
+            }
             break;
     }
-    c.verticalGradient(2, 2, w - 4, h - 4, shade(base, 1.35f), shade(base, 0.6f), std::min(w, h) * 0.12f);
+    const Rgba bottom = shade(base, 0.6f);
+    c.verticalGradient(2, 2, w - 4, h - 4, shade(base, 1.35f), bottom, std::min(w, h) * 0.12f);
     c.roundedFrame(2, 2, w - 4, h - 4, std::min(w, h) * 0.12f, 3, shade(base, 0.4f));
     const float cx = w / 2;
     const float cy = h * 0.42f;
@@ -312,12 +386,20 @@ void paintSymbol(Canvas& c, const PictureRequest& r, const std::string& label, F
             diamond(c, cx, cy, s * 0.7f, s * 0.9f, emblem);
             break;
         default:
-            c.circle(cx, cy, s * 0.42f, Rgba{emblem.r, emblem.g, emblem.b, 150});
+            if (r.symbolId >= 4) {
+                payingEmblem(c, r.symbolId, cx, cy, s, shade(base, 0.45f), shade(base, 1.0f));
+            } else {
+                c.circle(cx, cy, s * 0.42f, Rgba{emblem.r, emblem.g, emblem.b, 150});
+            }
             break;
     }
     if (r.symbolId >= 0) {
         static const char* kRoles[] = {"BONUS", "WILD", "FREE", "GEM"};
-        const std::string tag = r.symbolId < 4 ? kRoles[r.symbolId] : std::to_string(r.symbolId);
+        // A paying symbol carries its name's initial on its emblem (A, K, Q, J on the cards).
+        std::string tag = r.symbolId < 4 ? kRoles[r.symbolId] : std::to_string(r.symbolId);
+        if (r.symbolId >= 4 && !label.empty()) {
+            tag = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(label[0]))));
+        }
         c.text(fonts, tag, cx, cy, s * 1.1f, s * 0.5f, Rgba{255, 255, 255, 255}, true, 40);
     }
     c.text(fonts, label, cx, h * 0.82f, w - 12, h * 0.3f, Rgba{255, 255, 255, 255}, true, 28);

@@ -234,12 +234,12 @@ EntryList readCatalogue(const std::string& json, const std::string& sourceName) 
         };
         add(stringMember(level, "thumb"), 0, 0, machine);
         add(stringMember(level, "bonusthumb"), 0, 0, machine + " Bonus");
-        add(stringMember(level, "winframe"), intMember(level, "framewidth", 0),
-            intMember(level, "frameheight", 0), "");
-        add(stringMember(level, "paytableimage"), 0, 0, machine + " Paytable");
-
         const int cellW = intMember(level, "spriteWidth", 160);
         const int cellH = intMember(level, "spriteHeight", 140);
+        // The win frame goes round one winning cell, so it is a cell in size.
+        add(stringMember(level, "winframe"), cellW, cellH, "");
+        add(stringMember(level, "paytableimage"), 0, 0, machine + " Paytable");
+
         auto pics = level.FindMember("slotpics");
         if (pics == level.MemberEnd() || !pics->value.IsArray()) {
             out.warnings.push_back(where + ": no \"slotpics\", no symbols generated");
