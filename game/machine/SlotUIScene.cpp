@@ -190,9 +190,9 @@ Widget* SlotUIScene::seek(const std::string& path) const {
     return widget_binding::seek(layout, path, "SlotUIScene", data()->getResource().getUiName());
 }
 
-void SlotUIScene::emit(SlotSceneEvent::Kind kind, long long amount) {
+void SlotUIScene::emit(SlotSceneEvent::Kind kind, long long amount, int mode) {
     if (eventObserver) {
-        eventObserver({kind, data()->getSpinMode(), amount});
+        eventObserver({kind, mode >= 0 ? mode : data()->getSpinMode(), amount});
     }
 }
 
@@ -586,7 +586,7 @@ void SlotUIScene::showDoubleWin() {
 void SlotUIScene::showSpinResult() {
     slotMachine->startWinFrameAction(0);
     refreshCoinAndGemData();
-    emit(SlotSceneEvent::SpinSettled, player().curWinNum);
+    emit(SlotSceneEvent::SpinSettled, player().curWinNum, 0);
     RTPManager::getInstance()->computeKucun(6, nonNegative(player().curWinNum));
     spinBusy = false;
     showExpDiamondAnim();
@@ -596,7 +596,7 @@ void SlotUIScene::showSpinResult() {
 void SlotUIScene::showAutoSpin() {
     slotMachine->startWinFrameAction(1);
     refreshCoinAndGemData();
-    emit(SlotSceneEvent::SpinSettled, player().curWinNum);
+    emit(SlotSceneEvent::SpinSettled, player().curWinNum, 1);
     // Automatic play takes each stake into the stock pool (kind 7) but does not report its
     // wins (kind 6), as the game has always done: the pool grows under automatic play, which
     // steers the reel tables towards richer ones. `slots-sim run --mode auto` shows the effect.
@@ -610,7 +610,7 @@ void SlotUIScene::showFreeSpin() {
     }
     slotMachine->startWinFrameAction(2);
     const int win = std::max(player().curWinNum, 0);
-    emit(SlotSceneEvent::SpinSettled, win);
+    emit(SlotSceneEvent::SpinSettled, win, 2);
     refreshWinData();
     spinBusy = data()->getFreeSpinNum() == 0;
     showExpDiamondAnim();

@@ -223,7 +223,8 @@ class SlotUIScene : public engine::Scene,
     // nobody installed yet ends the bonus at once with no win (one log line), so play goes on.
     void openBonusLayer(const std::string& className);
     engine::ui::Widget* seek(const std::string& path) const;
-    void emit(SlotSceneEvent::Kind kind, long long amount);
+    // mode -1: the spin mode now.
+    void emit(SlotSceneEvent::Kind kind, long long amount, int mode = -1);
 
   private:
     void bindButtons();

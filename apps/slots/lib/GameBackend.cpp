@@ -25,6 +25,7 @@ class HeadlessGameBackend : public GameBackend {
     std::string lastSceneName() override { return target_.runningSceneName(); }
     void terminate() override { driver_.backend().terminate(); }
     ScriptTarget& scriptTarget() override { return target_; }
+    engine::testing::SceneDriver* sceneDriver() override { return &driver_; }
 
   private:
     static engine::testing::SceneDriver::Options driverOptions() {

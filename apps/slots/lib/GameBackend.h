@@ -13,7 +13,10 @@
 
 namespace engine {
 class Application;
+namespace testing {
+class SceneDriver;
 }
+}  // namespace engine
 
 namespace slots {
 
@@ -46,6 +49,8 @@ class GameBackend {
     virtual std::string closingNote() const { return {}; }
     // What QA scripts act on.
     virtual ScriptTarget& scriptTarget() = 0;
+    // The headless backend's scene-test driver (the soak plays through it); none in the window.
+    virtual engine::testing::SceneDriver* sceneDriver() { return nullptr; }
 };
 
 // Made before the saved-game store and the host are installed: a backend may set up the

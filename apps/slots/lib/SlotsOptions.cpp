@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -51,10 +52,11 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
     options.resources = defaultResourceFolder();
     double seconds = 0.0;
 
-    app.add_option("--data-dir", options.dataDir,
-                   "Writable folder for the saved game (also $" + std::string(kDataDirVariable) + ")")
-        ->envname(kDataDirVariable)
-        ->capture_default_str();
+    CLI::Option* dataDirOption =
+        app.add_option("--data-dir", options.dataDir,
+                       "Writable folder for the saved game (also $" + std::string(kDataDirVariable) + ")")
+            ->envname(kDataDirVariable)
+            ->capture_default_str();
     app.add_option("--resources", options.resources, "The resource folder the build made")
         ->capture_default_str();
     CLI::Option* headlessOption =
@@ -77,6 +79,21 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         ->needs(screenshotOption);
     app.add_flag("--software", options.software, "Draw the window with the software renderer")
         ->excludes(headlessOption);
+    int level = 0;
+    CLI::Option* autoplayOption =
+        app.add_option("--autoplay", options.autoplay,
+                       "Soak: open the machine, play this many paid spins of automatic play through the real "
+                       "scene on virtual time, print the coin ledger; exit 0 only if it balances (needs --headless)")
+            ->check(CLI::PositiveNumber)
+            ->needs(headlessOption)
+            ->excludes(screenshotOption);
+    app.add_option("--machine", options.machine, "Soak: the machine's catalogue id (default 0)")
+        ->needs(autoplayOption);
+    CLI::Option* levelOption =
+        app.add_option("--level", level, "Soak: the player's level (1 to 160; default: as saved)")
+            ->check(CLI::Range(1, 160))
+            ->needs(autoplayOption);
+    app.add_flag("--json", options.json, "Soak: the ledger as one JSON object")->needs(autoplayOption);
 
     try {
         app.parse(argc, argv);
@@ -100,6 +117,14 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
     }
     if (screenshotOption->count() > 0 && options.screenshot.empty()) {
         err << "slots: --screenshot: an empty file name\n";
+        return {std::nullopt, kExitBadSetup};
+    }
+    if (levelOption->count() > 0) {
+        options.level = level;
+    }
+    options.dataDirGiven = dataDirOption->count() > 0 || std::getenv(kDataDirVariable) != nullptr;
+    if (autoplayOption->count() > 0 && !options.script.empty()) {
+        err << "slots: --autoplay plays by itself; it takes no --script\n";
         return {std::nullopt, kExitBadSetup};
     }
     if (options.dataDir.empty()) {

@@ -32,6 +32,14 @@ struct SlotsOptions {
     std::string screenshot;
     double screenshotAfter = 0.0;
     bool software = false;  // window only: the software renderer even where a GPU is
+    // The soak: this many paid spins of automatic play through the real scene (headless).
+    long autoplay = 0;
+    int machine = 0;           // the machine the soak opens
+    std::optional<int> level;  // the player's level for the soak; nothing: as saved
+    bool json = false;         // the soak's ledger as one JSON object
+    // A soak without --data-dir plays a fresh player in a folder of its own, so the saved
+    // game is never touched.
+    bool dataDirGiven = false;
 };
 
 struct ParsedOptions {

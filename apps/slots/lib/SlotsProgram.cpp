@@ -9,9 +9,13 @@
 #include <sstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "GameBackend.h"
 #include "QaScript.h"
 #include "SlotsOptions.h"
+#include "Soak.h"
+#include "engine/testing/SceneDriver.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -102,8 +106,25 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     if (!parsed.options) {
         return parsed.exitStatus;
     }
-    const SlotsOptions& options = *parsed.options;
+    SlotsOptions& options = *parsed.options;
     std::error_code ec;
+    // A soak never plays on the saved game unless a folder is named: a fresh player in a
+    // folder of its own, removed afterwards.
+    std::string soakFolder;
+    if (options.autoplay > 0 && !options.dataDirGiven) {
+        soakFolder = (fs::temp_directory_path() / ("slots-soak-" + std::to_string(::getpid()))).string();
+        fs::remove_all(soakFolder, ec);
+        options.dataDir = soakFolder;
+    }
+    struct FolderRemoval {
+        std::string folder;
+        ~FolderRemoval() {
+            if (!folder.empty()) {
+                std::error_code ignored;
+                fs::remove_all(folder, ignored);
+            }
+        }
+    } removeSoakFolder{soakFolder};
 
     if (!fs::is_directory(options.resources, ec)) {
         err << "slots: the resource folder " << options.resources
@@ -154,6 +175,27 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
             << '\n';
         backend->terminate();
         return kExitFailed;
+    }
+    if (options.autoplay > 0) {
+        engine::testing::SceneDriver* driver = backend->sceneDriver();
+        SoakLedger ledger;
+        if (driver) {
+            SoakOptions soak;
+            soak.spins = options.autoplay;
+            soak.machine = options.machine;
+            soak.level = options.level;
+            ledger = runSoak(*driver, soak, err);
+        } else {
+            ledger.problem = "the soak needs the headless backend";
+        }
+        backend->terminate();
+        app.reset();
+        if (options.json) {
+            printLedgerJson(ledger, out);
+        } else {
+            printLedger(ledger, out);
+        }
+        return ledger.balances() ? kExitDone : kExitFailed;
     }
     ScriptResult result;
     if (!steps.empty()) {

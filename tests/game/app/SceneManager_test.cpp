@@ -146,13 +146,16 @@ TEST_F(SceneManagerTest, MachinesWithoutAThemedSceneUseTheGenericScene) {
 
 TEST_F(SceneManagerTest, ShowGameFiveOpensTheGenericMachineSceneOnceItExists) {
     offerScreens({SceneTable::kLobbyPageOne, 7});
+    // A build without the generic machine scene.
+    SceneTable::setGenericMachineFactory({});
     launch();
     backend->advance(0.5);
 
+    // Not available: one line naming it, and the player is back on the lobby page left.
     SceneManager::getInstance()->showGame(5);
     backend->advance(0.5);
     EXPECT_TRUE(logs.contains("SceneManager: screen SlotUISceneLevels (id 5) is not available yet"));
-    EXPECT_TRUE(loadingShown());
+    EXPECT_EQ(shownId(), SceneTable::kLobbyPageOne);
 
     offerGenericMachine();
     SceneManager::getInstance()->showGame(5);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LobbyFixture.h"
+#include "game/machine/SlotUIScene.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/particles/ParticleSystem.h"
@@ -237,8 +238,7 @@ TEST_F(LobbyTest, EnoughGemsUnlockTheMachineAndItStartsFromItsTile) {
     ASSERT_TRUE(driver->tap("Panel_level_1"));
     EXPECT_FALSE(driver->isShown("Panel_unlock_menu"));
     EXPECT_EQ(data()->getLevelID(), 1);
-    driver->advance(0.3);
-    EXPECT_TRUE(driver->logContains("SceneManager: screen SlotUIScene_virgo (id 1) is not available yet"));
+    EXPECT_TRUE(driver->runUntil([&] { return dynamic_cast<SlotUIScene*>(driver->runningScene()) != nullptr; }, 1.0));
 }
 
 struct PendingCase {
