@@ -81,9 +81,10 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         ->excludes(headlessOption);
     int level = 0;
     CLI::Option* autoplayOption =
-        app.add_option("--autoplay", options.autoplay,
-                       "Soak: open the machine, play this many paid spins of automatic play through the real "
-                       "scene on virtual time, print the coin ledger; exit 0 only if it balances (needs --headless)")
+        app.add_option(
+               "--autoplay", options.autoplay,
+               "Soak: open the machine, play this many paid spins of automatic play through the real "
+               "scene on virtual time, print the coin ledger; exit 0 only if it balances (needs --headless)")
             ->check(CLI::PositiveNumber)
             ->needs(headlessOption)
             ->excludes(screenshotOption);

@@ -15,12 +15,12 @@
 #include "QaScript.h"
 #include "SlotsOptions.h"
 #include "Soak.h"
-#include "engine/testing/SceneDriver.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
 #include "engine/core/SqliteKeyValueStore.h"
+#include "engine/testing/SceneDriver.h"
 #include "game/app/AppDelegate.h"
 #include "host/DesktopHost.h"
 

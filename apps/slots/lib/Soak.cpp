@@ -185,7 +185,8 @@ SoakLedger runSoak(engine::testing::SceneDriver& driver, const SoakOptions& opti
             break;
         }
         if (driver.now() - lastProgress > kStuckSeconds) {
-            ledger.problem = "no paid spin for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s of play";
+            ledger.problem =
+                "no paid spin for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s of play";
             break;
         }
         if (engine::Node* bonus = scene->getBonusLayer()) {
@@ -285,10 +286,10 @@ void printLedger(const SoakLedger& l, std::ostream& out) {
         std::snprintf(line, sizeof line, "  %s %-20s %18s\n", sign, what, grouped(value).c_str());
         out << line;
     };
-    out << "slots soak: machine " << l.machine << ", level " << l.level << " to " << l.endLevel << ", " << l.paidSpins
-        << " paid spins, " << l.freeSpins << " free spins in " << l.freeSpinSeries << " series, " << l.bonusGames
-        << " bonus games, " << l.levelUps << " level-ups" << (l.endedEarly ? " (ended early: out of coins)" : "")
-        << '\n';
+    out << "slots soak: machine " << l.machine << ", level " << l.level << " to " << l.endLevel << ", "
+        << l.paidSpins << " paid spins, " << l.freeSpins << " free spins in " << l.freeSpinSeries
+        << " series, " << l.bonusGames << " bonus games, " << l.levelUps << " level-ups"
+        << (l.endedEarly ? " (ended early: out of coins)" : "") << '\n';
     row(" ", "start coins", l.startCoins);
     row("-", "stakes", l.stakes);
     row("+", "line wins", l.lineWins);
@@ -319,11 +320,12 @@ void printLedgerJson(const SoakLedger& l, std::ostream& out) {
         << ",\"paidSpins\":" << l.paidSpins << ",\"freeSpins\":" << l.freeSpins
         << ",\"freeSpinSeries\":" << l.freeSpinSeries << ",\"bonusGames\":" << l.bonusGames
         << ",\"levelUps\":" << l.levelUps << ",\"startCoins\":" << l.startCoins << ",\"stakes\":" << l.stakes
-        << ",\"lineWins\":" << l.lineWins << ",\"freeSpinWins\":" << l.freeSpinWins << ",\"bonusWins\":" << l.bonusWins
-        << ",\"levelUpRewards\":" << l.levelUpRewards << ",\"otherCredits\":" << l.otherCredits
-        << ",\"expectedEndCoins\":" << l.expectedEnd() << ",\"endCoins\":" << l.endCoins << ",\"rtp\":" << rtp
-        << ",\"reportedStakes\":" << l.reportedStakes << ",\"reportedWins\":" << l.reportedWins
-        << ",\"expectedReportedWins\":" << l.expectedReportedWins << ",\"endedEarly\":" << (l.endedEarly ? "true" : "false")
+        << ",\"lineWins\":" << l.lineWins << ",\"freeSpinWins\":" << l.freeSpinWins
+        << ",\"bonusWins\":" << l.bonusWins << ",\"levelUpRewards\":" << l.levelUpRewards
+        << ",\"otherCredits\":" << l.otherCredits << ",\"expectedEndCoins\":" << l.expectedEnd()
+        << ",\"endCoins\":" << l.endCoins << ",\"rtp\":" << rtp << ",\"reportedStakes\":" << l.reportedStakes
+        << ",\"reportedWins\":" << l.reportedWins << ",\"expectedReportedWins\":" << l.expectedReportedWins
+        << ",\"endedEarly\":" << (l.endedEarly ? "true" : "false")
         << ",\"virtualSeconds\":" << l.virtualSeconds << ",\"wallSeconds\":" << l.wallSeconds
         << ",\"balances\":" << (l.balances() ? "true" : "false") << ",\"problem\":\"" << l.problem << "\"}\n";
 }

@@ -61,8 +61,9 @@ struct SoakLedger {
     }
     // Wins seen through the scene over the stakes.
     double rtp() const {
-        return stakes > 0 ? static_cast<double>(lineWins + freeSpinWins + bonusWins) / static_cast<double>(stakes)
-                          : 0.0;
+        return stakes > 0
+                   ? static_cast<double>(lineWins + freeSpinWins + bonusWins) / static_cast<double>(stakes)
+                   : 0.0;
     }
 };
 

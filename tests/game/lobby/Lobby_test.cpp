@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "LobbyFixture.h"
-#include "game/machine/SlotUIScene.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "game/machine/SlotUIScene.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 
@@ -238,7 +238,8 @@ TEST_F(LobbyTest, EnoughGemsUnlockTheMachineAndItStartsFromItsTile) {
     ASSERT_TRUE(driver->tap("Panel_level_1"));
     EXPECT_FALSE(driver->isShown("Panel_unlock_menu"));
     EXPECT_EQ(data()->getLevelID(), 1);
-    EXPECT_TRUE(driver->runUntil([&] { return dynamic_cast<SlotUIScene*>(driver->runningScene()) != nullptr; }, 1.0));
+    EXPECT_TRUE(
+        driver->runUntil([&] { return dynamic_cast<SlotUIScene*>(driver->runningScene()) != nullptr; }, 1.0));
 }
 
 struct PendingCase {

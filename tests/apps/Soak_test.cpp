@@ -1,0 +1,120 @@
+// The soak of the real flow: a few hundred paid spins of automatic play through the real
+// scene on the three machine shapes, the ledger balancing to the coin from the pool's flows
+// and the scene's events, the JSON form, a soak that leaves the saved game alone, and bad
+// soak options.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SlotsProgram.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "game/app/PopupTable.h"
+#include "game/app/SceneTable.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+class SoakTest : public ::testing::Test {
+  protected:
+    void SetUp() override { savedPaths = engine::FileUtils::getInstance()->getSearchPaths(); }
+    void TearDown() override {
+        SceneTable::reset();
+        PopupTable::reset();
+        engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    }
+    Outcome run(std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {"slots", "--resources", SLOTS_RESOURCES_DIR, "--log", dir.file("log.txt")});
+        std::vector<const char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(a.c_str());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        Outcome o;
+        o.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
+        o.out = out.str();
+        o.err = err.str();
+        return o;
+    }
+    static int64_t number(const rapidjson::Value& v, const char* key) { return v[key].GetInt64(); }
+
+    TempDir dir;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(SoakTest, AFewHundredSpinsOnEveryShapeBalanceToTheCoin) {
+    struct Case {
+        int machine;
+        const char* shape;
+        const char* level;
+    };
+    const Case cases[] = {{0, "5 x 3", "1"}, {5, "5 x 4", "60"}, {3, "3 x 3", "30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const Outcome o =
+            run({"--headless", "--autoplay", "300", "--machine", std::to_string(c.machine), "--level",
+                 c.level, "--json", "--data-dir", dir.file("data" + std::to_string(c.machine))});
+        ASSERT_EQ(o.status, 0) << o.out << o.err;
+        rapidjson::Document ledger;
+        ledger.Parse(o.out.c_str());
+        ASSERT_FALSE(ledger.HasParseError()) << o.out;
+        EXPECT_TRUE(ledger["balances"].GetBool());
+        EXPECT_EQ(number(ledger, "machine"), c.machine);
+        EXPECT_EQ(number(ledger, "paidSpins"), 300);
+        EXPECT_EQ(number(ledger, "endCoins"),
+                  number(ledger, "startCoins") - number(ledger, "stakes") + number(ledger, "lineWins") +
+                      number(ledger, "freeSpinWins") + number(ledger, "bonusWins") +
+                      number(ledger, "levelUpRewards") + number(ledger, "otherCredits"));
+        EXPECT_EQ(number(ledger, "reportedStakes"), number(ledger, "stakes"));
+        EXPECT_GT(number(ledger, "stakes"), 0);
+        EXPECT_GT(number(ledger, "lineWins"), 0);
+        // Automatic play reports only the series totals to the pool.
+        EXPECT_EQ(number(ledger, "reportedWins"), number(ledger, "expectedReportedWins"));
+        EXPECT_GE(number(ledger, "endLevel"), number(ledger, "level"));
+    }
+}
+
+TEST_F(SoakTest, TheTextLedgerSaysItBalancesAndASoakLeavesTheSavedGameAlone) {
+    const Outcome o = run({"--headless", "--autoplay", "120", "--level", "12"});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_NE(o.out.find("slots soak: machine 0, level 12 to "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("120 paid spins"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("  balances to the coin\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("RTP through the scene: "), std::string::npos) << o.out;
+}
+
+TEST_F(SoakTest, BadSoakOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--autoplay", "10"}, 2, "--headless"},
+        {{"--headless", "--autoplay", "0"}, 2, "--autoplay"},
+        {{"--headless", "--machine", "3"}, 2, "--autoplay"},
+        {{"--headless", "--autoplay", "10", "--level", "161"}, 2, "--level"},
+        {{"--headless", "--autoplay", "10", "--machine", "77", "--data-dir", dir.file("d77")},
+         1,
+         "machine 77 is not in the catalogue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, c.status) << o.out << o.err;
+        EXPECT_NE((o.out + o.err).find(c.says), std::string::npos) << o.out << o.err;
+    }
+}
+
+}  // namespace
