@@ -161,7 +161,7 @@ def scene_layout(m):
             label("BitmapLabel_totalbet_num", "coinFont_30.fnt", "0", (400, 42)),
             button("Button_minus", UI + "btn_bet_up.png", (495, 42)),
         ]),
-        button("Button_doubleWin", UI + "btn_double.png", (525, 42), visible=False),
+        button("Button_doubleWin", UI + "btn_double.png", (513, 42), visible=False),
         panel("Panel_right", (860, 0), (276, BOTTOM_H), [
             button("Button_buy", UI + "btn_buy_coins.png", (48, 50)),
             button("Button_spin", UI + "btn_spin.png", (180, 50), disabled=UI + "btn_spin_off.png"),
