@@ -4,8 +4,13 @@
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
-#include "game/machine/SlotUIScene.h"
 #include "game/machine/SlotMachine.h"
+#include "game/machine/SlotUIScene.h"
+#include "game/machine/SlotUIScene_cancer.h"
+#include "game/machine/SlotUIScene_gemini.h"
+#include "game/machine/SlotUIScene_leo.h"
+#include "game/machine/SlotUIScene_morva.h"
+#include "game/machine/SlotUIScene_taurus.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
@@ -36,5 +41,12 @@ std::vector<ScreenContent> screenContents() {
         screens.push_back(SlotUIScene::screenContentOf(id, "slot_" + std::to_string(id) + "/scene.json"));
     }
     screens.push_back(SlotUIScene::screenContentOf(2001, "casino/scene.json"));
+    // The themes' particles, the butterfly and the cloud sheet.
+    for (const ScreenContent& theme :
+         {SlotUIScene_morva::screenContent(), SlotUIScene_cancer::screenContent(),
+          SlotUIScene_gemini::screenContent(), SlotUIScene_taurus::screenContent(),
+          SlotUIScene_leo::screenContent()}) {
+        screens.push_back(theme);
+    }
     return screens;
 }
