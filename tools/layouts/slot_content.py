@@ -143,8 +143,9 @@ def scene_layout(m):
             label("BitmapLabel_gem_num", "gemFont_30.fnt", "0", (115, 27)),
             button("Button_buy", "select_buy_btn.png", (218, 27)),
         ], backgroundColor="#000000", backgroundOpacity=120),
-        {"type": "Text", "name": "Label_slot_name", "text": m["name"].upper(), "fontSize": 22, "anchor": [0.5, 0.5],
-         "position": [890, 32], "textColor": "#FFE9A0FF"},
+        # Between the gem box (780) and the settings button (1000), even for long names.
+        {"type": "Text", "name": "Label_slot_name", "text": m["name"].upper(), "fontSize": 17, "anchor": [0.5, 0.5],
+         "position": [888, 32], "textColor": "#FFE9A0FF"},
         button("Button_setting", "select_setting_btn.png", (1062, 32)),
     ], backgroundColor=bar, backgroundOpacity=220)
     bottom = panel("Panel_Bottom", (0, 0), (WIDTH, BOTTOM_H), [
@@ -166,9 +167,10 @@ def scene_layout(m):
             caption("Label_win_caption", "WIN", (100, 80)),
             label("BitmapLabel_win_num", "coinFont_30.fnt", "0", (100, 42)),
             caption("Label_totalbet_caption", "TOTAL BET", (400, 80)),
-            button("Button_add", add_picture, (305, 42)),
+            # The casino's bets run to 10 digits: its buttons stand further apart.
+            button("Button_add", add_picture, (265 if casino else 305, 42)),
             label("BitmapLabel_totalbet_num", "coinFont_30.fnt", "0", (400, 42)),
-            button("Button_minus", minus_picture, (495, 42)),
+            button("Button_minus", minus_picture, (535 if casino else 495, 42)),
         ]),
         button("Button_doubleWin", UI + "btn_double.png", (513, 42), visible=False),
         panel("Panel_right", (860, 0), (276, BOTTOM_H), [

@@ -78,21 +78,26 @@ def motif_pelora(c):
     _flowers(c, [(255, 200, 230)], 11, 25, 90, 420, 9)
 
 
+def _side_xs(width):
+    """Left edges of one thing on each side of the reel window, which covers the middle."""
+    return (70 - width // 2, WIDTH - 70 - width // 2)
+
+
 def motif_virgo(c):
-    c.glow(WIDTH // 2, 170, 260, (255, 240, 170))
-    c.disc(WIDTH // 2, 170, 80, (255, 230, 120, 255))
-    for k in range(16):
-        a = k * math.pi / 8
-        x0, y0 = WIDTH / 2 + math.cos(a) * 95, 170 + math.sin(a) * 95
-        x1, y1 = WIDTH / 2 + math.cos(a + 0.08) * 170, 170 + math.sin(a + 0.08) * 170
-        x2, y2 = WIDTH / 2 + math.cos(a - 0.08) * 170, 170 + math.sin(a - 0.08) * 170
-        c.polygon([(x0, y0), (x1, y1), (x2, y2)], (255, 220, 110, 170))
-    # A stepped temple on the horizon.
-    for step in range(6):
-        w = 520 - step * 80
-        for y in range(560 - step * 40, 600 - step * 40):
-            c.span(y, WIDTH / 2 - w / 2, WIDTH / 2 + w / 2, (110, 60, 20, 235))
-    for y in range(600, HEIGHT):
+    # The sun over the temple, and a column on each side of the reels.
+    c.glow(WIDTH // 2, 40, 300, (255, 240, 170))
+    for x0 in _side_xs(80):
+        for y in range(120, 530):
+            shade = 150 + int(40 * math.sin((y % 20) / 20 * math.pi))
+            c.span(y, x0 + 8, x0 + 72, (shade, shade - 50, 40, 255))
+            for k in range(4):  # flutes
+                c.span(y, x0 + 18 + k * 14, x0 + 21 + k * 14, (120, 70, 20, 200))
+        for y in range(96, 120):
+            c.span(y, x0, x0 + 80, (200, 140, 50, 255))
+        for y in range(530, 550):
+            c.span(y, x0 - 6, x0 + 86, (200, 140, 50, 255))
+        c.disc(x0 + 40, 80, 16, (255, 220, 110, 255))
+    for y in range(540, HEIGHT):
         c.span(y, 0, WIDTH, (120, 70, 25, 255))
 
 
@@ -121,14 +126,23 @@ def motif_cancer(c):
 
 def motif_taurus(c):
     _hills(c, 470, 30, 200, 0.5, (120, 150, 60, 255))
-    # Rows of vines with grapes.
-    for row in range(4):
-        y = 500 + row * 36
-        for y2 in range(y, y + 10):
-            c.span(y2, 0, WIDTH, (60, 110, 40, 255))
-        for x in range(40 + row * 25, WIDTH, 120):
-            for k in range(6):
-                c.disc(x + (k % 3) * 9, y + 14 + (k // 3) * 9, 6, (110, 40, 130, 255))
+    # A trellis of vines on each side of the reels, heavy with grapes.
+    rnd = _random(17)
+    for x0 in _side_xs(100):
+        for x in (x0 + 10, x0 + 86):
+            for y in range(90, 560):
+                c.span(y, x, x + 6, (110, 70, 35, 255))
+        for y in range(90, 560, 70):
+            for y2 in range(y, y + 5):
+                c.span(y2, x0, x0 + 100, (110, 70, 35, 255))
+        for _ in range(26):
+            c.disc(x0 + rnd() * 100, 100 + rnd() * 440, 14 + rnd() * 8, (60, 120 + int(rnd() * 40), 40, 240))
+        for k in range(6):
+            gx, gy = x0 + 20 + (k % 2) * 50, 150 + k * 65
+            for n in range(9):
+                row = 0 if n < 4 else (1 if n < 7 else 2)
+                col = n if n < 4 else (n - 4 if n < 7 else 0)
+                c.disc(gx + col * 9 + row * 4, gy + row * 9, 6, (110, 40, 130, 255))
 
 
 def motif_morva(c):
@@ -232,9 +246,9 @@ def particle_pictures():
             d = math.hypot(x + 0.5 - 24, y + 0.5 - 24)
             if 18 <= d <= 23:
                 hole.blend(x, y, (255, 255, 255, int(255 * min(1.0, (23 - d), (d - 18)) if d < 23 else 0)))
-    drop = Canvas(6, 36)
+    drop = Canvas(36, 36)
     for y in range(36):
-        drop.span(y, 2, 4, (255, 255, 255, int(60 + 195 * y / 35)))
+        drop.span(y, 17, 19, (255, 255, 255, int(60 + 195 * y / 35)))
     flake = Canvas(24, 24)
     flake.glow(12, 12, 12, (255, 255, 255))
     flake.disc(12, 12, 5, (255, 255, 255, 255))
