@@ -155,3 +155,31 @@ TEST_F(ExperienceBarTest, TheBackButtonKeepsTheBarAsDisplayedAcrossARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExperienceBarTest, ASpinThatFillsTheBarRaisesTheLevel) {
+    openMachine(0, 5, [](DataCenter& d) { d.globalData().progressValue = 99.5f; });
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
+    ASSERT_TRUE(waitFor([&] { return data()->globalData().starNum == 6; }, 3.0))
+        << "bar " << scene()->getDisplayedProgress() << ", stored " << data()->globalData().progressValue;
+    EXPECT_EQ(eventCount(SlotSceneEvent::LevelUp), 1);
+
+    // From a bar nine tenths full at level 1, spin after spin: the level rises once the bar
+    // is full, however the stored value and the bar interleave.
+    restartAs([](DataCenter& d) {
+        atLevel(d, 1);
+        d.globalData().progressValue = 90.0f;
+    });
+    open(0);
+    const float step = LevelManager::getInstance()->getExpRatio(0);
+    const int spinsToFill = static_cast<int>(10.0f / (step * 6.0f / 7.0f)) + 2;
+    for (int spin = 0; spin < spinsToFill && data()->globalData().starNum == 1; ++spin) {
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
+        driver->advance(2.0);
+    }
+    EXPECT_EQ(data()->globalData().starNum, 2) << "bar " << scene()->getDisplayedProgress() << ", step " << step;
+}
+
+}  // namespace
