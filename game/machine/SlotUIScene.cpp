@@ -106,10 +106,11 @@ uint32_t nonNegative(long long value) {
 }  // namespace
 
 SlotUIScene::~SlotUIScene() {
+    // The data center forgot this scene as a purchase listener when it was left; it may be
+    // gone already at the application's end, so it is not asked again here.
     if (SlotController::plistener == this) {
         SlotController::plistener = nullptr;
     }
-    data()->forgetPurchaseListener(this);
 }
 
 bool SlotUIScene::init() {
@@ -165,7 +166,7 @@ void SlotUIScene::onExit() {
         rootLayer->removeFromParent();
     }
     for (engine::Node* node : {static_cast<engine::Node*>(popupAnim), static_cast<engine::Node*>(featureAnim),
-                               static_cast<engine::Node*>(randomBonusButton), bonusLayer}) {
+                               static_cast<engine::Node*>(randomBonusButton), bonusLayer.get()}) {
         if (node) {
             node->removeFromParent();
         }
@@ -854,7 +855,7 @@ void SlotUIScene::showBonusAnim() {
 
 void SlotUIScene::showBonusWinAnim(engine::Ref* layer) {
     // Only the layer this scene opened ends its bonus.
-    if (!bonusLayer || layer != bonusLayer) {
+    if (!bonusLayer || layer != bonusLayer.get()) {
         engine::log("SlotUIScene: \"%s\" from a layer this scene did not open is ignored",
                     kBonusEndNotification);
         return;

@@ -193,7 +193,9 @@ def entrance(duration, grow=8, settle=12, leave=8):
 
 def popup_anim():
     bones = [
-        {"name": "root", "displayIndex": -1},
+        # The root at the middle of the armature's box, so the board is centred where the
+        # scene puts the armature.
+        {"name": "root", "position": [310, 190], "displayIndex": -1},
         {"name": "board", "parent": "root", "displays": [{"image": UI + "popup_board.png"}]},
         {"name": "title", "parent": "board", "position": [0, 110], "zOrder": 2,
          "displays": [{"image": UI + "title_bigwin.png"}, {"image": UI + "title_megawin.png"},
@@ -251,7 +253,7 @@ def popup_anim():
 
 def feature_anim():
     bones = [
-        {"name": "root", "displayIndex": -1},
+        {"name": "root", "position": [320, 200], "displayIndex": -1},
         {"name": "board", "parent": "root", "displays": [{"image": UI + "feature_board.png"}]},
         {"name": "badge", "parent": "board", "position": [0, 175], "zOrder": 2,
          "displays": [{"image": UI + "badge_freespins.png"}, {"image": UI + "badge_bonus.png"}]},

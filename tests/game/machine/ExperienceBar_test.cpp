@@ -179,7 +179,8 @@ TEST_F(ExperienceBarTest, ASpinThatFillsTheBarRaisesTheLevel) {
         ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
         driver->advance(2.0);
     }
-    EXPECT_EQ(data()->globalData().starNum, 2) << "bar " << scene()->getDisplayedProgress() << ", step " << step;
+    EXPECT_EQ(data()->globalData().starNum, 2)
+        << "bar " << scene()->getDisplayedProgress() << ", step " << step;
 }
 
 }  // namespace
