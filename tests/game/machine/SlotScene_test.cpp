@@ -104,6 +104,12 @@ TEST_F(SlotSceneTest, ABigWinWithABonusShowsThePopupThenTheBonusGame) {
     EXPECT_EQ(data()->globalData().coinNum, before + static_cast<uint32_t>(7 * bet));
     driver->stepFrames(2);
     EXPECT_EQ(popupMovement(), "BigWin_Anim");
+    // The popup's board is centred on the screen.
+    engine::Bone* board = scene()->getPopupAnim()->getBone("board");
+    ASSERT_NE(board, nullptr);
+    const engine::Vec2 centre = board->convertToWorldSpace(engine::Vec2());
+    EXPECT_NEAR(centre.x, 568.0f, 1.0f);
+    EXPECT_NEAR(centre.y, 320.0f, 1.0f);
     EXPECT_FALSE(driver->isEnabled(kSpin));
     EXPECT_TRUE(data()->getIsShowBonusAnim());
 
