@@ -254,3 +254,36 @@ TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, TheDoubleUpButtonOpensTheGambleAndEndsAutomaticPlay) {
+    openMachine(0, 5);
+    constexpr const char* kDouble = "Panel_Bottom/Button_doubleWin";
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin", 1.05));
+    ASSERT_EQ(data()->getSpinMode(), 1);
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning(); }, 10.0));
+    SlotController::compute(outcome(12, 3, 1));
+    ASSERT_TRUE(driver->isShown(kDouble));
+
+    // Not available yet: one line, and nothing changes.
+    ASSERT_TRUE(driver->tap(kDouble));
+    EXPECT_TRUE(driver->logContains("PopupTable: LayerDoubleWin is not available yet"));
+    EXPECT_EQ(data()->getSpinMode(), 1);
+    EXPECT_TRUE(driver->isShown(kDouble));
+    EXPECT_TRUE(driver->isShown("Panel_right/Button_auto"));
+
+    // Available: the gamble opens at z-order 3, automatic play ends, the spin button is back.
+    engine::Node* opened = nullptr;
+    PopupTable::setFactory("LayerDoubleWin", [&opened] { return opened = engine::Layer::create(); });
+    ASSERT_TRUE(driver->tap(kDouble));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getParent(), scene());
+    EXPECT_EQ(opened->getLocalZOrder(), SlotUIScene::kDoubleWinZOrder);
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_FALSE(driver->isShown(kDouble));
+    EXPECT_FALSE(driver->isShown("Panel_right/Button_auto"));
+    EXPECT_TRUE(driver->isShown("Panel_right/Button_spin"));
+}
+
+}  // namespace
