@@ -14,6 +14,7 @@
 #include "engine/core/base/Types.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/scene/Scene.h"
+#include "game/app/SceneTable.h"
 #include "game/content/ScreenContent.h"
 #include "game/services/FbShareListener.h"
 #include "game/store/PurchaseListener.h"
@@ -28,7 +29,7 @@ class Widget;
 class SelectLevelScene : public engine::Scene, public PurchaseListener, public FbShareListener {
   public:
     // The purchase flow finds the lobby by this tag.
-    static constexpr int kLobbyTag = 555555;
+    static constexpr int kLobbyTag = SceneTable::kLobbyTag;
     static constexpr const char* kExitLayoutFile = "slots_close_menu.json";
     // Seconds between two pending path points lighting up.
     static constexpr float kPointInterval = 0.3f;

@@ -8,6 +8,8 @@
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
+#include "game/services/HostCallbacks.h"
+#include "game/services/HostInterface.h"
 #include "game/ui/AudioManager.h"
 
 namespace {
@@ -95,7 +97,7 @@ TEST_F(LobbyPopupsTest, RatingGoesToTheHostAndLeavesTheMenuOpen) {
     savePlayer();
     launch();
     // The host answers a rating request with afterRateRefresh, as the desktop host does.
-    driver->host().on(engine::host_class::kActivity, "rateGame", "()V", [](const engine::NativeArgs&) {
+    driver->host().on(HostInterface::kActivityClass, "rateGame", "()V", [](const engine::NativeArgs&) {
         Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr);
     });
     openMenu(*driver);
@@ -109,7 +111,7 @@ TEST_F(LobbyPopupsTest, RatingGoesToTheHostAndLeavesTheMenuOpen) {
 TEST_F(LobbyPopupsTest, WithoutARatingMethodTheMenuSaysSoAndGoesOn) {
     savePlayer();
     launch();
-    engine::NativeBridge::unregisterStaticMethod(engine::host_class::kActivity, "rateGame", "()V");
+    engine::NativeBridge::unregisterStaticMethod(HostInterface::kActivityClass, "rateGame", "()V");
     openMenu(*driver);
     ASSERT_TRUE(driver->tap("Button_rate"));
     EXPECT_TRUE(driver->logContains("JNI pushNotification is not exist"));
