@@ -16,7 +16,6 @@
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/lobby/LobbyLayout.h"
-#include "game/menus/LayerMenu.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
 #include "game/ui/AudioManager.h"
@@ -88,7 +87,7 @@ void SelectLevelScene::initTopUIView() {
 
     widget_binding::onTouchEnded(seek(kButtonHome), [this] { showExitPanel(); });
     widget_binding::onTouchEnded(seek(kButtonSetting), [this] {
-        if (LayerMenu* menu = LayerMenu::create()) {
+        if (engine::Node* menu = PopupTable::create(PopupTable::kMenu)) {
             addChild(menu, kPopupZOrder);
         }
         playEffect("btn_click");
