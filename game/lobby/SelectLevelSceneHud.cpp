@@ -27,14 +27,6 @@ using engine::Vec2;
 using engine::ui::Widget;
 using namespace lobby_layout;
 
-namespace {
-
-int playerLevel() {
-    return DataCenter::getInstance()->getGlobalData().starNum;
-}
-
-}  // namespace
-
 void SelectLevelScene::initTopUIView() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     Widget* watch = seek(kButtonWatchTv);
