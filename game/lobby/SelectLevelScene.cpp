@@ -18,15 +18,16 @@
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/ScrollView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
-#include "game/data/DataCenter.h"
-#include "game/data/LevelManager.h"
-#include "game/menus/LayerMenu.h"
-#include "game/lobby/LobbyHostCallbacks.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
+#include "game/lobby/LobbyHostCallbacks.h"
+#include "game/menus/LayerMenu.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
+#include "game/social/SocialButton.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
 #include "game/ui/ToolsEffect.h"
@@ -439,7 +440,10 @@ void SelectLevelScene::initBottomUIView() {
     if (levelLabel) {
         levelLabel->setString(formatted("%d", level()));
     }
-    seek(kButtonFacebook);  // looked up; the social features give it its action
+    widget_binding::onTouchEnded(seek(kButtonFacebook), [this] {
+        playEffect("btn_click");
+        social_button::open(this, this);
+    });
     widget_binding::onTouchEnded(seek(kButtonCasino), [this] {
         playEffect("btn_click");
         startLevel(this, SceneTable::kCasino);
