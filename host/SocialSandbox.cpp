@@ -11,6 +11,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "host/HostClasses.h"
 
 namespace host {
 
@@ -266,7 +267,8 @@ void SocialSandbox::logInFacebook(bool flag) {
     const bool rewardGiven = p.rewardGiven;
     p.rewardGiven = true;
     storeProfile(p);
-    engine::NativeBridge::deliverLogInFbCallback(p.remoteLevel, rewardGiven);
+    engine::NativeBridge::deliverCallback(host_class::kActivity, host_callback::kLogInFbCallback,
+                                          host_callback::kLogInFbCallbackSignature, {p.remoteLevel, rewardGiven});
 }
 
 void SocialSandbox::backup(int starNum) {

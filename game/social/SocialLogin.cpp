@@ -4,10 +4,10 @@
 #include <cinttypes>
 
 #include "engine/core/Log.h"
-#include "engine/core/NativeBridge.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "game/data/DataCenter.h"
 #include "game/services/FbShareListener.h"
+#include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
 #include "game/slot/RTPManager.h"
 
@@ -19,7 +19,7 @@ constexpr int kPayoutKind = 8;
 }  // namespace
 
 void SocialLogin::install() {
-    engine::NativeBridge::setLogInFbCallbackHandler(
+    HostCallbacks::setLogInFbCallbackHandler(
         [](int remoteLevel, bool flag) { onLogInFbCallback(remoteLevel, flag); });
 }
 

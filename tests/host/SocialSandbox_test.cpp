@@ -10,7 +10,9 @@
 
 #include "engine/core/NativeBridge.h"
 #include "engine/core/social/SocialPlugin.h"
+#include "game/services/HostCallbacks.h"
 #include "host/DesktopHost.h"
+#include "host/HostClasses.h"
 #include "support/GameFixture.h"
 #include "support/TempDir.h"
 
@@ -37,7 +39,7 @@ class SocialSandboxTest : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         unsetenv(SocialSandbox::kModeVariable);
-        engine::NativeBridge::setLogInFbCallbackHandler([this](int level, bool flag) {
+        HostCallbacks::setLogInFbCallbackHandler([this](int level, bool flag) {
             answers.push_back(std::to_string(level) + (flag ? " given" : " new"));
         });
         engine::SocialPlugin::getInstance()->setDelegate(&heard);
@@ -51,11 +53,11 @@ class SocialSandboxTest : public GameFixture {
     }
     void setting(const std::string& text) { std::ofstream(dir.file(SocialSandbox::kSettingsFile)) << text; }
     static void logInFacebook() {
-        engine::NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "logInFacebook", "(Z)V",
+        engine::NativeBridge::callStaticVoidMethod(host::host_class::kActivity, "logInFacebook", "(Z)V",
                                                    {false});
     }
     static void backup(int level) {
-        engine::NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "saveDataToParse",
+        engine::NativeBridge::callStaticVoidMethod(host::host_class::kActivity, "saveDataToParse",
                                                    "(IJIIFLjava/lang/String;)V",
                                                    {level, int64_t{5}, 1, 0, 0.0f, std::string("e")});
     }

@@ -9,6 +9,7 @@
 #include "game/lobby/LobbyFixture.h"
 #include "game/social/LayerFacebook.h"
 #include "game/social/LayerInviteFacebook.h"
+#include "game/services/HostInterface.h"
 #include "game/social/SocialLogin.h"
 
 namespace {
@@ -60,7 +61,7 @@ class SocialTest : public LobbyFixture {
     void startAt(int level) {
         savePlayer([&](DataCenter& d) { atLevel(d, level); });
         launch();
-        driver->host().on(engine::host_class::kActivity, "logInFacebook", "(Z)V");
+        driver->host().on(HostInterface::kActivityClass, "logInFacebook", "(Z)V");
     }
     // Taps the lobby's social button and lets the popup finish its entrance.
     void tapSocialButton() {
@@ -240,7 +241,7 @@ TEST_F(SocialTest, TheInvitationPaysOnceEvenAcrossARestart) {
     restart();
     EXPECT_FALSE(data()->globalData().isGetInviteAward);
     EXPECT_EQ(data()->globalData().coinNum, coins + 20000);
-    driver->host().on(engine::host_class::kActivity, "logInFacebook", "(Z)V");
+    driver->host().on(HostInterface::kActivityClass, "logInFacebook", "(Z)V");
     tapSocialButton();
     ASSERT_TRUE(driver->tap("Panel_invite/Button_invite"));
     EXPECT_EQ(data()->globalData().coinNum, coins + 20000);
