@@ -16,7 +16,6 @@
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/lobby/LobbyLayout.h"
-#include "game/menus/LayerMenu.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
 #include "game/social/SocialButton.h"
@@ -28,14 +27,6 @@
 using engine::Vec2;
 using engine::ui::Widget;
 using namespace lobby_layout;
-
-namespace {
-
-int playerLevel() {
-    return DataCenter::getInstance()->getGlobalData().starNum;
-}
-
-}  // namespace
 
 void SelectLevelScene::initTopUIView() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -89,7 +80,7 @@ void SelectLevelScene::initTopUIView() {
 
     widget_binding::onTouchEnded(seek(kButtonHome), [this] { showExitPanel(); });
     widget_binding::onTouchEnded(seek(kButtonSetting), [this] {
-        if (LayerMenu* menu = LayerMenu::create()) {
+        if (engine::Node* menu = PopupTable::create(PopupTable::kMenu)) {
             addChild(menu, kPopupZOrder);
         }
         playEffect("btn_click");
