@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/FileUtils.h"
+#include "game/app/AppDelegate.h"
 
 namespace slots {
 
@@ -52,7 +53,7 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         "full screen, Escape or Backspace back. The mouse wheel scrolls the lobby map and the store's lists. "
         "The window's size and full-screen state are kept in the data folder (window.json).");
     SlotsOptions options;
-    options.dataDir = engine::FileUtils::defaultWritablePath();
+    options.dataDir = engine::FileUtils::defaultWritablePath(AppDelegate::kDataFolderName, kDataDirVariable);
     options.resources = defaultResourceFolder();
     double seconds = 0.0;
 
