@@ -4,11 +4,13 @@
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
-#include "game/machine/SlotUIScene.h"
 #include "game/machine/SlotMachine.h"
+#include "game/machine/SlotUIScene.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
+#include "game/social/LayerFacebook.h"
+#include "game/social/LayerInviteFacebook.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
@@ -23,6 +25,8 @@ std::vector<ScreenContent> screenContents() {
         LayerMenu::screenContent(),
         LayerNewSlot::screenContent(),
         LayerRate::screenContent(),
+        LayerFacebook::screenContent(),
+        LayerInviteFacebook::screenContent(),
         // The store.
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
