@@ -218,8 +218,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         out << "machine " << m.levelId << " " << m.machineName << ", ";
     }
     out << m.reels << " x " << m.rows << ", " << m.lines << " lines" << (m.casino ? ", casino" : "")
-        << ", from level " << m.level << " to level " << c.toLevel << ", " << c.players
-        << (c.players == 1 ? " player" : " players") << " on " << c.workers
+        << (m.autoPlay ? ", automatic play" : "") << ", from level " << m.level << " to level " << c.toLevel
+        << ", " << c.players << (c.players == 1 ? " player" : " players") << " on " << c.workers
         << (c.workers == 1 ? " worker" : " workers") << ", at most "
         << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, start " << c.timeline.start
         << ", step " << c.timeline.step << " s\n\n";

@@ -17,6 +17,8 @@ void writeMachineConfig(ReportWriter& w, const MachineConfig& m, const Timeline&
     w.Uint64(static_cast<uint64_t>(m.lines));
     w.Key("casino");
     w.Bool(m.casino);
+    w.Key("mode");
+    w.String(m.autoPlay ? "auto" : "normal");
     w.Key("level");
     w.Uint64(static_cast<uint64_t>(m.level));
     w.Key("betIndex");

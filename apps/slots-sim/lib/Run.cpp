@@ -158,8 +158,9 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     }
     out << m.reels << " x " << m.rows << ", " << m.lines << " lines, level " << m.level << ", bet index "
         << m.betIndex << " (bet " << grouped(first.bet) << ", total bet " << grouped(first.stake)
-        << (m.casino ? ", casino" : "") << "), " << c.workers << (c.workers == 1 ? " worker" : " workers")
-        << ", start " << c.timeline.start << ", step " << c.timeline.step << " s\n\n";
+        << (m.casino ? ", casino" : "") << ")" << (m.autoPlay ? ", automatic play" : "") << ", " << c.workers
+        << (c.workers == 1 ? " worker" : " workers") << ", start " << c.timeline.start << ", step "
+        << c.timeline.step << " s\n\n";
     const auto row = [&](const char* name, const std::string& value, const std::string& note = {}) {
         std::snprintf(line, sizeof line, "%-20s %22s", name, value.c_str());
         out << line;
