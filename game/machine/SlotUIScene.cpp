@@ -1121,6 +1121,15 @@ void SlotUIScene::btnBuyCallback(PurchaseKinds kind) {
 }
 
 void SlotUIScene::btnBackCallback() {
+    // Leaving while the reels run, during a free-spin series or before an announced bonus
+    // would lose what the player was owed (the spin's settlement, the free spins left, the
+    // bonus game): the lobby waits until the scene is back to normal play.
+    DataCenter* center = data();
+    if ((slotMachine && slotMachine->getIsSpinning()) || freeSpinRunning || bonusLayer ||
+        center->getIsShowBonusAnim() || center->getIsShowFspAnim() || center->getSpinMode() == 2) {
+        engine::log("SlotUIScene: back to the lobby after the spin, series or bonus under way");
+        return;
+    }
     playEffect("btn_click");
     // The bar keeps exactly what it shows.
     player().progressValue = getDisplayedProgress();

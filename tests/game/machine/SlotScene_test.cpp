@@ -287,3 +287,22 @@ TEST_F(SlotSceneTest, TheDoubleUpButtonOpensTheGambleAndEndsAutomaticPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, TheHomeButtonWaitsForTheSpinUnderWay) {
+    openMachine(0, 5);
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
+    ASSERT_TRUE(reels()->getIsSpinning());
+    // The stake is taken; leaving now would lose the spin's settlement.
+    ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
+    driver->advance(0.3);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_TRUE(driver->logContains("back to the lobby after the spin, series or bonus under way"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(eventCount(SlotSceneEvent::SpinSettled), 1);
+    ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
+}
+
+}  // namespace
