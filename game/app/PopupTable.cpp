@@ -18,8 +18,8 @@ using FactoriesWithArgument = std::map<std::string, PopupTable::FactoryWithArgum
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
-    // The shell's menus, opened over the slot scenes.
-    factories["LayerMenu"] = [] { return LayerMenu::create(); };
+    factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
+    // The rating prompt a big win may open over a slot scene.
     factories["LayerRate"] = [] { return LayerRate::create(); };
 }
 

@@ -17,6 +17,7 @@ class PopupTable {
     // A layer that needs one number to open (a machine id, a reward kind).
     using FactoryWithArgument = std::function<engine::Node*(int)>;
 
+    static constexpr const char* kMenu = "LayerMenu";
     static constexpr const char* kDailyMission = "LayerDailyMission";
     static constexpr const char* kRoller = "LayerRoller";
 

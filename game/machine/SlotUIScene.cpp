@@ -106,10 +106,11 @@ uint32_t nonNegative(long long value) {
 }  // namespace
 
 SlotUIScene::~SlotUIScene() {
+    // The data center forgot this scene as a purchase listener when it was left; it may be
+    // gone already at the application's end, so it is not asked again here.
     if (SlotController::plistener == this) {
         SlotController::plistener = nullptr;
     }
-    data()->forgetPurchaseListener(this);
 }
 
 bool SlotUIScene::init() {
@@ -165,7 +166,7 @@ void SlotUIScene::onExit() {
         rootLayer->removeFromParent();
     }
     for (engine::Node* node : {static_cast<engine::Node*>(popupAnim), static_cast<engine::Node*>(featureAnim),
-                               static_cast<engine::Node*>(randomBonusButton), bonusLayer}) {
+                               static_cast<engine::Node*>(randomBonusButton), bonusLayer.get()}) {
         if (node) {
             node->removeFromParent();
         }
@@ -859,7 +860,7 @@ void SlotUIScene::showBonusAnim() {
 
 void SlotUIScene::showBonusWinAnim(engine::Ref* layer) {
     // Only the layer this scene opened ends its bonus.
-    if (!bonusLayer || layer != bonusLayer) {
+    if (!bonusLayer || layer != bonusLayer.get()) {
         engine::log("SlotUIScene: \"%s\" from a layer this scene did not open is ignored",
                     kBonusEndNotification);
         return;
@@ -1125,6 +1126,15 @@ void SlotUIScene::btnBuyCallback(PurchaseKinds kind) {
 }
 
 void SlotUIScene::btnBackCallback() {
+    // Leaving while the reels run, during a free-spin series or before an announced bonus
+    // would lose what the player was owed (the spin's settlement, the free spins left, the
+    // bonus game): the lobby waits until the scene is back to normal play.
+    DataCenter* center = data();
+    if ((slotMachine && slotMachine->getIsSpinning()) || freeSpinRunning || bonusLayer ||
+        center->getIsShowBonusAnim() || center->getIsShowFspAnim() || center->getSpinMode() == 2) {
+        engine::log("SlotUIScene: back to the lobby after the spin, series or bonus under way");
+        return;
+    }
     playEffect("btn_click");
     // The bar keeps exactly what it shows.
     player().progressValue = getDisplayedProgress();

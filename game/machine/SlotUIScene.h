@@ -207,7 +207,7 @@ class SlotUIScene : public engine::Scene,
     engine::ui::Widget* getRandomBonusButton() const { return randomBonusButton; }
     engine::Armature* getPopupAnim() const { return popupAnim; }
     engine::Armature* getFeatureAnim() const { return featureAnim; }
-    engine::Node* getBonusLayer() const { return bonusLayer; }
+    engine::Node* getBonusLayer() const { return bonusLayer.get(); }
     // True when nothing runs: no spin, announcement, bonus or series, the reels stand still.
     bool isIdle() const;
     // Every coin and spin event, in order (the soak's ledger and the tests listen here).
@@ -282,7 +282,8 @@ class SlotUIScene : public engine::Scene,
     int winNum = 0;
     uint32_t coinsShown = 0;
     engine::RefPtr<engine::Ref> finishedBonusLayer;
-    engine::Node* bonusLayer = nullptr;
+    // Held, so a layer that removed itself early still ends its bonus safely.
+    engine::RefPtr<engine::Node> bonusLayer;
     engine::Armature* popupAnim = nullptr;
     engine::Armature* featureAnim = nullptr;
     bool featureIsBonus = false;

@@ -12,6 +12,7 @@
 #include "GameSession.h"
 #include "SimLog.h"
 #include "SimTestSupport.h"
+#include "SpinLoop.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/RTPManager.h"
 
@@ -230,6 +231,65 @@ TEST(Run, EmptyWalletIsRefilledOrStops) {
     EXPECT_EQ(s["topUps"].GetUint64(), 0u);
     EXPECT_TRUE(s["workers"][0]["stopped"].GetBool());
     EXPECT_NE(stop.err.find("no longer cover the stake of 5000"), std::string::npos) << stop.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Automatic play as the slot scene plays it: every stake reported to the pool (kind 7), the
+// paid spins' wins not, the free-spin series totals still (kind 6).
+TEST(Run, AutomaticPlayReportsTheStakesAndOnlyTheSeriesTotals) {
+    sim::HostLogFilter quiet{std::cerr};
+    for (const bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay ? "auto" : "normal");
+        sim::MachineConfig config = machineAt(20);
+        config.autoPlay = autoPlay;
+        sim::GameSession session(config);
+        unsigned long staked = 0;
+        unsigned long reportedWins = 0;
+        RTPManager::setFlowObserver([&](int kind, unsigned long amount) {
+            staked += kind == 7 ? amount : 0;
+            reportedWins += kind == 6 ? amount : 0;
+        });
+        int64_t time = sim::kDefaultStart;
+        sim::SpinLoop loop;
+        loop.paidSpins = 400;
+        loop.nextTime = [&time] { return time += 5; };
+        int64_t paidWins = 0;
+        int64_t seriesWins = 0;
+        uint64_t expectedStakes = 0;
+        sim::SpinHooks hooks;
+        int lastWin = 0;
+        hooks.onPaidSpin = [&](const sim::SpinOutcome& spin, uint32_t stake) {
+            lastWin = spin.totalWin;
+            paidWins += spin.totalWin;
+            expectedStakes += stake;
+        };
+        hooks.onPaidReturn = [&](int64_t total, uint32_t) { seriesWins += total - lastWin; };
+        sim::playSpins(session, loop, hooks);
+        RTPManager::setFlowObserver({});
+        EXPECT_EQ(staked, expectedStakes);
+        ASSERT_GT(seriesWins, 0);
+        EXPECT_EQ(static_cast<int64_t>(reportedWins), (autoPlay ? 0 : paidWins) + seriesWins);
+        EXPECT_EQ(session.data().getSpinMode(), 0);
+    }
+}
+
+TEST(Run, TheModeIsNamedInTheReportAndCheckedOnTheCommandLine) {
+    for (const char* mode : {"normal", "auto"}) {
+        const SimCall call = callSim({"run", "--spins", "200", "--mode", mode, "--json"});
+        ASSERT_EQ(call.status, 0) << call.err;
+        rapidjson::Document d;
+        d.Parse(call.out.c_str());
+        ASSERT_FALSE(d.HasParseError()) << call.out;
+        EXPECT_STREQ(d["config"]["mode"].GetString(), mode);
+    }
+    EXPECT_NE(callSim({"run", "--spins", "200", "--mode", "auto"}).out.find(", automatic play, "),
+              std::string::npos);
+    const SimCall bad = callSim({"run", "--spins", "200", "--mode", "fast"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--mode"), std::string::npos) << bad.err;
 }
 
 }  // namespace

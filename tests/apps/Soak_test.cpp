@@ -12,11 +12,46 @@
 #include "SlotsProgram.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/base/NotificationCenter.h"
+#include "engine/core/scene/Layer.h"
+#include "engine/core/ui/widgets/Button.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/machine/SlotUISceneLevels.h"
 #include "support/TempDir.h"
 
 namespace {
+
+// A bonus game of three buttons that keeps the bonus-layer contract: the button picked sets
+// the win (1,000, 2,000 or 3,000 coins) and the layer posts "BONUS_END" with itself.
+class PickThreeBonus : public engine::Layer {
+  public:
+    ENGINE_CREATE_FUNC(PickThreeBonus)
+    bool init() override {
+        if (!engine::Layer::init()) {
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto* pick = engine::ui::Button::create();
+            pick->setContentSize(engine::Size(120, 120));
+            pick->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            pick->setPosition(engine::Vec2(300.0f + 250.0f * static_cast<float>(i), 320.0f));
+            pick->setTouchEnabled(true);
+            pick->addClickEventListener([this, i](engine::Ref*) {
+                if (done) {
+                    return;
+                }
+                done = true;
+                DataCenter::getInstance()->setBonusWinNum(1000 * (i + 1));
+                engine::NotificationCenter::getInstance()->postNotification("BONUS_END", this);
+            });
+            addChild(pick);
+        }
+        return true;
+    }
+    bool done = false;
+};
 
 struct Outcome {
     int status = 0;
@@ -83,6 +118,32 @@ TEST_F(SoakTest, AFewHundredSpinsOnEveryShapeBalanceToTheCoin) {
         EXPECT_EQ(number(ledger, "reportedWins"), number(ledger, "expectedReportedWins"));
         EXPECT_GE(number(ledger, "endLevel"), number(ledger, "level"));
     }
+}
+
+TEST_F(SoakTest, BonusGamesArePlayedThroughTheirOwnButtonsAndCounted) {
+    for (const char* name : SlotUISceneLevels::kBonusLayers) {
+        PopupTable::setFactory(name, [] { return PickThreeBonus::create(); });
+    }
+    const Outcome o = run({"--headless", "--autoplay", "600", "--json", "--data-dir", dir.file("bonus")});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    rapidjson::Document ledger;
+    ledger.Parse(o.out.c_str());
+    ASSERT_FALSE(ledger.HasParseError()) << o.out;
+    EXPECT_TRUE(ledger["balances"].GetBool());
+    const int64_t games = number(ledger, "bonusGames");
+    ASSERT_GT(games, 0);
+    // Each game paid what the simulated player picked, from 1,000 to 3,000 coins.
+    EXPECT_GE(number(ledger, "bonusWins"), 1000 * games);
+    EXPECT_LE(number(ledger, "bonusWins"), 3000 * games);
+    EXPECT_EQ(number(ledger, "bonusWins") % 1000, 0);
+    // The same soak gives the same ledger.
+    const Outcome again =
+        run({"--headless", "--autoplay", "600", "--json", "--data-dir", dir.file("bonus2")});
+    // The same soak gives the same ledger (all but the wall time).
+    const auto upToWallTime = [](const std::string& json) {
+        return json.substr(0, json.find(",\"wallSeconds\""));
+    };
+    EXPECT_EQ(upToWallTime(again.out), upToWallTime(o.out));
 }
 
 TEST_F(SoakTest, TheTextLedgerSaysItBalancesAndASoakLeavesTheSavedGameAlone) {

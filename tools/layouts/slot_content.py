@@ -164,15 +164,15 @@ def scene_layout(m):
             button("Button_paytable", UI + "btn_paytable.png", (150, 24)),
         ]),
         panel("Panel_center", (300, 0), (560, BOTTOM_H), [
-            caption("Label_win_caption", "WIN", (100, 80)),
-            label("BitmapLabel_win_num", "coinFont_30.fnt", "0", (100, 42)),
-            caption("Label_totalbet_caption", "TOTAL BET", (400, 80)),
+            caption("Label_win_caption", "WIN", (80, 80)),
+            label("BitmapLabel_win_num", "coinFont_30.fnt", "0", (80, 42)),
+            caption("Label_totalbet_caption", "TOTAL BET", (405, 80)),
             # The casino's bets run to 10 digits: its buttons stand further apart.
-            button("Button_add", add_picture, (265 if casino else 305, 42)),
-            label("BitmapLabel_totalbet_num", "coinFont_30.fnt", "0", (400, 42)),
-            button("Button_minus", minus_picture, (535 if casino else 495, 42)),
+            button("Button_add", add_picture, (270 if casino else 310, 42)),
+            label("BitmapLabel_totalbet_num", "coinFont_30.fnt", "0", (405, 42)),
+            button("Button_minus", minus_picture, (540 if casino else 500, 42)),
         ]),
-        button("Button_doubleWin", UI + "btn_double.png", (513, 42), visible=False),
+        button("Button_doubleWin", UI + "btn_double.png", (505, 42), visible=False),
         panel("Panel_right", (860, 0), (276, BOTTOM_H), [
             button("Button_buy", UI + "btn_buy_coins.png", (48, 50)),
             button("Button_spin", UI + "btn_spin.png", (180, 50), disabled=UI + "btn_spin_off.png"),
@@ -204,7 +204,9 @@ def entrance(duration, grow=8, settle=12, leave=8):
 
 def popup_anim():
     bones = [
-        {"name": "root", "displayIndex": -1},
+        # The root at the middle of the armature's box, so the board is centred where the
+        # scene puts the armature.
+        {"name": "root", "position": [310, 190], "displayIndex": -1},
         {"name": "board", "parent": "root", "displays": [{"image": UI + "popup_board.png"}]},
         {"name": "title", "parent": "board", "position": [0, 110], "zOrder": 2,
          "displays": [{"image": UI + "title_bigwin.png"}, {"image": UI + "title_megawin.png"},
@@ -262,7 +264,7 @@ def popup_anim():
 
 def feature_anim():
     bones = [
-        {"name": "root", "displayIndex": -1},
+        {"name": "root", "position": [320, 200], "displayIndex": -1},
         {"name": "board", "parent": "root", "displays": [{"image": UI + "feature_board.png"}]},
         {"name": "badge", "parent": "board", "position": [0, 175], "zOrder": 2,
          "displays": [{"image": UI + "badge_freespins.png"}, {"image": UI + "badge_bonus.png"}]},

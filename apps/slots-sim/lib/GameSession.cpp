@@ -128,13 +128,19 @@ SpinOutcome GameSession::paidSpin(int64_t time) {
     g.curWinNum = 0;
     data_->addTimesToMissionTable(0);
     data_->setIsShowFspAnim(false);
+    if (config_.autoPlay) {
+        data_->setSpinMode(1);
+    }
     SpinOutcome outcome = playOne(time);
+    data_->setSpinMode(0);
     // The settlement raises the free-spin announcement exactly when the spin won free spins.
     if (data_->getIsShowFspAnim()) {
         outcome.freeSpinsWon = data_->getFreeSpinNum();
     }
-    // The scene's showSpinResult reports the win of a normal spin.
-    pool.computeKucun(6, static_cast<unsigned long>(std::max(g.curWinNum, 0)));
+    // The scene's showSpinResult reports the win of a normal spin; its showAutoSpin does not.
+    if (!config_.autoPlay) {
+        pool.computeKucun(6, static_cast<unsigned long>(std::max(g.curWinNum, 0)));
+    }
     // Bonus games are not played here; their announcement is dropped.
     data_->setIsShowBonusAnim(false);
     return outcome;

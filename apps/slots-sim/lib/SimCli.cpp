@@ -247,6 +247,13 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     run->add_option("--workers", workers, "Independent players run in parallel (results depend on it)")
         ->capture_default_str();
     run->add_flag("--json", runJson, "One JSON object instead of the text report");
+    std::string mode = "normal";
+    run->add_option(
+           "--mode", mode,
+           "normal: every win reported to the stock pool, as a player's own spins; auto: as automatic "
+           "play, the stakes reported and the paid spins' wins not (the free-spin series still are)")
+        ->check(CLI::IsMember({"normal", "auto"}))
+        ->capture_default_str();
     run->add_flag("--no-refill", noRefill,
                   "Stop a player whose coins no longer cover the stake, instead of putting its balance back");
     CLI::Option* levelsOption = run->add_flag(
@@ -305,10 +312,11 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return runTrace(*machine, traceTimeline, out, err);
         }
         if (run->parsed()) {
-            const std::optional<MachineConfig> machine = machineFrom(runMachine, err, error);
+            std::optional<MachineConfig> machine = machineFrom(runMachine, err, error);
             if (!machine) {
                 return badArguments(err, "run", error);
             }
+            machine->autoPlay = mode == "auto";
             if (workers < 1 || workers > kMaxWorkers) {
                 return badArguments(err, "run",
                                     "workers must be from 1 to " + std::to_string(kMaxWorkers) + " (got " +

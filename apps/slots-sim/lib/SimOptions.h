@@ -44,6 +44,10 @@ struct MachineConfig {
     int betIndex = 0;
     uint32_t coins = 0;
     bool casino = false;
+    // Automatic play (run --mode auto): each stake is reported to the stock pool but the paid
+    // spins' wins are not, as the slot scene's automatic play does; the free-spin series
+    // totals are reported in both modes.
+    bool autoPlay = false;
 };
 
 struct Timeline {

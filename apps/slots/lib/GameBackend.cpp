@@ -10,7 +10,8 @@ namespace {
 
 class HeadlessGameBackend : public GameBackend {
   public:
-    HeadlessGameBackend() : driver_(driverOptions()), target_(driver_) {}
+    explicit HeadlessGameBackend(std::optional<double> startTime)
+        : driver_(driverOptions(startTime)), target_(driver_) {}
 
     const char* name() const override { return "on the headless backend"; }
     bool launch(engine::Application& app) override {
@@ -28,11 +29,11 @@ class HeadlessGameBackend : public GameBackend {
     engine::testing::SceneDriver* sceneDriver() override { return &driver_; }
 
   private:
-    static engine::testing::SceneDriver::Options driverOptions() {
+    static engine::testing::SceneDriver::Options driverOptions(std::optional<double> startTime) {
         engine::testing::SceneDriver::Options options;
-        // Virtual time starts at the real time, so day-based rules (daily bonus, missions)
-        // see the player's real day.
-        options.backend.startTime = engine::SystemClock().now();
+        // Virtual time starts at the real time unless told otherwise, so day-based rules
+        // (daily bonus, missions) see the player's real day.
+        options.backend.startTime = startTime ? *startTime : engine::SystemClock().now();
         // The log goes where the program sends it (standard error or --log).
         options.captureLog = false;
         return options;
@@ -45,11 +46,14 @@ class HeadlessGameBackend : public GameBackend {
 
 }  // namespace
 
-std::unique_ptr<GameBackend> makeHeadlessBackend() {
-    return std::make_unique<HeadlessGameBackend>();
+std::unique_ptr<GameBackend> makeHeadlessBackend(std::optional<double> startTime) {
+    return std::make_unique<HeadlessGameBackend>(startTime);
 }
 
 std::unique_ptr<GameBackend> makeBackend(const SlotsOptions& options) {
+    if (options.autoplay > 0) {
+        return makeHeadlessBackend(kSoakStartTime);
+    }
     return options.headless ? makeHeadlessBackend() : makeWindowBackend(options);
 }
 

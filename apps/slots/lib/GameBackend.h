@@ -53,12 +53,16 @@ class GameBackend {
     virtual engine::testing::SceneDriver* sceneDriver() { return nullptr; }
 };
 
+// The soak's virtual clock starts here, so the same soak gives the same ledger.
+inline constexpr double kSoakStartTime = 1700000000.0;
+
 // Made before the saved-game store and the host are installed: a backend may set up the
 // engine's singletons afresh.
 std::unique_ptr<GameBackend> makeBackend(const SlotsOptions& options);
 
 // The backends, for makeBackend and the tests.
-std::unique_ptr<GameBackend> makeHeadlessBackend();
+// startTime: the virtual clock's first second; nothing: the real time now.
+std::unique_ptr<GameBackend> makeHeadlessBackend(std::optional<double> startTime = std::nullopt);
 std::unique_ptr<GameBackend> makeWindowBackend(const SlotsOptions& options);
 
 }  // namespace slots

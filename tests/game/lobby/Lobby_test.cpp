@@ -13,6 +13,7 @@
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "game/machine/SlotUIScene.h"
+#include "game/services/HostCallbacks.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 

@@ -134,14 +134,15 @@ TEST_F(ExperienceBarTest, ALevelUpKeepsTheMachinesOwnLineCount) {
 TEST_F(ExperienceBarTest, TheBackButtonKeepsTheBarAsDisplayedAcrossARestart) {
     openMachine(0, 20, [](DataCenter& d) { d.globalData().progressValue = 40.0f; });
     ASSERT_TRUE(driver->tap(kSpin));
-    // Half the icons have landed: the bar shows less than what is stored.
-    driver->advance(1.15);
-    ASSERT_TRUE(driver->press("Panel_top/Button_home"));
-    driver->release();
+    // The spin settled and its gems (if any) landed: the bar shows six sevenths of the spin's
+    // step, less than what is stored.
+    ASSERT_TRUE(waitIdle());
+    driver->advance(1.0);
+    const float stored = data()->globalData().progressValue;
     const float shown = scene()->getDisplayedProgress();
     ASSERT_GT(shown, 40.0f);
-    // Less than the whole step that was stored: the bar is kept as it shows.
-    ASSERT_LT(shown, 40.0f + LevelManager::getInstance()->getExpRatio(0) * 6.0f / 7.0f);
+    ASSERT_NEAR(stored - shown, LevelManager::getInstance()->getExpRatio(0) / 7.0f, 1e-3);
+    ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
     EXPECT_FLOAT_EQ(data()->globalData().progressValue, shown);
     const uint32_t coins = data()->globalData().coinNum;
     ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
@@ -149,9 +150,38 @@ TEST_F(ExperienceBarTest, TheBackButtonKeepsTheBarAsDisplayedAcrossARestart) {
     restart();
     EXPECT_FLOAT_EQ(data()->globalData().progressValue, shown);
     EXPECT_EQ(data()->globalData().starNum, 20);
-    EXPECT_GE(data()->globalData().coinNum, coins);
+    EXPECT_EQ(data()->globalData().coinNum, coins);
     open(0);
     EXPECT_FLOAT_EQ(scene()->getDisplayedProgress(), shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExperienceBarTest, ASpinThatFillsTheBarRaisesTheLevel) {
+    openMachine(0, 5, [](DataCenter& d) { d.globalData().progressValue = 99.5f; });
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
+    ASSERT_TRUE(waitFor([&] { return data()->globalData().starNum == 6; }, 3.0))
+        << "bar " << scene()->getDisplayedProgress() << ", stored " << data()->globalData().progressValue;
+    EXPECT_EQ(eventCount(SlotSceneEvent::LevelUp), 1);
+
+    // From a bar nine tenths full at level 1, spin after spin: the level rises once the bar
+    // is full, however the stored value and the bar interleave.
+    restartAs([](DataCenter& d) {
+        atLevel(d, 1);
+        d.globalData().progressValue = 90.0f;
+    });
+    open(0);
+    const float step = LevelManager::getInstance()->getExpRatio(0);
+    const int spinsToFill = static_cast<int>(10.0f / (step * 6.0f / 7.0f)) + 2;
+    for (int spin = 0; spin < spinsToFill && data()->globalData().starNum == 1; ++spin) {
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
+        driver->advance(2.0);
+    }
+    EXPECT_EQ(data()->globalData().starNum, 2)
+        << "bar " << scene()->getDisplayedProgress() << ", step " << step;
 }
 
 }  // namespace

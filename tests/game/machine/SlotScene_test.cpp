@@ -104,6 +104,12 @@ TEST_F(SlotSceneTest, ABigWinWithABonusShowsThePopupThenTheBonusGame) {
     EXPECT_EQ(data()->globalData().coinNum, before + static_cast<uint32_t>(7 * bet));
     driver->stepFrames(2);
     EXPECT_EQ(popupMovement(), "BigWin_Anim");
+    // The popup's board is centred on the screen.
+    engine::Bone* board = scene()->getPopupAnim()->getBone("board");
+    ASSERT_NE(board, nullptr);
+    const engine::Vec2 centre = board->convertToWorldSpace(engine::Vec2());
+    EXPECT_NEAR(centre.x, 568.0f, 1.0f);
+    EXPECT_NEAR(centre.y, 320.0f, 1.0f);
     EXPECT_FALSE(driver->isEnabled(kSpin));
     EXPECT_TRUE(data()->getIsShowBonusAnim());
 
@@ -245,6 +251,58 @@ TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
     ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
     EXPECT_TRUE(
         driver->logContains("SceneManager: screen JacksOrBetterScene (id 2002) is not available yet"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, TheDoubleUpButtonOpensTheGambleAndEndsAutomaticPlay) {
+    openMachine(0, 5);
+    constexpr const char* kDouble = "Panel_Bottom/Button_doubleWin";
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin", 1.05));
+    ASSERT_EQ(data()->getSpinMode(), 1);
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning(); }, 10.0));
+    SlotController::compute(outcome(12, 3, 1));
+    ASSERT_TRUE(driver->isShown(kDouble));
+
+    // Not available yet: one line, and nothing changes.
+    ASSERT_TRUE(driver->tap(kDouble));
+    EXPECT_TRUE(driver->logContains("PopupTable: LayerDoubleWin is not available yet"));
+    EXPECT_EQ(data()->getSpinMode(), 1);
+    EXPECT_TRUE(driver->isShown(kDouble));
+    EXPECT_TRUE(driver->isShown("Panel_right/Button_auto"));
+
+    // Available: the gamble opens at z-order 3, automatic play ends, the spin button is back.
+    engine::Node* opened = nullptr;
+    PopupTable::setFactory("LayerDoubleWin", [&opened] { return opened = engine::Layer::create(); });
+    ASSERT_TRUE(driver->tap(kDouble));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getParent(), scene());
+    EXPECT_EQ(opened->getLocalZOrder(), SlotUIScene::kDoubleWinZOrder);
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_FALSE(driver->isShown(kDouble));
+    EXPECT_FALSE(driver->isShown("Panel_right/Button_auto"));
+    EXPECT_TRUE(driver->isShown("Panel_right/Button_spin"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, TheHomeButtonWaitsForTheSpinUnderWay) {
+    openMachine(0, 5);
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
+    ASSERT_TRUE(reels()->getIsSpinning());
+    // The stake is taken; leaving now would lose the spin's settlement.
+    ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
+    driver->advance(0.3);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_TRUE(driver->logContains("back to the lobby after the spin, series or bonus under way"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(eventCount(SlotSceneEvent::SpinSettled), 1);
+    ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
 }
 
 }  // namespace
