@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
 #include "game/machine/LayerPaytable.h"
+#include "game/menus/LayerMenu.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
     factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
+    factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
 }
 
 // Per thread, like the other singletons of the game.

@@ -8,6 +8,8 @@
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
+#include "game/social/LayerFacebook.h"
+#include "game/social/LayerInviteFacebook.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
@@ -23,6 +25,8 @@ std::vector<ScreenContent> screenContents() {
         LayerNewSlot::screenContent(),
         LayerRate::screenContent(),
         LayerPaytable::screenContent(),
+        LayerFacebook::screenContent(),
+        LayerInviteFacebook::screenContent(),
         // The store.
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
