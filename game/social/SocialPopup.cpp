@@ -2,7 +2,6 @@
 
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "engine/core/ui/widgets/Widget.h"
-#include "game/ui/Tools.h"
 #include "game/ui/WidgetBinding.h"
 
 namespace social_popup {
@@ -15,22 +14,19 @@ engine::ui::Widget* find(engine::ui::Widget* root, const char* name, const std::
 engine::ui::Widget* load(engine::Node* layer, const std::string& file, const std::string& owner,
                          const char* panel, const char* tips, const char* tipsText,
                          std::function<void()> onPanelTouched) {
-    engine::ui::Widget* root = widget_binding::loadCentred(layer, file);
-    if (!root) {
-        return nullptr;
-    }
-    if (engine::ui::Widget* board = find(root, panel, owner, file)) {
-        Tools::adjustByFrameSize(board);
-        board->setTouchEnabled(true);
-        Tools::playMenuAnimation(board);
-        if (onPanelTouched) {
-            widget_binding::onTouchEnded(board, std::move(onPanelTouched));
-        }
-    }
-    if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(find(root, tips, owner, file))) {
+    widget_binding::PopupParts parts;
+    parts.owner = owner;
+    parts.file = file;
+    // The panel is the backdrop and makes the entrance; its board takes its own touches in
+    // the layout, so only a touch around the board reaches the panel.
+    parts.backdrop = panel;
+    parts.onBackdropTap = std::move(onPanelTouched);
+    parts.entrance = widget_binding::PopupParts::Entrance::Menu;
+    const widget_binding::Popup popup = widget_binding::setUpPopup(layer, parts);
+    if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(find(popup.root, tips, owner, file))) {
         label->setString(tipsText);
     }
-    return root;
+    return popup.root;
 }
 
 ScreenContent content(const std::string& owner, const std::string& file, const char* panel, const char* tips,
