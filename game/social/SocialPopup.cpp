@@ -17,12 +17,16 @@ engine::ui::Widget* load(engine::Node* layer, const std::string& file, const std
     widget_binding::PopupParts parts;
     parts.owner = owner;
     parts.file = file;
-    // The panel is the backdrop and makes the entrance; its board takes its own touches in
-    // the layout, so only a touch around the board reaches the panel.
-    parts.backdrop = panel;
-    parts.onBackdropTap = std::move(onPanelTouched);
+    // The dimmed backdrop keeps the lobby from hearing touches; the popup's panel makes the
+    // entrance and, touched, closes the popup (its buttons, above it, take their own).
+    parts.backdrop = std::string(panel) + "_root";
+    parts.board = panel;
+    parts.boardTakesTouches = true;
     parts.entrance = widget_binding::PopupParts::Entrance::Menu;
     const widget_binding::Popup popup = widget_binding::setUpPopup(layer, parts);
+    if (popup.board && onPanelTouched) {
+        widget_binding::onTouchEnded(popup.board, std::move(onPanelTouched));
+    }
     if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(find(popup.root, tips, owner, file))) {
         label->setString(tipsText);
     }
@@ -32,7 +36,8 @@ engine::ui::Widget* load(engine::Node* layer, const std::string& file, const std
 ScreenContent content(const std::string& owner, const std::string& file, const char* panel, const char* tips,
                       const std::vector<const char*>& buttons) {
     const std::string prefix = std::string(panel) + "/";
-    std::vector<WidgetLookup> lookups = {{panel, "Panel"}, {prefix + tips, "TextBMFont"}};
+    std::vector<WidgetLookup> lookups = {
+        {std::string(panel) + "_root", "Panel"}, {panel, "Panel"}, {prefix + tips, "TextBMFont"}};
     for (const char* button : buttons) {
         lookups.push_back({prefix + button, "Button"});
     }
