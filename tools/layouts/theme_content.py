@@ -76,6 +76,24 @@ def motif_pelora(c):
     _hills(c, 560, 25, 140, 0.3, (90, 30, 70, 200))
     _flowers(c, [(255, 150, 200), (255, 240, 250), (230, 90, 160)], 7, 70, 470, 640, 20)
     _flowers(c, [(255, 200, 230)], 11, 25, 90, 420, 9)
+    # Climbing roses on each side of the reels.
+    for x0 in _side_xs(60):
+        for y in range(80, 540):
+            x = x0 + 30 + 12 * math.sin(y / 40)
+            c.span(y, x - 3, x + 3, (70, 120, 50, 255))
+        rnd = _random(x0 + 1)
+        for k in range(9):
+            y = 100 + k * 50
+            x = x0 + 30 + 12 * math.sin(y / 40)
+            c.disc(x + (rnd() - 0.5) * 30, y + 10, 10, (80, 150, 60, 240))
+        for k in range(8):
+            y = 120 + k * 55
+            x = x0 + 30 + 12 * math.sin(y / 40) + (rnd() - 0.5) * 20
+            petal = (255, 120, 180) if k % 2 else (255, 225, 240)
+            for n in range(5):
+                a = n * 2 * math.pi / 5
+                c.disc(x + math.cos(a) * 11, y + math.sin(a) * 11, 9, petal + (235,))
+            c.disc(x, y, 6, (255, 220, 90, 255))
 
 
 def _side_xs(width):
