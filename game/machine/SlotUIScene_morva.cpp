@@ -99,7 +99,8 @@ void SlotUIScene_morva::buttlefly(float) {
     butterfly->setPosition(start);
     const engine::Vec2 way = end - start;
     const float distance = way.length();
-    // Its head points along the way; the picture faces left, so it is mirrored going right.
+    // The picture's head points up; the rotation turns it along the way, and the negative
+    // scale (a half turn) turns it round when it flies to the right.
     // Two equal points (only possible at the corner the bottom and left strips share) leave
     // the butterfly upright instead of a rotation of 0 / 0.
     const float rotation =
