@@ -14,6 +14,7 @@
 #include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/ScrollView.h"
+#include "game/data/LevelManager.h"
 #include "game/machine/SlotUIScene_cancer.h"
 #include "game/machine/SlotUIScene_casino.h"
 #include "game/machine/SlotUIScene_gemini.h"
@@ -234,6 +235,17 @@ TEST_F(ThemeScenes, TheCasinoPlaysAHundredTimesTheBetAndOpensAtTheTopUsableBet) 
     EXPECT_EQ(data()->globalData().coinNum,
               10000000u - 500000u + static_cast<uint32_t>(eventTotal(SlotSceneEvent::SpinSettled)));
 
+    // The interstitial is preloaded on opening a machine, in the casino only from level 2.
+    // A spin earns the same experience as on a normal machine at the same ladder value.
+    const float casinoExp = LevelManager::getInstance()->getExpRatio(0);
+    const std::size_t preloads = hostCalls("readyToShowAd");
+    open(3);
+    EXPECT_EQ(hostCalls("readyToShowAd"), preloads + 1);
+    EXPECT_GT(casinoExp, 0.0f);
+    EXPECT_FLOAT_EQ(LevelManager::getInstance()->getExpRatio(0), casinoExp);
+    open(2001);
+    EXPECT_EQ(hostCalls("readyToShowAd"), preloads + 1);
+
     // Level 12, last played at the bottom of the ladder elsewhere: the casino opens at the
     // top (800 x 10,000); "Button_add" raises, "Button_minus" lowers, both wrap, equal
     // neighbours are skipped.
@@ -241,7 +253,9 @@ TEST_F(ThemeScenes, TheCasinoPlaysAHundredTimesTheBetAndOpensAtTheTopUsableBet) 
         atLevel(d, 12);
         d.globalData().curBetIndex = 0;
     });
+    const std::size_t preloadsAt12 = hostCalls("readyToShowAd");
     open(2001);
+    EXPECT_EQ(hostCalls("readyToShowAd"), preloadsAt12 + 1);
     casino = dynamic_cast<SlotUIScene_casino*>(scene());
     ASSERT_NE(casino, nullptr);
     EXPECT_EQ(data()->globalData().curBetIndex, 11);
