@@ -146,8 +146,12 @@ void SlotUIScene::onEnter() {
     centre->addObserver(
         this, [this](engine::Ref*) { refreshCoinAndGem(); }, kRefreshCoinGemNotification);
     logEventToFlurry(0);
-    if (!rootLayer) {
-        initSlotUIScene();
+    if (!rootLayer && !initSlotUIScene()) {
+        // A layout that exists but cannot be read leaves nothing to play: back to the lobby
+        // rather than an empty screen.
+        engine::log("SlotUIScene: the screen of machine %d could not be built; back to the lobby",
+                    data()->getLevelID());
+        SceneManager::getInstance()->showSelect();
     }
 }
 

@@ -244,6 +244,13 @@ TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
     driver->advance(0.5);
     ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
     EXPECT_TRUE(driver->logContains("SceneManager: screen SlotUISceneLevels (id 3) could not be built"));
+    // A layout that is there but cannot be read: the scene goes back to the lobby itself.
+    broken.setUiName("slot_3/thumb.png");
+    const_cast<std::map<int, Resource>&>(data()->getResourceMap())[3] = broken;
+    lobby()->startLevel(lobby(), 3);
+    driver->advance(0.5);
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
+    EXPECT_TRUE(driver->logContains("SlotUIScene: the screen of machine 3 could not be built; back to the lobby"));
     // A screen with no factory at all: the same road back.
     SceneTable::setFactory(SceneTable::kVideoPoker, {});
     SceneManager::getInstance()->showGame(SceneTable::kVideoPoker);
