@@ -250,7 +250,8 @@ TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
     lobby()->startLevel(lobby(), 3);
     driver->advance(0.5);
     ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
-    EXPECT_TRUE(driver->logContains("SlotUIScene: the screen of machine 3 could not be built; back to the lobby"));
+    EXPECT_TRUE(
+        driver->logContains("SlotUIScene: the screen of machine 3 could not be built; back to the lobby"));
     // A screen with no factory at all: the same road back.
     SceneTable::setFactory(SceneTable::kVideoPoker, {});
     SceneManager::getInstance()->showGame(SceneTable::kVideoPoker);
