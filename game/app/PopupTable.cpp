@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
 #include "engine/core/ui/widgets/Widget.h"
+#include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
@@ -18,6 +19,7 @@ using FactoriesWithArgument = std::map<std::string, PopupTable::FactoryWithArgum
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
+    factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
     factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
     // The rating prompt a big win may open over a slot scene.
     factories["LayerRate"] = [] { return LayerRate::create(); };

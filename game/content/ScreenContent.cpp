@@ -4,6 +4,7 @@
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
+#include "game/machine/LayerPaytable.h"
 #include "game/machine/SlotMachine.h"
 #include "game/machine/SlotUIScene.h"
 #include "game/menus/LayerMenu.h"
@@ -25,6 +26,7 @@ std::vector<ScreenContent> screenContents() {
         LayerMenu::screenContent(),
         LayerNewSlot::screenContent(),
         LayerRate::screenContent(),
+        LayerPaytable::screenContent(),
         LayerFacebook::screenContent(),
         LayerInviteFacebook::screenContent(),
         // The store.
