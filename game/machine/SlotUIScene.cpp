@@ -430,6 +430,11 @@ void SlotUIScene::spinOperation(engine::Ref*) {
     if (slotMachine->getIsSpinning()) {
         return;
     }
+    // Nor does one start while a free-spin or bonus announcement waits for the win popup to
+    // end: the paid spin would still be running when the series or the bonus begins.
+    if (data()->getIsShowFspAnim() || data()->getIsShowBonusAnim()) {
+        return;
+    }
     switch (data()->getSpinMode()) {
         case 0:
         case 1:

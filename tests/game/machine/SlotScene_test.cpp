@@ -314,3 +314,27 @@ TEST_F(SlotSceneTest, TheHomeButtonWaitsForTheSpinUnderWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, InAutomaticPlayABigWinWithFreeSpinsLeadsStraightIntoTheSeries) {
+    openMachine(0, 5);
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin", 1.05));
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning() && !scene()->isSpinBusy(); }, 10.0));
+    // Wait for the automatic spin that follows, then settle a big win with free spins in its place.
+    ASSERT_TRUE(waitFor([&] { return reels()->getIsSpinning(); }, 10.0));
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning(); }, 10.0));
+    const int stakes = eventCount(SlotSceneEvent::Stake);
+    SlotController::compute(outcome(6, 5, 1, 0, 3));
+    // The one-line presentation ends under the popup: no paid spin starts before the series.
+    ASSERT_TRUE(waitFor([&] { return scene()->isFreeSpinRunning(); }, 20.0));
+    EXPECT_EQ(eventCount(SlotSceneEvent::Stake), stakes);
+    ASSERT_TRUE(waitIdle(120.0));
+    EXPECT_EQ(eventCount(SlotSceneEvent::Stake), stakes);
+    EXPECT_EQ(eventCount(SlotSceneEvent::FreeSpinsEnded), 1);
+    // The series ended automatic play.
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_TRUE(driver->isShown("Panel_right/Button_spin"));
+}
+
+}  // namespace
