@@ -338,3 +338,38 @@ TEST_F(SlotSceneTest, InAutomaticPlayABigWinWithFreeSpinsLeadsStraightIntoTheSer
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, TheRandomRewardButtonOpensTheVideoWithItsKindAndGoesWhenTold) {
+    openMachine(0, 5);
+    int openedWith = -1;
+    PopupTable::setFactoryWithArgument("LayerWatchVideo", [&openedWith](int kind) -> engine::Node* {
+        openedWith = kind;
+        return engine::Layer::create();
+    });
+    scene()->showWatchVideoButton();
+    engine::ui::Widget* button = scene()->getRandomBonusButton();
+    ASSERT_NE(button, nullptr);
+    const int kind = scene()->getRandomBonusKind();
+    ASSERT_GE(kind, 0);
+    ASSERT_LE(kind, 2);
+    const int amount = data()->getRandomBonusNum();
+    // Gems and experience: 1 to 3; coins: 1 to 5 total bets.
+    if (kind == 2) {
+        EXPECT_EQ(amount % data()->globalData().totalBetNum, 0);
+        EXPECT_LE(amount, 5 * data()->globalData().totalBetNum);
+    } else {
+        EXPECT_GE(amount, 1);
+        EXPECT_LE(amount, 3);
+    }
+    // It fades in over a second; then a touch opens the video popup of its kind.
+    driver->advance(1.0);
+    const engine::Size& size = button->getContentSize();
+    driver->tapAt(button->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    EXPECT_EQ(openedWith, kind);
+    engine::NotificationCenter::getInstance()->postNotification(SlotUIScene::kDelRandomBonusNotification);
+    EXPECT_EQ(scene()->getRandomBonusButton(), nullptr);
+}
+
+}  // namespace
