@@ -146,8 +146,12 @@ void SlotUIScene::onEnter() {
     centre->addObserver(
         this, [this](engine::Ref*) { refreshCoinAndGem(); }, kRefreshCoinGemNotification);
     logEventToFlurry(0);
-    if (!rootLayer) {
-        initSlotUIScene();
+    if (!rootLayer && !initSlotUIScene()) {
+        // A layout that exists but cannot be read leaves nothing to play: back to the lobby
+        // rather than an empty screen.
+        engine::log("SlotUIScene: the screen of machine %d could not be built; back to the lobby",
+                    data()->getLevelID());
+        SceneManager::getInstance()->showSelect();
     }
 }
 
@@ -429,6 +433,11 @@ void SlotUIScene::spinOperation(engine::Ref*) {
     // An automatic spin asked for while the reels still run (a presentation that ended under
     // an announcement) would take a free spin or a stake for nothing: the running spin goes on.
     if (slotMachine->getIsSpinning()) {
+        return;
+    }
+    // Nor does one start while a free-spin or bonus announcement waits for the win popup to
+    // end: the paid spin would still be running when the series or the bonus begins.
+    if (data()->getIsShowFspAnim() || data()->getIsShowBonusAnim()) {
         return;
     }
     switch (data()->getSpinMode()) {

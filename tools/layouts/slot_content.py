@@ -164,15 +164,15 @@ def scene_layout(m):
             button("Button_paytable", UI + "btn_paytable.png", (150, 24)),
         ]),
         panel("Panel_center", (300, 0), (560, BOTTOM_H), [
-            caption("Label_win_caption", "WIN", (80, 80)),
-            label("BitmapLabel_win_num", "coinFont_30.fnt", "0", (80, 42)),
+            caption("Label_win_caption", "WIN", (70, 80)),
+            label("BitmapLabel_win_num", "coinFont_30.fnt", "0", (70, 42)),
             caption("Label_totalbet_caption", "TOTAL BET", (405, 80)),
             # The casino's bets run to 10 digits: its buttons stand further apart.
-            button("Button_add", add_picture, (270 if casino else 310, 42)),
+            button("Button_add", add_picture, (270 if casino else 290, 42)),
             label("BitmapLabel_totalbet_num", "coinFont_30.fnt", "0", (405, 42)),
-            button("Button_minus", minus_picture, (540 if casino else 500, 42)),
+            button("Button_minus", minus_picture, (540 if casino else 520, 42)),
         ]),
-        button("Button_doubleWin", UI + "btn_double.png", (505, 42), visible=False),
+        button("Button_doubleWin", UI + "btn_double.png", (498, 42), visible=False),
         panel("Panel_right", (860, 0), (276, BOTTOM_H), [
             button("Button_buy", UI + "btn_buy_coins.png", (48, 50)),
             button("Button_spin", UI + "btn_spin.png", (180, 50), disabled=UI + "btn_spin_off.png"),

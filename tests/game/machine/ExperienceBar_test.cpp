@@ -185,3 +185,25 @@ TEST_F(ExperienceBarTest, ASpinThatFillsTheBarRaisesTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExperienceBarTest, TheVideoRewardsExperienceOnlyWhenItHasSome) {
+    openMachine(0, 20, [](DataCenter& d) { d.globalData().progressValue = 20.0f; });
+    const float gem = LevelManager::getInstance()->getExpRatio(1);
+    ASSERT_GT(gem, 0.0f);
+    for (const int gems : {0, 2}) {
+        SCOPED_TRACE(gems);
+        const float before = data()->globalData().progressValue;
+        data()->setAddExpNum(gems);
+        engine::NotificationCenter::getInstance()->postNotification(SlotUIScene::kAddExpNotification);
+        // After 0.5 s the gain is stored at once and shown in seven parts 0.05 s apart.
+        driver->advance(0.45);
+        EXPECT_FLOAT_EQ(data()->globalData().progressValue, before);
+        driver->advance(1.0);
+        EXPECT_NEAR(data()->globalData().progressValue, before + gem * static_cast<float>(gems), 1e-3);
+        EXPECT_NEAR(scene()->getDisplayedProgress(), before + gem * static_cast<float>(gems), 1e-3);
+    }
+}
+
+}  // namespace

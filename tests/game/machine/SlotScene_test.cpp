@@ -244,6 +244,14 @@ TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
     driver->advance(0.5);
     ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
     EXPECT_TRUE(driver->logContains("SceneManager: screen SlotUISceneLevels (id 3) could not be built"));
+    // A layout that is there but cannot be read: the scene goes back to the lobby itself.
+    broken.setUiName("slot_3/thumb.png");
+    const_cast<std::map<int, Resource>&>(data()->getResourceMap())[3] = broken;
+    lobby()->startLevel(lobby(), 3);
+    driver->advance(0.5);
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
+    EXPECT_TRUE(
+        driver->logContains("SlotUIScene: the screen of machine 3 could not be built; back to the lobby"));
     // A screen with no factory at all: the same road back.
     SceneTable::setFactory(SceneTable::kVideoPoker, {});
     SceneManager::getInstance()->showGame(SceneTable::kVideoPoker);
@@ -303,6 +311,65 @@ TEST_F(SlotSceneTest, TheHomeButtonWaitsForTheSpinUnderWay) {
     EXPECT_EQ(eventCount(SlotSceneEvent::SpinSettled), 1);
     ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
     ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, InAutomaticPlayABigWinWithFreeSpinsLeadsStraightIntoTheSeries) {
+    openMachine(0, 5);
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin", 1.05));
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning() && !scene()->isSpinBusy(); }, 10.0));
+    // Wait for the automatic spin that follows, then settle a big win with free spins in its place.
+    ASSERT_TRUE(waitFor([&] { return reels()->getIsSpinning(); }, 10.0));
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning(); }, 10.0));
+    const int stakes = eventCount(SlotSceneEvent::Stake);
+    SlotController::compute(outcome(6, 5, 1, 0, 3));
+    // The one-line presentation ends under the popup: no paid spin starts before the series.
+    ASSERT_TRUE(waitFor([&] { return scene()->isFreeSpinRunning(); }, 20.0));
+    EXPECT_EQ(eventCount(SlotSceneEvent::Stake), stakes);
+    ASSERT_TRUE(waitIdle(120.0));
+    EXPECT_EQ(eventCount(SlotSceneEvent::Stake), stakes);
+    EXPECT_EQ(eventCount(SlotSceneEvent::FreeSpinsEnded), 1);
+    // The series ended automatic play.
+    EXPECT_EQ(data()->getSpinMode(), 0);
+    EXPECT_TRUE(driver->isShown("Panel_right/Button_spin"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlotSceneTest, TheRandomRewardButtonOpensTheVideoWithItsKindAndGoesWhenTold) {
+    openMachine(0, 5);
+    int openedWith = -1;
+    PopupTable::setFactoryWithArgument("LayerWatchVideo", [&openedWith](int kind) -> engine::Node* {
+        openedWith = kind;
+        return engine::Layer::create();
+    });
+    scene()->showWatchVideoButton();
+    engine::ui::Widget* button = scene()->getRandomBonusButton();
+    ASSERT_NE(button, nullptr);
+    const int kind = scene()->getRandomBonusKind();
+    ASSERT_GE(kind, 0);
+    ASSERT_LE(kind, 2);
+    const int amount = data()->getRandomBonusNum();
+    // Gems and experience: 1 to 3; coins: 1 to 5 total bets.
+    if (kind == 2) {
+        EXPECT_EQ(amount % data()->globalData().totalBetNum, 0);
+        EXPECT_LE(amount, 5 * data()->globalData().totalBetNum);
+    } else {
+        EXPECT_GE(amount, 1);
+        EXPECT_LE(amount, 3);
+    }
+    // It fades in over a second; then a touch opens the video popup of its kind.
+    driver->advance(1.0);
+    const engine::Size& size = button->getContentSize();
+    driver->tapAt(button->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    EXPECT_EQ(openedWith, kind);
+    engine::NotificationCenter::getInstance()->postNotification(SlotUIScene::kDelRandomBonusNotification);
+    EXPECT_EQ(scene()->getRandomBonusButton(), nullptr);
 }
 
 }  // namespace
