@@ -168,9 +168,9 @@ def scene_layout(m):
             label("BitmapLabel_win_num", "coinFont_30.fnt", "0", (70, 42)),
             caption("Label_totalbet_caption", "TOTAL BET", (405, 80)),
             # The casino's bets run to 10 digits: its buttons stand further apart.
-            button("Button_add", add_picture, (270 if casino else 290, 42)),
+            button("Button_add", add_picture, (278 if casino else 290, 42)),
             label("BitmapLabel_totalbet_num", "coinFont_30.fnt", "0", (405, 42)),
-            button("Button_minus", minus_picture, (540 if casino else 520, 42)),
+            button("Button_minus", minus_picture, (532 if casino else 520, 42)),
         ]),
         button("Button_doubleWin", UI + "btn_double.png", (498, 42), visible=False),
         panel("Panel_right", (860, 0), (276, BOTTOM_H), [
