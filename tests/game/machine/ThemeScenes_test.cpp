@@ -325,6 +325,13 @@ TEST_F(ThemeScenes, ButterfliesAlternateBottomToLeftAndRightToTopAcrossMorvaScen
             EXPECT_NEAR(f.born, (k + 1) * 3.0 + flights[0].born - 3.0, 0.05);
             auto* armature = static_cast<engine::Armature*>(f.node.get());
             EXPECT_FLOAT_EQ(armature->getScaleX(), f.last.x > f.start.x ? -0.5f : 0.5f);
+            // Its head (up in the picture) points where it flies: the clockwise rotation and
+            // the half turn of a negative scale take (0, 1) along its way.
+            const float turn = armature->getRotation() * static_cast<float>(M_PI) / 180.0f;
+            const float sign = armature->getScaleX() < 0 ? -1.0f : 1.0f;
+            const Vec2 head(sign * std::sin(turn), sign * std::cos(turn));
+            const Vec2 way = f.last - f.start;
+            EXPECT_NEAR(head.x * way.x + head.y * way.y, distance, distance * 0.01f);
             const std::string movement = armature->getAnimation()->getCurrentMovementID();
             EXPECT_TRUE(movement == "fast" || movement == "slow") << movement;
             counter += 2;
