@@ -4,6 +4,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
+#include "game/bonus/LayerBonusFindTwoKind.h"
+#include "game/bonus/LayerBonusGuessAnimal.h"
+#include "game/bonus/LayerBonusGuessPoker.h"
+#include "game/bonus/LayerBonusPharaoh.h"
+#include "game/bonus/LayerBonusPickGrape.h"
+#include "game/bonus/LayerBonusSleepingTreasure.h"
 
 namespace {
 
@@ -12,7 +18,14 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
-    (void)factories;
+    // The bonus games the slot scenes open (bonus_choice names them).
+    factories["LayerBonusFindTwoKind"] = [] { return LayerBonusFindTwoKind::create(); };
+    factories["LayerBonusTwoSame"] = [] { return LayerBonusTwoSame::create(); };
+    factories["LayerBonusPharaoh"] = [] { return LayerBonusPharaoh::create(); };
+    factories["LayerBonusGuessPoker"] = [] { return LayerBonusGuessPoker::create(); };
+    factories["LayerBonusPickGrape"] = [] { return LayerBonusPickGrape::create(); };
+    factories["LayerBonusSleepingTreasure"] = [] { return LayerBonusSleepingTreasure::create(); };
+    factories["LayerBonusGuessAnimal"] = [] { return LayerBonusGuessAnimal::create(); };
 }
 
 // Per thread, like the other singletons of the game.

@@ -1,5 +1,11 @@
 #include "game/content/ScreenContent.h"
 
+#include "game/bonus/LayerBonusFindTwoKind.h"
+#include "game/bonus/LayerBonusGuessAnimal.h"
+#include "game/bonus/LayerBonusGuessPoker.h"
+#include "game/bonus/LayerBonusPharaoh.h"
+#include "game/bonus/LayerBonusPickGrape.h"
+#include "game/bonus/LayerBonusSleepingTreasure.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
@@ -25,5 +31,13 @@ std::vector<ScreenContent> screenContents() {
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
         LayerFirstPurchase::screenContent(),
+        // The bonus games.
+        LayerBonusFindTwoKind::screenContent(),
+        LayerBonusTwoSame::screenContent(),
+        LayerBonusPharaoh::screenContent(),
+        LayerBonusGuessPoker::screenContent(),
+        LayerBonusPickGrape::screenContent(),
+        LayerBonusSleepingTreasure::screenContent(),
+        LayerBonusGuessAnimal::screenContent(),
     };
 }
