@@ -7,7 +7,7 @@
 namespace bonus_choice {
 
 const std::vector<std::string>& allLayers() {
-    static const std::vector<std::string> all = {kFindTwoKind, kTwoSame,          kPharaoh,   kGuessPoker,
+    static const std::vector<std::string> all = {kFindTwoKind, kTwoSame,          kPharaoh,    kGuessPoker,
                                                  kPickGrape,   kSleepingTreasure, kGuessAnimal};
     return all;
 }

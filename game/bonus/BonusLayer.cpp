@@ -26,8 +26,9 @@ bool BonusLayer::loadLayout(const std::string& owner, const std::string& file) {
     }
     if (engine::Node* panel = engine::ui::Helper::seekWidgetByName(root, "Panel_layout")) {
         const engine::Director* director = engine::Director::getInstance();
-        const engine::Vec2 centre = director->getVisibleOrigin() + engine::Vec2(director->getVisibleSize().width / 2,
-                                                                                director->getVisibleSize().height / 2);
+        const engine::Vec2 centre =
+            director->getVisibleOrigin() +
+            engine::Vec2(director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
         panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         panel->setPosition(panel->getParent()->convertToNodeSpace(centre));
     }
@@ -53,19 +54,20 @@ void BonusLayer::turnOver(engine::Node* back, engine::Node* face, std::function<
     }
     face->setVisible(false);
     back->setRotationY(0.0f);
-    back->runAction(Sequence::create(
-        DelayTime::create(delay), OrbitCamera::create(0.2f, 1, 0, 0, 90, 0, 0), CallFunc::create([back, face, done] {
-            back->setVisible(false);
-            face->setVisible(true);
-            face->setRotationY(270.0f);
-            face->runAction(Sequence::create(OrbitCamera::create(0.2f, 1, 0, 270, 90, 0, 0),
-                                             CallFunc::create([face, done] {
-                                                 face->setRotationY(0.0f);
-                                                 if (done) {
-                                                     done();
-                                                 }
-                                             })));
-        })));
+    back->runAction(Sequence::create(DelayTime::create(delay), OrbitCamera::create(0.2f, 1, 0, 0, 90, 0, 0),
+                                     CallFunc::create([back, face, done] {
+                                         back->setVisible(false);
+                                         face->setVisible(true);
+                                         face->setRotationY(270.0f);
+                                         face->runAction(
+                                             Sequence::create(OrbitCamera::create(0.2f, 1, 0, 270, 90, 0, 0),
+                                                              CallFunc::create([face, done] {
+                                                                  face->setRotationY(0.0f);
+                                                                  if (done) {
+                                                                      done();
+                                                                  }
+                                                              })));
+                                     })));
 }
 
 engine::ui::TextBMFont* BonusLayer::addLabel(engine::Node* parent, const std::string& text,

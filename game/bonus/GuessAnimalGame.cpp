@@ -5,8 +5,8 @@
 const std::array<Guess_Animal, GuessAnimalGame::kAnimalCount> GuessAnimalGame::kAnimals = {{
     {0, "bonus_animal_deer_head.png", "bonus_animal_deer_head_choosed.png", "bonus_animal_deer.png",
      "cancer_deer"},
-    {1, "bonus_animal_elephant_head.png", "bonus_animal_elephant_head_choosed.png", "bonus_animal_elephant.png",
-     "cancer_elephant"},
+    {1, "bonus_animal_elephant_head.png", "bonus_animal_elephant_head_choosed.png",
+     "bonus_animal_elephant.png", "cancer_elephant"},
     {2, "bonus_animal_orangutan_head.png", "bonus_animal_orangutan_head_choosed.png",
      "bonus_animal_orangutan.png", "cancer_orangutan"},
     {3, "bonus_animal_rhino_head.png", "bonus_animal_rhino_head_choosed.png", "bonus_animal_rhino.png",

@@ -4,8 +4,8 @@
 // the highest row reached, or the total bet after a wrong first guess.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 
 struct Guess_Animal {
     int id;

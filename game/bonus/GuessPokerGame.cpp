@@ -98,7 +98,8 @@ GuessPokerGame::Swap GuessPokerGame::changeCard(const std::function<bool(int)>& 
         swap.first = -1;
         return swap;
     }
-    std::swap(cards_[static_cast<std::size_t>(swap.first)].place, cards_[static_cast<std::size_t>(swap.second)].place);
+    std::swap(cards_[static_cast<std::size_t>(swap.first)].place,
+              cards_[static_cast<std::size_t>(swap.second)].place);
     speed_ = std::min(speed_ + row().speedStep, row().topSpeed);
     return swap;
 }
@@ -122,7 +123,8 @@ void GuessPokerGame::reveal() {
 }
 
 bool GuessPokerGame::foundCamel() const {
-    return std::any_of(cards_.begin(), cards_.end(), [](const Card& c) { return c.chosen && c.kind == CAMEL; });
+    return std::any_of(cards_.begin(), cards_.end(),
+                       [](const Card& c) { return c.chosen && c.kind == CAMEL; });
 }
 
 bool GuessPokerGame::showNext() {

@@ -17,7 +17,15 @@ class GuessPokerGame {
     static constexpr int kLevels = 3;
     static constexpr int kPicks = 2;
     enum Kind : int { BOARD = 0, RABBIT = 1, CAMEL = 2 };
-    enum State : int { BUILT = 0, SHOWN = 1, COVERING = 2, SHUFFLING = 3, CHOOSING = 4, REVEALING = 5, OVER = 6 };
+    enum State : int {
+        BUILT = 0,
+        SHOWN = 1,
+        COVERING = 2,
+        SHUFFLING = 3,
+        CHOOSING = 4,
+        REVEALING = 5,
+        OVER = 6
+    };
 
     struct LevelRow {
         int level;

@@ -75,8 +75,8 @@ void LayerBonusFindTwoKind::initialLayer() {
     }
     if (background) {
         auto* stars = engine::ParticleSystem::create(files.starEffect);
-        stars->setPosition(engine::Vec2(background->getContentSize().width / 2,
-                                        background->getContentSize().height / 2));
+        stars->setPosition(
+            engine::Vec2(background->getContentSize().width / 2, background->getContentSize().height / 2));
         background->addChild(stars, 1);
     }
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kParticleSheet);
@@ -177,7 +177,8 @@ void LayerBonusFindTwoKind::showResult(int index) {
     const bool advances = rules.advances();
     for (int i : {rules.pairFirst(), rules.pairSecond()}) {
         Node* face = faces[static_cast<std::size_t>(i)];
-        auto* pulse = Repeat::create(Sequence::create(ScaleTo::create(0.6f, 1.1f), ScaleTo::create(0.6f, 1.0f)), 3);
+        auto* pulse =
+            Repeat::create(Sequence::create(ScaleTo::create(0.6f, 1.1f), ScaleTo::create(0.6f, 1.0f)), 3);
         if (i == rules.pairSecond()) {
             face->runAction(Sequence::create(pulse, CallFunc::create([this, advances] {
                                                  if (advances) {
@@ -242,9 +243,10 @@ void LayerBonusFindTwoKind::meteor(float) {
 }
 
 ScreenContent LayerBonusFindTwoKind::contentOf(const Resources& files) {
-    ScreenContent content{files.className, {{files.layoutFile, {{"Image_bg", "ImageView"}, {"Panel_layout", "Panel"},
-                                                                 {kTips, "TextBMFont"}}}},
-                          {files.starEffect, kParticleSheet, kValueFont, files.higherImage}};
+    ScreenContent content{
+        files.className,
+        {{files.layoutFile, {{"Image_bg", "ImageView"}, {"Panel_layout", "Panel"}, {kTips, "TextBMFont"}}}},
+        {files.starEffect, kParticleSheet, kValueFont, files.higherImage}};
     for (int level = 1; level <= FindTwoKindGame::kLevels; ++level) {
         const std::string panel = levelPanelName(level);
         content.layouts[0].widgets.push_back({panel, "Panel"});

@@ -136,9 +136,8 @@ void LayerBonusGuessAnimal::fogMove(float) {
     }
     fogMoving = true;
     const float seconds = std::hypot(dx, dy) / 5.0f;
-    fog->runAction(Sequence::create(MoveBy::create(seconds, Vec2(dx, dy)), CallFunc::create([this] {
-                                        setFogMoving(0);
-                                    })));
+    fog->runAction(Sequence::create(MoveBy::create(seconds, Vec2(dx, dy)),
+                                    CallFunc::create([this] { setFogMoving(0); })));
 }
 
 void LayerBonusGuessAnimal::buttonBlink(float) {
@@ -185,9 +184,9 @@ void LayerBonusGuessAnimal::clearFog() {
     const Size visible = Director::getInstance()->getVisibleSize();
     if (fog) {
         fog->stopAllActions();
-        fog->runAction(Sequence::create(
-            MoveTo::create(1.5f, fog->getParent()->convertToNodeSpace(Vec2(visible.width * 2, visible.height / 2))),
-            CallFunc::create([this] { showResult(); })));
+        fog->runAction(Sequence::create(MoveTo::create(1.5f, fog->getParent()->convertToNodeSpace(Vec2(
+                                                                 visible.width * 2, visible.height / 2))),
+                                        CallFunc::create([this] { showResult(); })));
     } else {
         scheduleOnce([this](float) { showResult(); }, 1.5f, "showResult");
     }

@@ -172,10 +172,9 @@ void LayerBonusGuessPoker::changeCard(float) {
         const Vec2 from = view.rock->getPosition();
         const float distance = std::hypot(to.x - from.x, to.y - from.y);
         const float seconds = distance / speed;
-        view.rock->runAction(Sequence::create(Spawn::create(MoveTo::create(seconds, to), RotateBy::create(seconds, 360)),
-                                              CallFunc::create([this, card] {
-                                                  views[static_cast<std::size_t>(card)].moving = false;
-                                              })));
+        view.rock->runAction(Sequence::create(
+            Spawn::create(MoveTo::create(seconds, to), RotateBy::create(seconds, 360)),
+            CallFunc::create([this, card] { views[static_cast<std::size_t>(card)].moving = false; })));
         view.face->setPosition(to);
     }
     playEffect("bonus_leo_rock");

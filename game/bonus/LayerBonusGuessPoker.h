@@ -20,8 +20,8 @@ class LayerBonusGuessPoker : public BonusLayer {
     static constexpr const char* kLayoutFile = "bonus_missing_camel.json";
     static constexpr const char* kSkyStars = "common/newparticle/slots/leo_bonus_sky_star.plist";
     static constexpr const char* kCreditsFont = "common/newfonts/snowFont_20.fnt";
-    static constexpr const char* kPictures[3] = {"bonus_missingcamel_board.png", "bonus_missingcamel_rabbit.png",
-                                                 "bonus_missingcamel_camel.png"};
+    static constexpr const char* kPictures[3] = {
+        "bonus_missingcamel_board.png", "bonus_missingcamel_rabbit.png", "bonus_missingcamel_camel.png"};
     static constexpr const char* kRock = "bonus_missingcamel_rock.png";
 
     ENGINE_CREATE_FUNC(LayerBonusGuessPoker)

@@ -148,7 +148,9 @@ void LayerBonusPickGrape::shakeGrape(float) {
     if (free.empty()) {
         return;
     }
-    Widget* bunch = views[static_cast<std::size_t>(free[static_cast<std::size_t>(engine::lrand48() % free.size())])].bunch;
+    Widget* bunch =
+        views[static_cast<std::size_t>(free[static_cast<std::size_t>(engine::lrand48() % free.size())])]
+            .bunch;
     if (bunch->getNumberOfRunningActions() > 0) {
         return;
     }

@@ -133,7 +133,8 @@ void LayerBonusSleepingTreasure::openDoor() {
         behindDoor->removeAllChildren();
         behindDoor->loadTexture(right ? kTreasureRoom : kEmptyRoom);
         auto* effect = ParticleSystem::create(right ? kTwinkle : kSmoke);
-        effect->setPosition(Vec2(behindDoor->getContentSize().width / 2, behindDoor->getContentSize().height / 2));
+        effect->setPosition(
+            Vec2(behindDoor->getContentSize().width / 2, behindDoor->getContentSize().height / 2));
         behindDoor->addChild(effect);
     }
     if (Armature* open = doorArmature(opening, "door_open")) {
@@ -157,7 +158,8 @@ void LayerBonusSleepingTreasure::ghost() {
 void LayerBonusSleepingTreasure::moneyrain() {
     if (behindDoor) {
         auto* rain = engine::ParticleSystem::create(kMoneyRain);
-        rain->setPosition(engine::Vec2(behindDoor->getContentSize().width / 2, behindDoor->getContentSize().height));
+        rain->setPosition(
+            engine::Vec2(behindDoor->getContentSize().width / 2, behindDoor->getContentSize().height));
         behindDoor->addChild(rain);
     }
     playEffect("coin_add");
@@ -202,16 +204,17 @@ void LayerBonusSleepingTreasure::showGameOver() {
 }
 
 ScreenContent LayerBonusSleepingTreasure::screenContent() {
-    ScreenContent content{bonus_choice::kSleepingTreasure,
-                          {{kLayoutFile,
-                            {{"Image_bg", "ImageView"},
-                             {"Panel_layout", "Panel"},
-                             {kWall, "ImageView"},
-                             {kDoor, "ImageView"},
-                             {kBehindDoor, "ImageView"},
-                             {kButtons[0], "Button"},
-                             {kButtons[1], "Button"}}}},
-                          {kArmatureFile, kSnow, kTwinkle, kSmoke, kMoneyRain, kTreasureRoom, kEmptyRoom, kRowChosen}};
+    ScreenContent content{
+        bonus_choice::kSleepingTreasure,
+        {{kLayoutFile,
+          {{"Image_bg", "ImageView"},
+           {"Panel_layout", "Panel"},
+           {kWall, "ImageView"},
+           {kDoor, "ImageView"},
+           {kBehindDoor, "ImageView"},
+           {kButtons[0], "Button"},
+           {kButtons[1], "Button"}}}},
+        {kArmatureFile, kSnow, kTwinkle, kSmoke, kMoneyRain, kTreasureRoom, kEmptyRoom, kRowChosen}};
     for (int i = 0; i < SleepingTreasureGame::kRows; ++i) {
         content.layouts[0].widgets.push_back({rowPath(i), "ImageView"});
         content.layouts[0].widgets.push_back({rowPath(i) + "/BitmapLabel_credits", "TextBMFont"});

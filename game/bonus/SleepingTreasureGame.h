@@ -4,8 +4,8 @@
 // the highest row reached, or half the total bet after a wrong first key.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 
 struct Treasure_Key {
     int id;

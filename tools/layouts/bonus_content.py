@@ -74,7 +74,7 @@ def two_of_kind(layout, bg, back):
     levels = []
     for level, (count, columns) in enumerate([(12, 6), (15, 5), (18, 6)], start=1):
         cards = [image("card_%d" % i, back, x, y) for i, (x, y) in
-                 enumerate(grid(count, columns, 140, 160, W / 2, 270))]
+                 enumerate(grid(count, columns, 160, 185, W / 2, 270))]
         levels.append(panel("Panel_level_%d" % level, 0, 0, W, H, cards, visible=False))
     title = panel("Panel_title", 0, 540, W, 100, [
         label("Text_tips", "Find two of a kind!", TITLE_FONT, W / 2, 50, visible=False)])
@@ -115,7 +115,7 @@ def pharaoh():
     armature = {"version": 1, "frameRate": 30, "armatures": [{
         "name": "OpenBoxAnim", "size": [220, 200], "anchor": [0.5, 0.5],
         "bones": [
-            {"name": "root", "position": [110, 100]},
+            {"name": "root", "position": [110, 100], "displayIndex": -1},
             {"name": "box", "parent": "root", "displays": [{"image": "bonus_pharaoh_box_open.png"}]},
             {"name": "prize", "parent": "root", "position": [0, 30], "zOrder": 2,
              "displays": [{"image": "bonus_pharaoh_treasure.png"}, {"image": "bonus_pharaoh_snake.png"}],
@@ -134,14 +134,14 @@ def missing_camel():
     levels = []
     for level, (count, columns) in enumerate([(12, 6), (15, 5), (18, 6)], start=1):
         places = [image("card_%d" % i, "bonus_missingcamel_place.png", x, y) for i, (x, y) in
-                  enumerate(grid(count, columns, 135, 130, W / 2, 250))]
+                  enumerate(grid(count, columns, 140, 160, W / 2, 240))]
         levels.append(panel("Panel_level_%d" % level, 0, 0, W, H, places, visible=False))
     top = [
-        image("Image_board", "bonus_missingcamel_top_board.png", W / 2, 575),
-        label("round", "Round:0/3", LABEL_FONT, 170, 575),
-        label("wincoin", "0", "common/newfonts/coinFont_40.fnt", W / 2, 575),
-        label("Label_win", "WIN", LABEL_FONT, W / 2 - 160, 575),
-        label("remind", "", LABEL_FONT, W / 2, 490),
+        image("Image_board", "bonus_missingcamel_top_board.png", W / 2, 588),
+        label("round", "Round:0/3", LABEL_FONT, 170, 588),
+        label("wincoin", "0", "common/newfonts/coinFont_40.fnt", W / 2, 588),
+        label("Label_win", "WIN", LABEL_FONT, W / 2 - 160, 588),
+        label("remind", "", LABEL_FONT, W / 2, 518),
     ]
     write_json(os.path.join(LOBBY, "bonus_missing_camel.json"),
                screen("bonus_missingcamel_bg.jpg", [*top, *levels]))
@@ -153,14 +153,14 @@ def pick_grape():
     levels = []
     for level, (count, columns) in enumerate([(12, 6), (15, 5), (18, 6)], start=1):
         bunches = [image("card_%d" % i, "pickgrape_bunch.png", x, y) for i, (x, y) in
-                   enumerate(grid(count, columns, 130, 150, 400, 225))]
-        levels.append(panel("Panel_level_%d" % level, 0, 0, 800, 450, bunches, visible=False))
+                   enumerate(grid(count, columns, 150, 160, 450, 240))]
+        levels.append(panel("Panel_level_%d" % level, 0, 0, 900, 480, bunches, visible=False))
     board = panel("Panel_board", 0, 560, W, 80, [
         image("Image_board", "pickgrape_top_board.png", W / 2, 40),
         label("round", "Round:0/3", LABEL_FONT, 170, 40),
         label("Label_win", "WIN", LABEL_FONT, W / 2 - 160, 40),
         label("wincoin", "0", "common/newfonts/coinFont_30.fnt", W / 2, 40),
-        label("Label_hint", "Pick 5 - two bugs end it", LABEL_FONT, W - 200, 40),
+        label("Label_hint", "Pick 5 - two bugs end it", LABEL_FONT, W - 250, 40),
     ])
     doc = {"version": 1, "root": panel("Panel_root", 0, 0, W, H, [
         image("Image_bg", "bonus_pickgrape_bg.jpg", W / 2, H / 2), board, *levels])}
@@ -192,7 +192,7 @@ def sleeping_treasure():
 
     door = {"version": 1, "frameRate": 30, "armatures": [{
         "name": "bonus_missing_treasure", "size": [180, 240], "anchor": [0.5, 0.5],
-        "bones": [{"name": "root", "position": [90, 120]},
+        "bones": [{"name": "root", "position": [90, 120], "displayIndex": -1},
                   {"name": "door", "parent": "root", "displays": [{"image": "bonus_treasure_door.png"}]}],
         "movements": [
             {"name": "open", "duration": 24, "loop": False,
@@ -208,17 +208,25 @@ def sleeping_treasure():
 
 
 def guess_animal():
+    table = win_table("bonus_animal_wintable_line_off.png")
+    table["position"] = [W - 340, 150]
     children = [
-        label("Label_title", "Which animal hides in the fog?", LABEL_FONT, 350, 600),
-        image("Image_book", "bonus_animal_book.png", 350, 360),
-        image("Image_fog", "bonus_animal_fog.png", 350, 360, zOrder=2),
-        win_table("bonus_animal_wintable_line_off.png"),
-        dict(type="Button", name="Button_select_left", normal="bonus_animal_deer_head.png", position=[250, 110],
-             zOrder=3),
-        dict(type="Button", name="Button_select_right", normal="bonus_animal_tiger_head.png", position=[450, 110],
-             zOrder=3),
+        label("Label_title", "Which animal hides in the fog?", TITLE_FONT, W / 2, 600),
+        image("Image_book", "bonus_animal_book.png", W / 2, 330),
+        image("Image_fog", "bonus_animal_fog.png", W / 2, 330, zOrder=2),
+        table,
+        dict(type="Button", name="Button_select_left", normal="bonus_animal_deer_head.png",
+             position=[W / 2 - 130, 95], zOrder=3),
+        dict(type="Button", name="Button_select_right", normal="bonus_animal_tiger_head.png",
+             position=[W / 2 + 130, 95], zOrder=3),
     ]
     write_json(os.path.join(LOBBY, "bonus_guess_animal.json"), screen("bonus_animal_bg.jpg", children))
+
+    # The fog: a soft cloud, opaque in its middle so the animal stays hidden until it clears.
+    fog = Canvas(150, 130)
+    for cx, cy, r in [(75, 65, 52), (40, 70, 34), (110, 70, 34), (60, 40, 30), (95, 42, 30), (75, 95, 32)]:
+        fog.disc(cx, cy, r, (235, 238, 242, 255), soft=10)
+    fog.save(os.path.join(LOBBY, "bonus_animal_fog.png"))
 
 
 # ---------------------------------------------------------------- particles
