@@ -1,9 +1,11 @@
 #include "game/bonus/FindTwoKindGame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/Random.h"
+#include "game/bonus/BonusDraw.h"
 
 void FindTwoKindGame::initBonusValue(int level, int totalBet, int& low, int& high) {
     const double t = totalBet;
@@ -46,7 +48,7 @@ void FindTwoKindGame::initLevelValue(int level, int totalBet, int* values, int c
 void FindTwoKindGame::randLevelData(int* values, int count) {
     engine::reseedFromClock();
     for (int i = 0; i < count; ++i) {
-        const long k = engine::lrand48() % (count - i);
+        const long k = bonus_draw::below(count - i);
         if (k != 0) {
             std::swap(values[i], values[i + k]);
         }

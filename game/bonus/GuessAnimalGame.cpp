@@ -58,3 +58,10 @@ bool GuessAnimalGame::showResult() {
     }
     return true;
 }
+
+void GuessAnimalGame::setPair(int left, int right, bool answerLeft) {
+    status_ = ANIMAL_NEW_PAIR;
+    current_.left = kAnimals[static_cast<std::size_t>(left)];
+    current_.right = kAnimals[static_cast<std::size_t>(right)];
+    current_.answer = answerLeft ? current_.left : current_.right;
+}

@@ -43,6 +43,8 @@ class GuessAnimalGame {
     // even); status ANIMAL_NEW_PAIR. The screen makes it ANIMAL_WAITING once the fog is in.
     void randAnimal();
     void setStatus(Guess_Animal_Status status) { status_ = status; }
+    // The pair and answer as given (no draws; ANIMAL_NEW_PAIR): for enumerating every pair.
+    void setPair(int left, int right, bool answerLeft);
 
     // The guess of `side` (0 left, 1 right): false unless waiting for a guess; else
     // ANIMAL_CLEARING.

@@ -1,10 +1,11 @@
 #include "game/bonus/GuessPokerGame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/bonus/BonusDraw.h"
 
 void GuessPokerGame::initBonusValue(int level, int totalBet, BonusGuessPokerCard* cards, int count) {
     const double t = totalBet;
@@ -42,25 +43,30 @@ void GuessPokerGame::initBonusValue(int level, int totalBet, BonusGuessPokerCard
 
 void GuessPokerGame::resetPrize(BonusGuessPokerCard* cards, int count) {
     for (int i = 0; i < count; ++i) {
-        const long r = engine::lrand48();
-        const long j = i <= count / 2 ? i + r % (count - i) : engine::lrand48() % i;
+        // The first draw is taken in every position; past the middle a second one decides.
+        const long r = bonus_draw::below(count - i);
+        const long j = i <= count / 2 ? i + r : bonus_draw::below(i);
         std::swap(cards[i], cards[j]);
     }
 }
 
 void GuessPokerGame::startLevel() {
-    std::vector<BonusGuessPokerCard> entries(static_cast<std::size_t>(row().cards));
-    engine::log("levelid=%d", row().level);
-    initBonusValue(row().level, totalBet_, entries.data(), row().cards);
-    resetPrize(entries.data(), row().cards);
-    startLevelWith(entries);
+    BonusGuessPokerCard entries[kMostCards];
+    const int n = std::min(row().cards, kMostCards);
+    initBonusValue(row().level, totalBet_, entries, n);
+    resetPrize(entries, n);
+    lay(entries, n);
     engine::reseedFromClock();
 }
 
 void GuessPokerGame::startLevelWith(const std::vector<BonusGuessPokerCard>& entries) {
-    cards_.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        cards_.push_back({entries[i].kind, entries[i].value, static_cast<int>(i), false});
+    lay(entries.data(), static_cast<int>(entries.size()));
+}
+
+void GuessPokerGame::lay(const BonusGuessPokerCard* entries, int count) {
+    cardCount_ = std::min(count, kMostCards);
+    for (int i = 0; i < cardCount_; ++i) {
+        cards_[static_cast<std::size_t>(i)] = {entries[i].kind, entries[i].value, i, false};
     }
     picks_ = 0;
     swapCounter_ = 0;
@@ -77,18 +83,18 @@ GuessPokerGame::Swap GuessPokerGame::changeCard(const std::function<bool(int)>& 
         swap.last = true;
         state_ = CHOOSING;
     }
-    const int n = static_cast<int>(cards_.size());
+    const int n = cardCount_;
     const auto free = [&moving](int k) { return !moving || !moving(k); };
     int draws = 0;
     while (draws < 6 && swap.first < 0) {
-        const int k = static_cast<int>(engine::lrand48() % n);
+        const int k = static_cast<int>(bonus_draw::below(n));
         ++draws;
         if (free(k)) {
             swap.first = k;
         }
     }
     while (draws < 6 && swap.first >= 0 && swap.second < 0) {
-        const int k = static_cast<int>(engine::lrand48() % n);
+        const int k = static_cast<int>(bonus_draw::below(n));
         ++draws;
         if (k != swap.first && free(k)) {
             swap.second = k;
@@ -105,7 +111,7 @@ GuessPokerGame::Swap GuessPokerGame::changeCard(const std::function<bool(int)>& 
 }
 
 bool GuessPokerGame::pick(int index) {
-    if (state_ != CHOOSING || picks_ >= kPicks || index < 0 || index >= static_cast<int>(cards_.size()) ||
+    if (state_ != CHOOSING || picks_ >= kPicks || index < 0 || index >= cardCount_ ||
         cards_[static_cast<std::size_t>(index)].chosen) {
         return false;
     }
@@ -123,7 +129,7 @@ void GuessPokerGame::reveal() {
 }
 
 bool GuessPokerGame::foundCamel() const {
-    return std::any_of(cards_.begin(), cards_.end(),
+    return std::any_of(cards_.begin(), cards_.begin() + cardCount_,
                        [](const Card& c) { return c.chosen && c.kind == CAMEL; });
 }
 

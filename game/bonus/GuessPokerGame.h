@@ -4,7 +4,9 @@
 // in levels 1 and 2 opens the next level; otherwise, and after level 3, the game ends.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 struct BonusGuessPokerCard {
@@ -40,6 +42,7 @@ class GuessPokerGame {
         {3, 18, 500.0f, 50.0f, 40},
     };
     static constexpr float kStartSpeed = 200.0f;
+    static constexpr int kMostCards = 18;
 
     // A card on the board: what it is and which place it stands on now.
     struct Card {
@@ -91,12 +94,14 @@ class GuessPokerGame {
     int picks() const { return picks_; }
     float speed() const { return speed_; }
     int swapCounter() const { return swapCounter_; }
-    const std::vector<Card>& cards() const { return cards_; }
+    std::span<const Card> cards() const { return {cards_.data(), static_cast<std::size_t>(cardCount_)}; }
     bool foundCamel() const;
     bool over() const { return state_ == OVER; }
     int totalBet() const { return totalBet_; }
 
   private:
+    void lay(const BonusGuessPokerCard* entries, int count);
+
     int totalBet_;
     int rowIndex_ = 0;
     State state_ = BUILT;
@@ -104,5 +109,6 @@ class GuessPokerGame {
     int picks_ = 0;
     int swapCounter_ = 0;
     float speed_ = kStartSpeed;
-    std::vector<Card> cards_;
+    std::array<Card, kMostCards> cards_{};  // the first cardCount_ are on the board
+    int cardCount_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
@@ -70,6 +71,7 @@ void LayerBonusGuessPoker::initLayout() {
 }
 
 void LayerBonusGuessPoker::startLevel() {
+    engine::log("levelid=%d", rules.level());
     rules.startLevel();
     char text[32];
     std::snprintf(text, sizeof text, "Round:%d/3", rules.level());
@@ -93,7 +95,7 @@ void LayerBonusGuessPoker::startLevel() {
             }
         }
     }
-    const std::vector<GuessPokerGame::Card>& cards = rules.cards();
+    const std::span<const GuessPokerGame::Card> cards = rules.cards();
     views.resize(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i) {
         Widget* place = levelPanel ? dynamic_cast<Widget*>(engine::ui::Helper::seekWidgetByName(

@@ -4,18 +4,23 @@
 
 #include "engine/core/Random.h"
 
+long PharaohGame::drawModulus(int level) {
+    return level <= 1 ? 1 : level == 2 ? 5 : level <= 4 ? 3 : level;
+}
+
+bool PharaohGame::isTreasure(int level, long residue) {
+    if (level <= 1) {
+        return true;
+    }
+    return level == 2 ? residue != 0 : residue == 1;
+}
+
 bool PharaohGame::computeMatchRate(int level) {
     engine::reseedFromClock();
     if (level <= 1) {
         return true;
     }
-    if (level == 2) {
-        return engine::lrand48() % 5 != 0;
-    }
-    if (level <= 4) {
-        return engine::lrand48() % 3 == 1;
-    }
-    return engine::lrand48() % level == 1;
+    return isTreasure(level, engine::lrand48() % drawModulus(level));
 }
 
 bool PharaohGame::openBox() {

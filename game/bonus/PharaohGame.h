@@ -14,6 +14,10 @@ class PharaohGame {
     // always, level 2 unless lrand48() % 5 is 0, levels 3 and 4 when lrand48() % 3 is 1,
     // from level 5 when lrand48() % level is 1.
     static bool computeMatchRate(int level);
+    // The draw's modulus on a level (1 on level 1: no draw) and whether a residue of it is a
+    // treasure.
+    static long drawModulus(int level);
+    static bool isTreasure(int level, long residue);
 
     // Opens a box of the current level (which box does not matter to the draw). A treasure
     // doubles the win; a snake ends the game. Nothing once the game is over.

@@ -1,8 +1,11 @@
 #include "game/bonus/PickGrapeGame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/Random.h"
+#include "game/bonus/BonusDraw.h"
 
 PickGrapeGame::PickGrapeGame(int totalBet) : totalBet_(totalBet) {
     engine::reseedFromClock();
@@ -41,23 +44,28 @@ void PickGrapeGame::initPrizeValue(int level, int totalBet, int* values, int cou
 
 void PickGrapeGame::resetPrize(int* values, int count) {
     for (int i = 0; i < count; ++i) {
-        std::swap(values[i], values[i + engine::lrand48() % (count - i)]);
+        std::swap(values[i], values[i + bonus_draw::below(count - i)]);
     }
 }
 
 void PickGrapeGame::startLevel(int count) {
-    if (count <= 0) {
+    if (count <= 0 || count > kMostBunches) {
         count = kBunchCounts[level_ - 1];
     }
-    std::vector<int> values(static_cast<std::size_t>(count));
-    initPrizeValue(level_, totalBet_, values.data(), count);
-    resetPrize(values.data(), count);
-    startLevelWith(std::move(values));
+    count_ = count;
+    initPrizeValue(level_, totalBet_, values_.data(), count);
+    resetPrize(values_.data(), count);
+    begin();
 }
 
 void PickGrapeGame::startLevelWith(std::vector<int> values) {
-    values_ = std::move(values);
-    picked_.assign(values_.size(), false);
+    count_ = std::min(static_cast<int>(values.size()), kMostBunches);
+    std::copy(values.begin(), values.begin() + count_, values_.begin());
+    begin();
+}
+
+void PickGrapeGame::begin() {
+    picked_.fill(false);
     picks_ = 0;
     insects_ = 0;
     state_ = PICKING;

@@ -4,6 +4,7 @@
 // with at most one insect open the next level, and the third level won ends it.
 #pragma once
 
+#include <array>
 #include <vector>
 
 class PickGrapeGame {
@@ -45,19 +46,23 @@ class PickGrapeGame {
     int win() const { return win_; }
     int picks() const { return picks_; }
     int insects() const { return insects_; }
-    int bunchCount() const { return static_cast<int>(values_.size()); }
+    int bunchCount() const { return count_; }
     int value(int index) const;
     bool isPicked(int index) const;
     bool over() const { return state_ == OVER; }
     int totalBet() const { return totalBet_; }
 
   private:
+    void begin();
+
     int totalBet_;
     int level_ = 1;
     State state_ = BUILT;
     int win_ = 0;
     int picks_ = 0;
     int insects_ = 0;
-    std::vector<int> values_;
-    std::vector<bool> picked_;
+    static constexpr int kMostBunches = 18;
+    std::array<int, kMostBunches> values_{};  // the first count_ hang in the level
+    std::array<bool, kMostBunches> picked_{};
+    int count_ = 0;
 };

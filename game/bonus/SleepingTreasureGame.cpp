@@ -48,3 +48,9 @@ bool SleepingTreasureGame::showResult() {
     }
     return true;
 }
+
+void SleepingTreasureGame::setKeys(int left, int right, int winningSide) {
+    left_ = left;
+    right_ = right;
+    winningSide_ = winningSide;
+}

@@ -34,6 +34,8 @@ class SleepingTreasureGame {
     // The status stays as it is; the screen makes it TREASURE_WAITING a second later.
     void randKey();
     void setStatus(Game_Treasure_Status status) { status_ = status; }
+    // The offer as given (no draws): the exact figures enumerate every offer through it.
+    void setKeys(int left, int right, int winningSide);
 
     // The key of `side` (0 left, 1 right): false (nothing happens) unless waiting for a key.
     // Otherwise the door opens (TREASURE_OPENING).

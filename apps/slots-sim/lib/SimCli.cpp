@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BonusOdds.h"
 #include "Catalogue.h"
 #include "Par.h"
 #include "Progression.h"
@@ -203,6 +204,36 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
     return report.failed() ? 1 : 0;
 }
 
+// bonus: checks its options and prints the figures of the games asked for.
+int runBonus(const BonusOptions& options, bool json, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> layers = bonusLayersNamed(options.game);
+    if (layers.empty()) {
+        return badArguments(err, "bonus", "unknown game \"" + options.game + "\" (see --help)");
+    }
+    if (options.totalBet < 1) {
+        return badArguments(err, "bonus",
+                            "total-bet must be 1 or more (got " + std::to_string(options.totalBet) + ")");
+    }
+    // The pharaoh's win doubles per treasure; the total bet leaves room for thirty doublings.
+    constexpr int kMostTotalBet = 50000000;
+    if (options.totalBet > kMostTotalBet) {
+        return badArguments(err, "bonus", "total-bet must be at most " + std::to_string(kMostTotalBet));
+    }
+    if (options.games < 1 || options.games > 1000000000ULL) {
+        return badArguments(err, "bonus", "games must be from 1 to 1000000000");
+    }
+    std::vector<BonusFigures> figures;
+    for (const std::string& layer : layers) {
+        figures.push_back(bonusFigures(layer, options));
+    }
+    if (json) {
+        writeBonusJson(out, figures);
+    } else {
+        writeBonusText(out, figures);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
@@ -264,6 +295,19 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                "the figures do not depend on --workers)")
             ->needs(levelsOption);
 
+    BonusOptions bonusOptions;
+    bool bonusJson = false;
+    CLI::App* bonus = app.add_subcommand(
+        "bonus", "What each bonus game pays in multiples of the total bet, for a player picking at random");
+    bonus->add_option("--game", bonusOptions.game,
+                      "One game: a layer class (LayerBonusPharaoh, ...) or find-two-kind, two-same, pharaoh, "
+                      "missing-camel, pick-grape, sleeping-treasure, guess-animal");
+    bonus->add_option("--total-bet", bonusOptions.totalBet, "Total bet of the spin that starts the game")
+        ->capture_default_str();
+    bonus->add_option("--games", bonusOptions.games, "Games simulated for the games that are not enumerated")
+        ->capture_default_str();
+    bonus->add_flag("--json", bonusJson, "One JSON object with full precision");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -283,6 +327,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 writeParText(out, tables);
             }
             return 0;
+        }
+        if (bonus->parsed()) {
+            return runBonus(bonusOptions, bonusJson, out, err);
         }
         std::string error;
         if (machines->parsed()) {
