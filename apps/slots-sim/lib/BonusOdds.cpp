@@ -86,7 +86,7 @@ BonusDistribution simulate(const std::string& layer, const BonusOptions& options
     const BonusKind kind = bonusKindOf(layer);
     for (uint64_t i = 0; i < options.games; ++i) {
         int level = 0;
-        ++pays[playBonusGame(kind, options.totalBet, player, &level)];
+        ++pays[playBonusGame(kind, options.totalBet, player, &level, &clock)];
         ++levels[std::clamp(level, 0, 15)];
         // A game and the spins around it take about a minute: every game reseeds anew.
         clock.advance(61.0);
@@ -209,7 +209,9 @@ BonusDistribution pharaohExact(int totalBet) {
             treasures += PharaohGame::isTreasure(level, r) ? 1 : 0;
         }
         const double p = static_cast<double>(treasures) / static_cast<double>(m);
-        d.add(win, level, reach * (1.0 - p));
+        if (p < 1.0) {
+            d.add(win, level, reach * (1.0 - p));
+        }
         reach *= p;
         win = win > INT32_MAX / 2 ? INT32_MAX : win * 2;
     }
@@ -253,11 +255,20 @@ BonusKind bonusKindOf(const std::string& layer) {
     return BonusKind::None;
 }
 
-int playBonusGame(const std::string& layer, int totalBet, engine::Rand48& player, int* level) {
-    return playBonusGame(bonusKindOf(layer), totalBet, player, level);
+int playBonusGame(const std::string& layer, int totalBet, engine::Rand48& player, int* level,
+                  engine::ManualClock* clock) {
+    return playBonusGame(bonusKindOf(layer), totalBet, player, level, clock);
 }
 
-int playBonusGame(BonusKind kind, int totalBet, engine::Rand48& player, int* level) {
+int playBonusGame(BonusKind kind, int totalBet, engine::Rand48& player, int* level,
+                  engine::ManualClock* clock) {
+    // The time the screen takes between two reseeds, with the player's own pace on top: the
+    // reseeded draws follow the clock, so they must see the seconds a player would.
+    const auto pass = [clock, &player](double screen) {
+        if (clock) {
+            clock->advance(screen + 0.5 + static_cast<double>(player.next() % 2000) / 1000.0);
+        }
+    };
     int reached = 0;
     int win = 0;
     if (kind == BonusKind::FindTwoKind) {
@@ -265,15 +276,19 @@ int playBonusGame(BonusKind kind, int totalBet, engine::Rand48& player, int* lev
         game.startLevel(totalBet);
         while (!game.over()) {
             if (game.advances()) {
+                pass(4.0);  // the pulses of the pair
                 game.startLevel(totalBet);
             }
-            game.turn(pickBelow(player, game.cardCount()));
+            if (game.turn(pickBelow(player, game.cardCount())) != FindTwoKindGame::Turn::Ignored) {
+                pass(0.4);
+            }
         }
         reached = game.level();
         win = game.win();
     } else if (kind == BonusKind::Pharaoh) {
         PharaohGame game(totalBet);
         while (game.openBox()) {
+            pass(1.2);  // the box opens
             game.nextLevel();
         }
         reached = game.level();
@@ -292,6 +307,7 @@ int playBonusGame(BonusKind kind, int totalBet, engine::Rand48& player, int* lev
             }
             game.reveal();
             reached = game.level();
+            pass(9.0 + 0.1 * game.row().swaps);  // cover, shuffle, reveal, next round
         } while (game.showNext());
         win = game.win();
     } else if (kind == BonusKind::PickGrape) {

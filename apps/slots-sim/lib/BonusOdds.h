@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 
 namespace sim {
@@ -62,9 +63,13 @@ BonusKind bonusKindOf(const std::string& layer);
 
 // One whole game of the layer class through its rule class, the player's picks drawn from
 // `player` and the game's draws from the game's generator (reseeded from the installed
-// clock where the game does): the amount won, and the level reached if asked.
-int playBonusGame(const std::string& layer, int totalBet, engine::Rand48& player, int* level = nullptr);
-int playBonusGame(BonusKind kind, int totalBet, engine::Rand48& player, int* level = nullptr);
+// clock where the game does): the amount won, and the level reached if asked. With a clock
+// (the installed one), the game moves it on between its reseeds as the screen and a player
+// would.
+int playBonusGame(const std::string& layer, int totalBet, engine::Rand48& player, int* level = nullptr,
+                  engine::ManualClock* clock = nullptr);
+int playBonusGame(BonusKind kind, int totalBet, engine::Rand48& player, int* level = nullptr,
+                  engine::ManualClock* clock = nullptr);
 
 // The figures of one layer class.
 BonusFigures bonusFigures(const std::string& layer, const BonusOptions& options);
