@@ -94,36 +94,48 @@ void LayerBonusPharaoh::createOpenBoxAnim(int box, bool treasure) {
     if (Node* closed = closedPicture(target)) {
         closed->setVisible(false);
     }
-    const uint32_t from = static_cast<uint32_t>(rules.previousWin());
-    const uint32_t to = static_cast<uint32_t>(rules.win());
     armature->getAnimation()->setFrameEventCallFunc(
-        [this, from, to](Bone*, const std::string& event, int, int) {
-            if (event == "showWinNum") {
-                playEffect("coin_drop");
-                if (winLabel) {
-                    ToolsFont::addFontNum(winLabel, from, to, 0.2f, NUM_TYPE_BONUS_PRIZE);
-                }
-            } else if (event == "snake_game_over") {
-                playEffect("snake_failed");
-            }
+        [this](Bone* bone, const std::string& event, int origin, int current) {
+            OpenBoxAnimFrameEventCallback(bone, event, origin, current);
         });
     armature->getAnimation()->setMovementEventCallFunc(
-        [this, treasure](Armature* played, MovementEventType type, const std::string&) {
-            if (type != MovementEventType::COMPLETE) {
-                return;
-            }
-            if (treasure) {
-                played->setVisible(false);
-                played->runAction(RemoveSelf::create());
-                if (played == armature) {
-                    armature = nullptr;
-                }
-                refreshNewLevel();
-            } else {
-                gameOver();
-            }
+        [this](Armature* played, MovementEventType type, const std::string& movement) {
+            OpenBoxAnimEventCallback(played, type, movement);
         });
     armature->getAnimation()->play(movementFor(box, treasure));
+}
+
+void LayerBonusPharaoh::OpenBoxAnimFrameEventCallback(engine::Bone*, const std::string& event, int, int) {
+    if (event == "showWinNum") {
+        playEffect("coin_drop");
+        displayWinNum(rules.previousWin());
+    } else if (event == "snake_game_over") {
+        playEffect("snake_failed");
+    }
+}
+
+void LayerBonusPharaoh::OpenBoxAnimEventCallback(engine::Armature* played, engine::MovementEventType type,
+                                                 const std::string& movement) {
+    if (type != engine::MovementEventType::COMPLETE) {
+        return;
+    }
+    if (movement.find("_treasure") != std::string::npos) {
+        played->setVisible(false);
+        played->runAction(engine::RemoveSelf::create());
+        if (played == armature) {
+            armature = nullptr;
+        }
+        refreshNewLevel();
+    } else {
+        gameOver();
+    }
+}
+
+void LayerBonusPharaoh::displayWinNum(int from) {
+    if (winLabel) {
+        ToolsFont::addFontNum(winLabel, static_cast<uint32_t>(from), static_cast<uint32_t>(rules.win()), 0.2f,
+                              NUM_TYPE_BONUS_PRIZE);
+    }
 }
 
 void LayerBonusPharaoh::refreshNewLevel() {

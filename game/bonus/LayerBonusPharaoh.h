@@ -9,9 +9,7 @@
 #include "game/bonus/PharaohGame.h"
 #include "game/content/ScreenContent.h"
 
-namespace engine {
-class Armature;
-}
+#include "engine/core/ui/armature/Armature.h"
 namespace engine::ui {
 class TextBMFont;
 }
@@ -30,7 +28,13 @@ class LayerBonusPharaoh : public BonusLayer {
     void btnClickBoxCallback(int box);
     void refreshNewLevel();
     void refreshWinNum();
+    // Rolls the win label from `from` to the win in 0.2 s.
+    void displayWinNum(int from);
     void gameOver();
+    void OpenBoxAnimEventCallback(engine::Armature* armature, engine::MovementEventType type,
+                                  const std::string& movement);
+    void OpenBoxAnimFrameEventCallback(engine::Bone* bone, const std::string& event, int originFrame,
+                                       int currentFrame);
 
     const PharaohGame& game() const { return rules; }
     bool isOpening() const { return opening; }
