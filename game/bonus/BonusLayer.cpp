@@ -78,6 +78,14 @@ engine::ui::TextBMFont* BonusLayer::addLabel(engine::Node* parent, const std::st
     return label;
 }
 
+void BonusLayer::fitWidth(engine::Node* node, float width) {
+    if (!node) {
+        return;
+    }
+    const float w = node->getContentSize().width;
+    node->setScale(w > width && w > 0.0f ? width / w : 1.0f);
+}
+
 void BonusLayer::endBonus(int win) {
     if (ended) {
         return;

@@ -47,6 +47,10 @@ class BonusLayer : public engine::Layer {
     static engine::ui::TextBMFont* addLabel(engine::Node* parent, const std::string& text,
                                             const std::string& font, float x, float y, int z = 1);
 
+    // Shrinks the node (a label) to `width` points when it is wider: prizes at the casino's
+    // bets run to ten digits, which the cards and boards must still hold.
+    static void fitWidth(engine::Node* node, float width);
+
     // Stores the win and posts "BONUS_END" with this layer as object; later calls do nothing.
     void endBonus(int win);
 

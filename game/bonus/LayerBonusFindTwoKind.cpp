@@ -128,6 +128,7 @@ void LayerBonusFindTwoKind::createTipsText(int level, TextBMFont* label) {
                   Tools::numberFormat(static_cast<unsigned long>(high)).c_str());
     label->setString(text);
     label->setVisible(true);
+    fitWidth(label, engine::Director::getInstance()->getVisibleSize().width - 60.0f);
 }
 
 void LayerBonusFindTwoKind::btnFlipCard(int index) {
@@ -158,6 +159,7 @@ void LayerBonusFindTwoKind::creatFlipAction(int index) {
     } else {
         TextBMFont* label = addLabel(face, "", kValueFont, size.width / 2, size.height / 2);
         ToolsFont::showFontNum(label, static_cast<uint32_t>(cardValue), NUM_TYPE_BONUS_PRIZE);
+        fitWidth(label, size.width * 0.9f);
     }
     turnOver(card, face, [this, index] { showResult(index); });
 }

@@ -115,6 +115,7 @@ void LayerBonusGuessPoker::startLevel() {
             const engine::Size size = face->getContentSize();
             TextBMFont* value = addLabel(face, "", "", size.width / 2, size.height * 0.3f);
             ToolsFont::showFontNum(value, static_cast<uint32_t>(cards[i].value), NUM_TYPE_POKER_GUESS_PRIZE);
+            fitWidth(value, size.width * 0.92f);
             addLabel(face, "credits", kCreditsFont, size.width / 2, size.height * 0.12f);
         }
         auto* rock = ImageView::create(kRock);

@@ -118,6 +118,7 @@ void LayerBonusPickGrape::startLevel() {
         if (value > 0) {
             TextBMFont* label = addLabel(face, "", "", size.width / 2, size.height / 2 + 20);
             ToolsFont::showFontNum(label, static_cast<uint32_t>(value), NUM_TYPE_GRAPE_PRIZE);
+            fitWidth(label, size.width * 0.9f);
             addLabel(face, "credits", kCreditsFont, size.width / 2, size.height / 2 - 20);
         } else {
             auto* bug = ImageView::create(kBug);

@@ -31,7 +31,9 @@ class BonusScreensTest : public sdltest::SdlWindowTest {
         engine::setClock(&clock);
         engine::FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR));
         DataCenter::Destory();
-        DataCenter::getInstance()->globalData().totalBetNum = 1000;
+        // BONUS_TOTAL_BET shows the screens at another bet (the casino plays at 500,000 and more).
+        const char* bet = std::getenv("BONUS_TOTAL_BET");
+        DataCenter::getInstance()->globalData().totalBetNum = bet ? std::atoi(bet) : 1000;
     }
     void TearDown() override {
         DataCenter::Destory();

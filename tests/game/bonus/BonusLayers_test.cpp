@@ -462,4 +462,23 @@ TEST_F(BonusLayersTest, GuessAnimalRightGuessesClimbTheTable) {
     expectEnded(layer, 5000);
 }
 
+TEST_F(BonusLayersTest, CasinoSizedPrizesStayInsideTheirCards) {
+    // The casino plays at a total bet of 500,000 and more: ten-digit prizes on a card.
+    auto* layer = open<LayerBonusFindTwoKind>(bonus_choice::kFindTwoKind, 50000000, 7);
+    ASSERT_NE(layer, nullptr);
+    const int prize = indicesOf(layer->game().values(), 75000000).front();
+    ASSERT_TRUE(driver.tap(card(1, prize)));
+    driver.advance(0.5);
+    engine::Node* face = driver.find("face_" + std::to_string(prize));
+    ASSERT_NE(face, nullptr);
+    ASSERT_FALSE(face->getChildren().empty());
+    const engine::Rect label = face->getChildren().front()->getBoundingBox();
+    EXPECT_GE(label.getMinX(), 0.0f);
+    EXPECT_LE(label.getMaxX(), face->getContentSize().width);
+    EXPECT_EQ(driver.text("Panel_layout/Panel_title/Text_tips"),
+              "Level 1: Win 75,000,000 to 150,000,000 Credits!");
+    const engine::Rect tips = driver.find("Panel_title/Text_tips")->getBoundingBox();
+    EXPECT_LE(tips.size.width, 1136.0f);
+}
+
 }  // namespace
