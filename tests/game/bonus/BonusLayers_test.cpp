@@ -11,6 +11,7 @@
 
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/testing/SceneDriver.h"
 #include "game/app/AppDelegate.h"
@@ -479,6 +480,52 @@ TEST_F(BonusLayersTest, CasinoSizedPrizesStayInsideTheirCards) {
               "Level 1: Win 75,000,000 to 150,000,000 Credits!");
     const engine::Rect tips = driver.find("Panel_title/Text_tips")->getBoundingBox();
     EXPECT_LE(tips.size.width, 1136.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The layouts hold exactly the pieces the games count: a level's cards are its panel's
+// children, the pharaoh's boxes the children of its level panel.
+TEST_F(BonusLayersTest, LayoutsHoldTheCountsTheGamesPlayWith) {
+    struct Case {
+        const char* file;
+        const char* panel;
+        std::size_t children;
+    };
+    const Case cases[] = {
+        {"bonus_2_of_kind.json", "Panel_level_1", 12},
+        {"bonus_2_of_kind.json", "Panel_level_2", 15},
+        {"bonus_2_of_kind.json", "Panel_level_3", 18},
+        {"bonus_two_same.json", "Panel_level_1", 12},
+        {"bonus_two_same.json", "Panel_level_2", 15},
+        {"bonus_two_same.json", "Panel_level_3", 18},
+        {"bonus_pharaoh_treasure.json", "Panel_level", 3},
+        {"bonus_missing_camel.json", "Panel_level_1", 12},
+        {"bonus_missing_camel.json", "Panel_level_2", 15},
+        {"bonus_missing_camel.json", "Panel_level_3", 18},
+        {"bonus_pick_grape.json", "Panel_level_1", 12},
+        {"bonus_pick_grape.json", "Panel_level_2", 15},
+        {"bonus_pick_grape.json", "Panel_level_3", 18},
+        {"bonus_sleeping_treasure.json", "Panel_winTable", 8},
+        {"bonus_guess_animal.json", "Panel_winTable", 8},
+    };
+    for (const Case& c : cases) {
+        engine::ui::Widget* root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(c.file);
+        ASSERT_NE(root, nullptr) << c.file;
+        engine::RefPtr<engine::ui::Widget> keep(root);
+        engine::Node* panel = engine::ui::Helper::seekWidgetByName(root, c.panel);
+        ASSERT_NE(panel, nullptr) << c.file << " " << c.panel;
+        EXPECT_EQ(panel->getChildren().size(), c.children) << c.file << " " << c.panel;
+    }
+    for (const char* file : {"bonus_sleeping_treasure.json", "bonus_guess_animal.json"}) {
+        engine::ui::Widget* root = engine::ui::LayoutReader::getInstance()->widgetFromJsonFile(file);
+        ASSERT_NE(root, nullptr);
+        engine::RefPtr<engine::ui::Widget> keep(root);
+        EXPECT_NE(engine::ui::Helper::seekWidgetByName(root, "Button_select_left"), nullptr) << file;
+        EXPECT_NE(engine::ui::Helper::seekWidgetByName(root, "Button_select_right"), nullptr) << file;
+    }
 }
 
 }  // namespace
