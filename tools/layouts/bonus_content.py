@@ -175,7 +175,34 @@ def win_table(line):
     return panel("Panel_winTable", W - 380, 150, 320, 420, rows)
 
 
+KEY_COLOURS = {"red": (214, 48, 49), "green": (46, 170, 80), "blue": (52, 110, 220), "purple": (142, 68, 200)}
+
+
+def key_picture(colour, chosen):
+    """A round button of the key's own colour with a golden key on it; the chosen look is
+    brighter with a white ring."""
+    c = Canvas(110, 110)
+    r, g, b = colour
+    if chosen:
+        c.disc(55, 55, 54, (255, 255, 255, 255), soft=1.5)
+        r, g, b = (min(255, v + 50) for v in (r, g, b))
+    c.disc(55, 55, 50, (max(0, r - 60), max(0, g - 60), max(0, b - 60), 255), soft=1.5)
+    c.disc(55, 55, 45, (r, g, b, 255), soft=1.5)
+    gold, dark = (250, 210, 80, 255), (150, 110, 20, 255)
+    c.disc(34, 55, 15, gold, soft=1.0)
+    c.disc(34, 55, 6, (r, g, b, 255), soft=1.0)
+    c.rounded_rect(46, 50, 86, 60, 3, gold)
+    c.rounded_rect(70, 60, 76, 70, 1, gold)
+    c.rounded_rect(79, 60, 85, 74, 1, gold)
+    c.rounded_rect(46, 58, 86, 60, 0, dark)
+    return c
+
+
 def sleeping_treasure():
+    for name, colour in KEY_COLOURS.items():
+        key_picture(colour, False).save(os.path.join(LOBBY, "bonus_treasure_key_%s.png" % name))
+        key_picture(colour, True).save(os.path.join(LOBBY, "bonus_treasure_key_%s_choosed.png" % name))
+
     wall = panel("Panel_wall", 150, 170, 400, 380, [
         image("Image_wall", "bonus_treasure_wall.jpg", 200, 190),
         image("Image_bechind_door", "bonus_treasure_wall_empty.jpg", 200, 170, zOrder=1),
