@@ -9,6 +9,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "host/HostClasses.h"
 
 namespace host {
 
@@ -86,9 +87,9 @@ DesktopHost::~DesktopHost() {
 }
 
 std::vector<DesktopHost::Method> DesktopHost::methodTable() {
-    using engine::host_class::kActivity;
-    using engine::host_class::kAnalytics;
-    using engine::host_class::kBilling;
+    using host_class::kActivity;
+    using host_class::kAnalytics;
+    using host_class::kBilling;
     return {
         {kActivity, "saveDataToParse", "(IJIIFLjava/lang/String;)V",
          [this](const NativeArgs& a) {
@@ -105,7 +106,8 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
         {kActivity, "rateGame", "()V",
          [](const NativeArgs&) {
              engine::log("Host: rateGame");
-             Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr);
+             engine::NativeBridge::deliverCallback(kActivity, host_callback::kAfterRateRefresh,
+                                                   host_callback::kAfterRateRefreshSignature);
          }},
         {kActivity, "logInFacebook", "(Z)V",
          [](const NativeArgs& a) {
