@@ -5,10 +5,13 @@
 #include <set>
 #include <string>
 
+#include <rapidjson/document.h>
+
 #include "BonusRun.h"
 #include "Catalogue.h"
 #include "GameSession.h"
 #include "SimOptions.h"
+#include "SimTestSupport.h"
 #include "game/bonus/BonusChoice.h"
 #include "game/data/DataCenter.h"
 
@@ -61,6 +64,40 @@ TEST(BonusRunTest, EachMachineOpensItsScenesGames) {
             EXPECT_FALSE(session.data().getIsShowBonusAnim());
         }
         EXPECT_EQ(opened, c.layers) << sim::bonusSceneClass(machine);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// run plays the bonus games its paid spins trigger and splits the return three ways.
+TEST(BonusRunTest, RunSplitsTheReturnIntoLinesFreeSpinsAndBonusGames) {
+    const SimCall call = callSim({"run", "--machine", "6", "--spins", "4000", "--json"});
+    ASSERT_EQ(call.status, 0) << call.err;
+    rapidjson::Document d;
+    d.Parse(call.out.c_str());
+    ASSERT_FALSE(d.HasParseError());
+    const uint64_t games = d["bonusGames"].GetUint64();
+    EXPECT_GT(games, 0u);
+    EXPECT_NEAR(static_cast<double>(games), d["bonusTriggerRate"].GetDouble() * d["paidSpins"].GetUint64(),
+                1e-6);
+    const uint64_t bonusWon = d["bonusWon"].GetUint64();
+    // The grape game pays at least half the total bet.
+    EXPECT_GE(bonusWon, games * d["config"]["totalBet"].GetUint64() / 2);
+    const auto& split = d["rtpSplit"];
+    const double staked = static_cast<double>(d["totalStaked"].GetUint64());
+    EXPECT_NEAR(split["bonusGames"].GetDouble(), bonusWon / staked, 1e-12);
+    EXPECT_NEAR(split["freeSpins"].GetDouble(), d["freeSpinWon"].GetUint64() / staked, 1e-12);
+    EXPECT_NEAR(
+        split["lineWins"].GetDouble() + split["freeSpins"].GetDouble() + split["bonusGames"].GetDouble(),
+        d["rtp"].GetDouble(), 1e-12);
+    EXPECT_DOUBLE_EQ(d["rtp"].GetDouble(), d["totalWon"].GetUint64() / staked);
+
+    const SimCall text = callSim({"run", "--machine", "6", "--spins", "2000"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const char* piece : {"line wins", "free-spin series", "bonus games"}) {
+        EXPECT_NE(text.out.find(piece), std::string::npos) << piece << "\n" << text.out;
     }
 }
 
