@@ -15,14 +15,15 @@
 bool BonusLayer::loadLayout(const std::string& owner, const std::string& file) {
     ownerName = owner;
     layoutFile = file;
-    root = widget_binding::loadCentred(this, file);
+    // The background is the backdrop: fitted to the window, and modal, so the slot scene
+    // below hears nothing while the game is up.
+    widget_binding::PopupParts parts;
+    parts.owner = owner;
+    parts.file = file;
+    parts.backdrop = "Image_bg";
+    root = widget_binding::setUpPopup(this, parts).root;
     if (!root) {
         return false;
-    }
-    // Modal: the slot scene below hears nothing while the game is up.
-    root->setTouchEnabled(true);
-    if (engine::Node* bg = engine::ui::Helper::seekWidgetByName(root, "Image_bg")) {
-        Tools::adjustByFrameSize(bg);
     }
     if (engine::Node* panel = engine::ui::Helper::seekWidgetByName(root, "Panel_layout")) {
         const engine::Director* director = engine::Director::getInstance();

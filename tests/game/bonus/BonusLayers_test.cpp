@@ -13,6 +13,7 @@
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "engine/core/ui/widgets/Layout.h"
 #include "engine/testing/SceneDriver.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/PopupTable.h"
@@ -27,6 +28,7 @@
 #include "game/data/ResourceKeys.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
 
 namespace {
 
@@ -525,6 +527,25 @@ TEST_F(BonusLayersTest, LayoutsHoldTheCountsTheGamesPlayWith) {
         engine::RefPtr<engine::ui::Widget> keep(root);
         EXPECT_NE(engine::ui::Helper::seekWidgetByName(root, "Button_select_left"), nullptr) << file;
         EXPECT_NE(engine::ui::Helper::seekWidgetByName(root, "Button_select_right"), nullptr) << file;
+    }
+}
+
+// The slot scene below hears nothing while a game is up: a touch beside the game's widgets
+// lands on its background.
+TEST_F(BonusLayersTest, EveryGameIsModal) {
+    int heard = 0;
+    auto* below = engine::ui::Layout::create();
+    below->setContentSize(engine::Size(1136, 640));
+    widget_binding::onTouchEnded(below, [&heard] { ++heard; });
+    stage->addChild(below, 0);
+    driver.tapAt(engine::Vec2(20, 20));
+    ASSERT_EQ(heard, 1);
+    for (const std::string& layer : bonus_choice::allLayers()) {
+        engine::Node* node = open<engine::Node>(layer, 1000, 3);
+        ASSERT_NE(node, nullptr) << layer;
+        driver.tapAt(engine::Vec2(20, 20));
+        EXPECT_EQ(heard, 1) << layer;
+        node->removeFromParent();
     }
 }
 
