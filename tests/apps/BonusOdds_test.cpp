@@ -299,7 +299,7 @@ TEST(BonusOddsTest, CommandPrintsOneEntryPerLayerClass) {
         const std::string layer = g["layer"].GetString();
         EXPECT_EQ(layer, bonus_choice::allLayers()[i]);
         EXPECT_GT(g["sd"].GetDouble(), 0.0);
-        EXPECT_FALSE(g["dependsOnPicks"].GetBool());
+        EXPECT_EQ(g["dependsOnPicks"].GetBool(), layer == bonus_choice::kGuessPoker) << layer;
         if (const auto it = exactMeans.find(layer); it != exactMeans.end()) {
             EXPECT_TRUE(g["exact"].GetBool());
             EXPECT_NEAR(g["mean"].GetDouble(), it->second, 1e-12) << layer;
@@ -316,6 +316,9 @@ TEST(BonusOddsTest, CommandPrintsOneEntryPerLayerClass) {
     EXPECT_EQ(text.out.find("LayerBonusPharaoh"), std::string::npos);
     const SimCall grape = callSim({"bonus", "--game", "pick-grape", "--games", "1000"});
     EXPECT_NE(grape.out.find("99 % interval"), std::string::npos);
+    EXPECT_NE(grape.out.find("does not depend on the player's picks"), std::string::npos);
+    const SimCall camel = callSim({"bonus", "--game", "missing-camel", "--games", "1000"});
+    EXPECT_NE(camel.out.find("follows a camel's rock"), std::string::npos);
 }
 
 TEST(BonusOddsTest, CommandRefusesBadOptions) {

@@ -353,7 +353,10 @@ BonusFigures bonusFigures(const std::string& layer, const BonusOptions& options)
     f.layer = layer;
     f.totalBet = options.totalBet;
     f.exact = layer != kGuessPoker && layer != kPickGrape;
-    f.dependsOnPicks = false;
+    // Every game hides what the player picks among behind a shuffle or a draw, except the
+    // shell game: its cards are shown before the rocks cover them, so a player who follows a
+    // camel's rock through the swaps does better than the random picker figured here.
+    f.dependsOnPicks = layer == kGuessPoker;
     if (layer == kFindTwoKind || layer == kTwoSame) {
         f.distribution = findTwoKindExact(options.totalBet);
     } else if (layer == kPharaoh) {
@@ -386,6 +389,10 @@ void writeBonusText(std::ostream& out, const std::vector<BonusFigures>& figures)
                 f.mean, f.sd, grouped(f.games).c_str(), f.low99, f.high99);
         }
         out << line;
+        if (!f.exact) {
+            out << (f.dependsOnPicks ? "  a player who follows a camel's rock through the swaps does better\n"
+                                     : "  the outcome does not depend on the player's picks\n");
+        }
         const bool ladder =
             f.layer == bonus_choice::kSleepingTreasure || f.layer == bonus_choice::kGuessAnimal;
         out << (ladder ? "  rows climbed:" : "  level reached:");

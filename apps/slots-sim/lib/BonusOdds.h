@@ -31,9 +31,9 @@ struct BonusFigures {
     std::string layer;
     int totalBet = 0;
     bool exact = false;
-    bool dependsOnPicks = false;
-    uint64_t games = 0;  // simulated games (0 when exact)
-    double mean = 0.0;   // in multiples of the total bet
+    bool dependsOnPicks = false;  // only the shell game: its cards are seen before they are covered
+    uint64_t games = 0;           // simulated games (0 when exact)
+    double mean = 0.0;            // in multiples of the total bet
     double sd = 0.0;
     double low99 = 0.0;  // the 99 % interval of the mean (the mean itself when exact)
     double high99 = 0.0;
