@@ -7,6 +7,7 @@
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/bonus/BonusDraw.h"
 #include "game/data/DataCenter.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
@@ -41,7 +42,13 @@ engine::ui::Widget* BonusLayer::find(const std::string& path) const {
 }
 
 int BonusLayer::readTotalBet() {
-    return DataCenter::getInstance()->globalData().totalBetNum;
+    const int bet = DataCenter::getInstance()->globalData().totalBetNum;
+    if (bet < 0 || bet > bonus_draw::kMostTotalBet) {
+        const int played = bet < 0 ? 0 : bonus_draw::kMostTotalBet;
+        engine::log("Bonus game: total bet %d is out of range, %d is played", bet, played);
+        return played;
+    }
+    return bet;
 }
 
 void BonusLayer::playEffect(const std::string& name) {
@@ -92,6 +99,10 @@ void BonusLayer::endBonus(int win) {
         return;
     }
     ended = true;
+    if (win < 0) {
+        engine::log("Bonus game: a win of %d is not paid, 0 is stored", win);
+        win = 0;
+    }
     DataCenter::getInstance()->setBonusWinNum(win);
     engine::NotificationCenter::getInstance()->postNotification(kBonusEnd, this);
 }

@@ -14,6 +14,7 @@
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "Trace.h"
+#include "game/bonus/BonusDraw.h"
 
 namespace sim {
 
@@ -214,10 +215,9 @@ int runBonus(const BonusOptions& options, bool json, std::ostream& out, std::ost
         return badArguments(err, "bonus",
                             "total-bet must be 1 or more (got " + std::to_string(options.totalBet) + ")");
     }
-    // The pharaoh's win doubles per treasure; the total bet leaves room for thirty doublings.
-    constexpr int kMostTotalBet = 50000000;
-    if (options.totalBet > kMostTotalBet) {
-        return badArguments(err, "bonus", "total-bet must be at most " + std::to_string(kMostTotalBet));
+    if (options.totalBet > bonus_draw::kMostTotalBet) {
+        return badArguments(err, "bonus",
+                            "total-bet must be at most " + std::to_string(bonus_draw::kMostTotalBet));
     }
     if (options.games < 1 || options.games > 1000000000ULL) {
         return badArguments(err, "bonus", "games must be from 1 to 1000000000");

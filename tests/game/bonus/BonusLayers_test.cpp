@@ -549,4 +549,26 @@ TEST_F(BonusLayersTest, EveryGameIsModal) {
     }
 }
 
+// A damaged save's total bet is played within bounds, with a line in the log.
+TEST_F(BonusLayersTest, TotalBetOutOfRangeIsPlayedWithinBounds) {
+    struct Case {
+        int saved;
+        const char* tips;
+        const char* line;
+    };
+    const Case cases[] = {
+        {-100, "Level 1: Win 0 to 0 Credits!", "total bet -100 is out of range, 0 is played"},
+        {2000000000, "Level 1: Win 150,000,000 to 300,000,000 Credits!",
+         "total bet 2000000000 is out of range, 100000000 is played"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto* layer = open<LayerBonusFindTwoKind>(bonus_choice::kFindTwoKind, c.saved, 7);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(driver.text("Panel_title/Text_tips"), c.tips);
+        EXPECT_TRUE(driver.logContains(c.line)) << driver.logText();
+        TearDown();
+    }
+}
+
 }  // namespace
