@@ -13,6 +13,7 @@
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/Layout.h"
 #include "engine/testing/SceneDriver.h"
 #include "game/app/AppDelegate.h"
@@ -568,6 +569,46 @@ TEST_F(BonusLayersTest, TotalBetOutOfRangeIsPlayedWithinBounds) {
         EXPECT_EQ(driver.text("Panel_title/Text_tips"), c.tips);
         EXPECT_TRUE(driver.logContains(c.line)) << driver.logText();
         TearDown();
+    }
+}
+
+// Eight right choices climb the whole table and end the game without a ninth try.
+TEST_F(BonusLayersTest, EightRightChoicesPayTheTopRow) {
+    const char* sides[] = {"Button_select_left", "Button_select_right"};
+    {
+        auto* layer = open<LayerBonusSleepingTreasure>(bonus_choice::kSleepingTreasure, 1000, 2);
+        ASSERT_NE(layer, nullptr);
+        const SleepingTreasureGame* game = layer->game();
+        for (int right = 1; right <= 8; ++right) {
+            ASSERT_TRUE(driver.runUntil([game] { return game->status() == TREASURE_WAITING; }, 8.0)) << right;
+            ASSERT_TRUE(driver.tap(sides[game->winningSide()]));
+            ASSERT_TRUE(driver.runUntil([game, right] { return game->rightKeys() == right; }, 3.0)) << right;
+            EXPECT_EQ(driver.find<engine::ui::ImageView>("Panel_winTable/Image_" + std::to_string(right - 1))
+                          ->getTextureFile(),
+                      LayerBonusSleepingTreasure::kRowChosen);
+        }
+        ASSERT_TRUE(waitForEnd(1.0));
+        expectEnded(layer, 11000);
+        driver.advance(5.0);  // no ninth pair of keys
+        EXPECT_EQ(game->status(), TREASURE_OVER);
+        layer->removeFromParent();
+    }
+    stage->senders.clear();
+    stage->wins.clear();
+    {
+        auto* layer = open<LayerBonusGuessAnimal>(bonus_choice::kGuessAnimal, 1000, 4);
+        ASSERT_NE(layer, nullptr);
+        const GuessAnimalGame* game = layer->game();
+        for (int right = 1; right <= 8; ++right) {
+            ASSERT_TRUE(driver.runUntil([game] { return game->status() == ANIMAL_WAITING; }, 3.0)) << right;
+            const Current_Guess_Animal pair = game->current();
+            ASSERT_TRUE(driver.tap(sides[pair.answer.id == pair.left.id ? 0 : 1]));
+            ASSERT_TRUE(driver.runUntil([game, right] { return game->rightGuesses() == right; }, 3.0))
+                << right;
+        }
+        ASSERT_TRUE(waitForEnd(1.0));
+        expectEnded(layer, 11000);
+        EXPECT_EQ(game->status(), ANIMAL_OVER);
     }
 }
 
