@@ -10,6 +10,7 @@
 #include "game/bonus/LayerBonusPharaoh.h"
 #include "game/bonus/LayerBonusPickGrape.h"
 #include "game/bonus/LayerBonusSleepingTreasure.h"
+#include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 
 namespace {
@@ -19,6 +20,7 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
+    factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
     factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
     // The bonus games the slot scenes open (bonus_choice names them).
     factories["LayerBonusFindTwoKind"] = [] { return LayerBonusFindTwoKind::create(); };

@@ -18,6 +18,7 @@
 #include "game/lobby/LobbyLayout.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
+#include "game/social/SocialButton.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/ToolsEffect.h"
 #include "game/ui/ToolsFont.h"
@@ -137,7 +138,10 @@ void SelectLevelScene::initBottomUIView() {
     if (levelLabel) {
         levelLabel->setString(formatted("%d", playerLevel()));
     }
-    seek(kButtonFacebook);  // looked up; the social features give it its action
+    widget_binding::onTouchEnded(seek(kButtonFacebook), [this] {
+        playEffect("btn_click");
+        social_button::open(this, this);
+    });
     widget_binding::onTouchEnded(seek(kButtonCasino), [this] {
         playEffect("btn_click");
         startLevel(this, SceneTable::kCasino);
