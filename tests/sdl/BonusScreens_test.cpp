@@ -105,7 +105,9 @@ TEST_F(BonusScreensTest, EveryGameIsDrawnAtItsStartAndAfterMoves) {
         int step = 1;
         for (const std::string& path : game.taps) {
             tap(scene, path);
-            run(1.5);
+            run(0.5);  // a card turning, a box or a door opening
+            shoot(std::string(game.layer) + "_" + std::to_string(step) + "_moving");
+            run(1.0);
             shoot(std::string(game.layer) + "_" + std::to_string(step++));
         }
         if (std::string(game.layer) == bonus_choice::kGuessPoker) {
