@@ -137,9 +137,13 @@ void LayerBonusFindTwoKind::btnFlipCard(int index) {
         return;
     }
     turning = true;
-    value = rules.value(index);
+    setValue(rules.level(), index);
     playEffect(value == FindTwoKindGame::kHigher ? "morva_turnover_high" : "morva_turnover_simple");
     creatFlipAction(index);
+}
+
+void LayerBonusFindTwoKind::setValue(int level, int index) {
+    value = level == rules.level() ? rules.value(index) : 0;
 }
 
 void LayerBonusFindTwoKind::creatFlipAction(int index) {

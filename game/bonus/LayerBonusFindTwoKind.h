@@ -38,6 +38,9 @@ class LayerBonusFindTwoKind : public BonusLayer {
     void initLevel(int level);
     void createTipsText(int level, engine::ui::TextBMFont* label);
     void btnFlipCard(int index);
+    // The value of the card being turned: card `index` of the level's table.
+    void setValue(int level, int index);
+    int getValue() const { return value; }
     void flipAllCard();
     void nextLevelGame();
     void clearAllCard();
