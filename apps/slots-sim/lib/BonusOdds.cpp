@@ -88,10 +88,16 @@ BonusDistribution simulate(const std::string& layer, const BonusOptions& options
         int level = 0;
         ++pays[playBonusGame(kind, options.totalBet, player, &level, &clock)];
         ++levels[std::clamp(level, 0, 15)];
+        if (options.onProgress && (i + 1) % 65536 == 0) {
+            options.onProgress(i + 1, options.games);
+        }
         // A game and the spins around it take about a minute: every game reseeds anew.
         clock.advance(61.0);
     }
     engine::setClock(nullptr);
+    if (options.onProgress) {
+        options.onProgress(options.games, options.games);
+    }
     BonusDistribution d;
     for (const auto& [pay, count] : pays) {
         d.pays[pay] = static_cast<double>(count);

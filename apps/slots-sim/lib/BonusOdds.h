@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -46,6 +47,8 @@ struct BonusOptions {
     uint64_t games = 1000000;    // per simulated game
     int64_t start = 1700000000;  // the clock of the first simulated game
     uint64_t seed = 1;           // the random player's generator
+    // Told now and then how many of a simulated game's `games` are played (may be empty).
+    std::function<void(uint64_t done, uint64_t total)> onProgress;
 };
 
 // The layer classes a --game value names (both classes of the two-of-a-kind game for its

@@ -206,7 +206,7 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
 }
 
 // bonus: checks its options and prints the figures of the games asked for.
-int runBonus(const BonusOptions& options, bool json, std::ostream& out, std::ostream& err) {
+int runBonus(BonusOptions options, bool json, bool progress, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> layers = bonusLayersNamed(options.game);
     if (layers.empty()) {
         return badArguments(err, "bonus", "unknown game \"" + options.game + "\" (see --help)");
@@ -224,6 +224,10 @@ int runBonus(const BonusOptions& options, bool json, std::ostream& out, std::ost
     }
     std::vector<BonusFigures> figures;
     for (const std::string& layer : layers) {
+        // A bar for each simulated game (the exact ones are instant).
+        ProgressBar bar(err, std::string("games of ") + layer);
+        options.onProgress = progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                      : std::function<void(uint64_t, uint64_t)>{};
         figures.push_back(bonusFigures(layer, options));
     }
     if (json) {
@@ -329,7 +333,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return 0;
         }
         if (bonus->parsed()) {
-            return runBonus(bonusOptions, bonusJson, out, err);
+            return runBonus(bonusOptions, bonusJson, progress, out, err);
         }
         std::string error;
         if (machines->parsed()) {
