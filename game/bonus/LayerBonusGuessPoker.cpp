@@ -63,10 +63,15 @@ void LayerBonusGuessPoker::initLayout() {
             panel->setVisible(false);
         }
     }
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    auto* stars = engine::ParticleSystem::create(kSkyStars);
-    stars->setPosition(engine::Vec2(visible.width / 2, visible.height * 2 / 3));
-    addChild(stars, 1);
+    // In the sky of the background, behind the cards.
+    if (Widget* bg = find("Image_bg")) {
+        const engine::Director* director = engine::Director::getInstance();
+        const engine::Size visible = director->getVisibleSize();
+        auto* stars = engine::ParticleSystem::create(kSkyStars);
+        stars->setPosition(bg->convertToNodeSpace(director->getVisibleOrigin() +
+                                                  engine::Vec2(visible.width / 2, visible.height * 2 / 3)));
+        bg->addChild(stars, 1);
+    }
     rules = GuessPokerGame(readTotalBet());
 }
 

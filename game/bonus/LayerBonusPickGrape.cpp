@@ -54,7 +54,12 @@ void LayerBonusPickGrape::initLayout() {
             panel->setVisible(false);
         }
     }
-    root->addChild(engine::ParticleSystem::create(kParticle), 1);
+    // On the background, behind the bunches.
+    if (Widget* bg = find("Image_bg")) {
+        auto* sparks = engine::ParticleSystem::create(kParticle);
+        sparks->setPosition(engine::Vec2(bg->getContentSize().width / 2, 0));
+        bg->addChild(sparks, 1);
+    }
     rules = std::make_unique<PickGrapeGame>(readTotalBet());
     shownWin = rules->win();
     if (wincoin) {
