@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/layout/LayoutReader.h"
@@ -610,6 +611,21 @@ TEST_F(BonusLayersTest, EightRightChoicesPayTheTopRow) {
         expectEnded(layer, 11000);
         EXPECT_EQ(game->status(), ANIMAL_OVER);
     }
+}
+
+// Without its layout a game cannot be played: create() gives nothing, the popup table says so
+// and the scene goes on.
+TEST_F(BonusLayersTest, AGameWithoutItsLayoutIsNotBuilt) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    files->setSearchPaths({"/nonexistent-resources"});
+    for (const std::string& layer : bonus_choice::allLayers()) {
+        EXPECT_EQ(PopupTable::create(layer), nullptr) << layer;
+        EXPECT_TRUE(driver.logContains("PopupTable: " + layer + " could not be built")) << layer;
+    }
+    files->setSearchPaths(paths);
+    driver.stepFrames(2);
+    EXPECT_TRUE(stage->senders.empty());
 }
 
 }  // namespace
