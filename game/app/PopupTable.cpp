@@ -5,6 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
 #include "engine/core/ui/widgets/Widget.h"
+#include "game/bonus/LayerBonusFindTwoKind.h"
+#include "game/bonus/LayerBonusGuessAnimal.h"
+#include "game/bonus/LayerBonusGuessPoker.h"
+#include "game/bonus/LayerBonusPharaoh.h"
+#include "game/bonus/LayerBonusPickGrape.h"
+#include "game/bonus/LayerBonusSleepingTreasure.h"
 #include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
@@ -23,6 +29,14 @@ void installPopups(Factories& factories) {
     factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
     // The rating prompt a big win may open over a slot scene.
     factories["LayerRate"] = [] { return LayerRate::create(); };
+    // The bonus games the slot scenes open (bonus_choice names them).
+    factories["LayerBonusFindTwoKind"] = [] { return LayerBonusFindTwoKind::create(); };
+    factories["LayerBonusTwoSame"] = [] { return LayerBonusTwoSame::create(); };
+    factories["LayerBonusPharaoh"] = [] { return LayerBonusPharaoh::create(); };
+    factories["LayerBonusGuessPoker"] = [] { return LayerBonusGuessPoker::create(); };
+    factories["LayerBonusPickGrape"] = [] { return LayerBonusPickGrape::create(); };
+    factories["LayerBonusSleepingTreasure"] = [] { return LayerBonusSleepingTreasure::create(); };
+    factories["LayerBonusGuessAnimal"] = [] { return LayerBonusGuessAnimal::create(); };
 }
 
 // Layers that open with a number, e.g. the machine a new-machine layer announces.

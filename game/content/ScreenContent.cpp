@@ -1,6 +1,12 @@
 #include "game/content/ScreenContent.h"
 
 #include "game/app/LoadGameScene.h"
+#include "game/bonus/LayerBonusFindTwoKind.h"
+#include "game/bonus/LayerBonusGuessAnimal.h"
+#include "game/bonus/LayerBonusGuessPoker.h"
+#include "game/bonus/LayerBonusPharaoh.h"
+#include "game/bonus/LayerBonusPickGrape.h"
+#include "game/bonus/LayerBonusSleepingTreasure.h"
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
@@ -40,6 +46,14 @@ std::vector<ScreenContent> screenContents() {
         LayerFirstPurchase::screenContent(),
         // The reels of every machine scene.
         SlotMachine::screenContent(),
+        // The bonus games.
+        LayerBonusFindTwoKind::screenContent(),
+        LayerBonusTwoSame::screenContent(),
+        LayerBonusPharaoh::screenContent(),
+        LayerBonusGuessPoker::screenContent(),
+        LayerBonusPickGrape::screenContent(),
+        LayerBonusSleepingTreasure::screenContent(),
+        LayerBonusGuessAnimal::screenContent(),
     };
     // The machine scenes: one layout per machine of the catalogue, the popup armatures and
     // their fonts (their sounds are the audio manager's machine set).

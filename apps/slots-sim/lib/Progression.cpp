@@ -39,7 +39,7 @@ LevelFigures bandFigures(const ProgressionReport& report, const LevelBand& band)
 
 double rtpWithRewards(const LevelFigures& f) {
     return f.spins.staked > 0
-               ? static_cast<double>(f.spins.won + f.rewards) / static_cast<double>(f.spins.staked)
+               ? static_cast<double>(f.spins.totalWon() + f.rewards) / static_cast<double>(f.spins.staked)
                : 0.0;
 }
 
@@ -118,6 +118,8 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     loop.paidSpins = static_cast<uint64_t>(config.timeline.spins);
     loop.refill = config.refill;
     loop.nextTime = [&]() { return spinTime(config.timeline, config.players, player, played++); };
+    loop.playBonusGames = true;
+    loop.bonusPlayerSeed = 1 + player;
     // The figures of the level the current paid spin was staked at, with its free spins.
     LevelFigures* here = nullptr;
     SpinHooks hooks;
@@ -134,6 +136,7 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
         spinsHere += 1;
         bookLevelUps(session.addExperience(spin));
     };
+    hooks.onBonusGame = [&](const BonusPlayed& bonus) { here->spins.addBonusGame(bonus.win); };
     hooks.onFreeSeries = [&]() { here->spins.freeSpinSeries += 1; };
     hooks.onFreeSpin = [&](const SpinOutcome& free) {
         here->spins.addFreeSpin(free);
@@ -313,8 +316,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
             percent(f.spins.rtp() - half, 1) + " to " + percent(f.spins.rtp() + half, 1);
         std::snprintf(line, sizeof line, "%-7s %12s %20s %20s %10s %20s %20s %14s\n", bandName(band).c_str(),
                       grouped(f.spins.paidSpins).c_str(), grouped(f.spins.staked).c_str(),
-                      grouped(f.spins.won).c_str(), percent(f.spins.rtp(), 2).c_str(), interval.c_str(),
-                      grouped(f.rewards).c_str(), percent(rtpWithRewards(f), 2).c_str());
+                      grouped(f.spins.totalWon()).c_str(), percent(f.spins.rtp(), 2).c_str(),
+                      interval.c_str(), grouped(f.rewards).c_str(), percent(rtpWithRewards(f), 2).c_str());
         out << line;
     }
 

@@ -52,10 +52,13 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     loop.paidSpins = report.assignedSpins;
     loop.refill = config.refill;
     loop.nextTime = [&]() { return spinTime(config.timeline, config.workers, worker, played++); };
+    loop.playBonusGames = true;
+    loop.bonusPlayerSeed = 1 + worker;
     uint64_t unreported = 0;
     SpinHooks hooks;
     hooks.onTopUp = [&report]() { report.topUps += 1; };
     hooks.onPaidSpin = [&stats](const SpinOutcome& spin, uint32_t stake) { stats.addPaidSpin(spin, stake); };
+    hooks.onBonusGame = [&stats](const BonusPlayed& bonus) { stats.addBonusGame(bonus.win); };
     hooks.onFreeSeries = [&stats]() { stats.freeSpinSeries += 1; };
     hooks.onFreeSpin = [&stats](const SpinOutcome& spin) { stats.addFreeSpin(spin); };
     hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
@@ -172,13 +175,18 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     row("paid spins", grouped(s.paidSpins));
     row("free spins played", grouped(s.freeSpins), "in " + grouped(s.freeSpinSeries) + " series");
     row("total staked", grouped(s.staked));
-    row("total won", grouped(s.won), "free spins " + grouped(s.freeSpinWon) + "; bonus games not played");
+    row("total won", grouped(s.totalWon()),
+        "free spins " + grouped(s.freeSpinWon) + ", " + grouped(s.bonusGames) + " bonus games " +
+            grouped(s.bonusWon));
     const double half = s.rtpHalfWidth99();
     row("RTP", percent(s.rtp()),
         "99 % interval " + percent(s.rtp() - half) + " to " + percent(s.rtp() + half));
+    row("  line wins", percent(s.lineWinReturn()), "of the stakes: the paid spins' own lines");
+    row("  free-spin series", percent(s.freeSpinReturn()));
+    row("  bonus games", percent(s.bonusReturn()), "played as the machine's scene opens them");
     out << "    The interval comes from the sample variance of each paid spin's return (its win plus\n"
-           "    the free spins it triggered, over its stake) and assumes independent spins, which the\n"
-           "    pool control only approximates.\n";
+           "    the free spins and the bonus game it triggered, over its stake) and assumes\n"
+           "    independent spins, which the pool control only approximates.\n";
     row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
     row("big wins", percent(s.perPaidSpin(s.bigWins)));
     row("mega wins", percent(s.perPaidSpin(s.megaWins)));

@@ -33,6 +33,11 @@ void RunStats::addFreeSpin(const SpinOutcome& spin) {
     freeTables[tableIndex(spin.tableId)] += 1;
 }
 
+void RunStats::addBonusGame(int win) {
+    bonusGames += 1;
+    bonusWon += static_cast<uint64_t>(std::max(win, 0));
+}
+
 void RunStats::addPaidReturn(int64_t totalWin, uint32_t stake) {
     const double x = stake > 0 ? static_cast<double>(totalWin) / stake : 0.0;
     // Welford's update; the count is paidSpins, already raised by addPaidSpin.
@@ -66,14 +71,34 @@ void RunStats::merge(const RunStats& o) {
     fiveOfKinds += o.fiveOfKinds;
     freeSpinTriggers += o.freeSpinTriggers;
     bonusTriggers += o.bonusTriggers;
+    bonusGames += o.bonusGames;
+    bonusWon += o.bonusWon;
     for (size_t i = 0; i < paidTables.size(); ++i) {
         paidTables[i] += o.paidTables[i];
         freeTables[i] += o.freeTables[i];
     }
 }
 
+namespace {
+double over(uint64_t amount, uint64_t staked) {
+    return staked > 0 ? static_cast<double>(amount) / static_cast<double>(staked) : 0.0;
+}
+}  // namespace
+
+double RunStats::lineWinReturn() const {
+    return over(won - freeSpinWon, staked);
+}
+
+double RunStats::freeSpinReturn() const {
+    return over(freeSpinWon, staked);
+}
+
+double RunStats::bonusReturn() const {
+    return over(bonusWon, staked);
+}
+
 double RunStats::rtp() const {
-    return staked > 0 ? static_cast<double>(won) / static_cast<double>(staked) : 0.0;
+    return over(totalWon(), staked);
 }
 
 double RunStats::returnStdDev() const {

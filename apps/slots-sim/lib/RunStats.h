@@ -26,6 +26,8 @@ struct RunStats {
     uint64_t fiveOfKinds = 0;
     uint64_t freeSpinTriggers = 0;
     uint64_t bonusTriggers = 0;
+    uint64_t bonusGames = 0;  // bonus games played
+    uint64_t bonusWon = 0;
     std::array<uint64_t, reel_tables::kTableCount> paidTables{};
     std::array<uint64_t, reel_tables::kTableCount> freeTables{};
     // Running mean and sum of squared deviations of each paid spin's return: its own win
@@ -36,10 +38,18 @@ struct RunStats {
 
     void addPaidSpin(const SpinOutcome& spin, uint32_t stake);
     void addFreeSpin(const SpinOutcome& spin);
+    void addBonusGame(int win);
     // Closes a paid spin once its free spins (if any) are played.
     void addPaidReturn(int64_t totalWin, uint32_t stake);
     void merge(const RunStats& other);
 
+    // Line wins of paid and free spins and the bonus games' wins.
+    uint64_t totalWon() const { return won + bonusWon; }
+    // The return split three ways: line wins of paid spins, the free-spin series, the bonus
+    // games, each over the total staked.
+    double lineWinReturn() const;
+    double freeSpinReturn() const;
+    double bonusReturn() const;
     // Total won / total staked (the mean return, as every paid spin stakes the same).
     double rtp() const;
     // Sample standard deviation of one paid spin's return.

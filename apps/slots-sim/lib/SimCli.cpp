@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BonusOdds.h"
 #include "Catalogue.h"
 #include "Par.h"
 #include "Progression.h"
@@ -13,6 +14,7 @@
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "Trace.h"
+#include "game/bonus/BonusDraw.h"
 
 namespace sim {
 
@@ -203,6 +205,39 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
     return report.failed() ? 1 : 0;
 }
 
+// bonus: checks its options and prints the figures of the games asked for.
+int runBonus(BonusOptions options, bool json, bool progress, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> layers = bonusLayersNamed(options.game);
+    if (layers.empty()) {
+        return badArguments(err, "bonus", "unknown game \"" + options.game + "\" (see --help)");
+    }
+    if (options.totalBet < 1) {
+        return badArguments(err, "bonus",
+                            "total-bet must be 1 or more (got " + std::to_string(options.totalBet) + ")");
+    }
+    if (options.totalBet > bonus_draw::kMostTotalBet) {
+        return badArguments(err, "bonus",
+                            "total-bet must be at most " + std::to_string(bonus_draw::kMostTotalBet));
+    }
+    if (options.games < 1 || options.games > 1000000000ULL) {
+        return badArguments(err, "bonus", "games must be from 1 to 1000000000");
+    }
+    std::vector<BonusFigures> figures;
+    for (const std::string& layer : layers) {
+        // A bar for each simulated game (the exact ones are instant).
+        ProgressBar bar(err, std::string("games of ") + layer);
+        options.onProgress = progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                      : std::function<void(uint64_t, uint64_t)>{};
+        figures.push_back(bonusFigures(layer, options));
+    }
+    if (json) {
+        writeBonusJson(out, figures);
+    } else {
+        writeBonusText(out, figures);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
@@ -271,6 +306,19 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                "the figures do not depend on --workers)")
             ->needs(levelsOption);
 
+    BonusOptions bonusOptions;
+    bool bonusJson = false;
+    CLI::App* bonus = app.add_subcommand(
+        "bonus", "What each bonus game pays in multiples of the total bet, for a player picking at random");
+    bonus->add_option("--game", bonusOptions.game,
+                      "One game: a layer class (LayerBonusPharaoh, ...) or find-two-kind, two-same, pharaoh, "
+                      "missing-camel, pick-grape, sleeping-treasure, guess-animal");
+    bonus->add_option("--total-bet", bonusOptions.totalBet, "Total bet of the spin that starts the game")
+        ->capture_default_str();
+    bonus->add_option("--games", bonusOptions.games, "Games simulated for the games that are not enumerated")
+        ->capture_default_str();
+    bonus->add_flag("--json", bonusJson, "One JSON object with full precision");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -290,6 +338,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 writeParText(out, tables);
             }
             return 0;
+        }
+        if (bonus->parsed()) {
+            return runBonus(bonusOptions, bonusJson, progress, out, err);
         }
         std::string error;
         if (machines->parsed()) {
