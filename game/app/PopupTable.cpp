@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
+#include "game/gamble/LayerDoubleWin.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
-    (void)factories;
+    factories["LayerDoubleWin"] = [] { return LayerDoubleWin::create(); };
 }
 
 // Per thread, like the other singletons of the game.

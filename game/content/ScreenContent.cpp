@@ -1,5 +1,6 @@
 #include "game/content/ScreenContent.h"
 
+#include "game/gamble/LayerDoubleWin.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
@@ -25,5 +26,7 @@ std::vector<ScreenContent> screenContents() {
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
         LayerFirstPurchase::screenContent(),
+        // The double-up gamble.
+        LayerDoubleWin::screenContent(),
     };
 }
