@@ -150,7 +150,8 @@ double colorChance(int leftTimes, int openingStake, int bet) {
 }
 
 double figureChance(int leftTimes) {
-    return leftTimes >= 1 && leftTimes <= kGuesses ? static_cast<double>(kFigureThreshold + 1) / kDigits : 0.0;
+    return leftTimes >= 1 && leftTimes <= kGuesses ? static_cast<double>(kFigureThreshold + 1) / kDigits
+                                                   : 0.0;
 }
 
 int recoverGemsForBet(int bet) {
@@ -177,7 +178,7 @@ POKER_CARD_TYPE cardType(POKER_CARD_FIGURE figure) {
 }
 
 std::string cardNumberName(int number) {
-    static const std::array<const char*, 13> kNames = {"A", "2", "3", "4", "5", "6", "7",
+    static const std::array<const char*, 13> kNames = {"A", "2", "3",  "4", "5", "6", "7",
                                                        "8", "9", "10", "J", "Q", "K"};
     if (number < 1 || number > 13) {
         return {};

@@ -152,7 +152,8 @@ bool LayerDoubleWin::init() {
         // While the offer is up it takes every touch that misses its buttons.
         lostPanel->setTouchEnabled(true);
         remindLabel = dynamic_cast<engine::ui::TextBMFont*>(find(lostPanel, kRemind));
-        widget_binding::onTouchEnded(find(lostPanel, kYes), [this] { recoverWin(nullptr, TouchEventType::ENDED); });
+        widget_binding::onTouchEnded(find(lostPanel, kYes),
+                                     [this] { recoverWin(nullptr, TouchEventType::ENDED); });
         widget_binding::onTouchEnded(find(lostPanel, kNo),
                                      [this] { takeWinCallback(nullptr, TouchEventType::ENDED); });
     }
@@ -223,8 +224,9 @@ void LayerDoubleWin::flip() {
 void LayerDoubleWin::flipNext() {
     revealed->setVisible(true);
     revealed->setRotationY(270.0f);
-    revealed->runAction(engine::Sequence::create(engine::OrbitCamera::create(kTurnSeconds, 1, 0, 270, 90, 0, 0),
-                                                 engine::CallFunc::create([this] { showDoubleWinResult(); })));
+    revealed->runAction(
+        engine::Sequence::create(engine::OrbitCamera::create(kTurnSeconds, 1, 0, 270, 90, 0, 0),
+                                 engine::CallFunc::create([this] { showDoubleWinResult(); })));
 }
 
 void LayerDoubleWin::showDoubleWinResult() {
@@ -254,10 +256,10 @@ void LayerDoubleWin::continueDoubleWin() {
             sprite->runAction(engine::MoveBy::create(seconds, Vec2(cardSpacing, 0.0f)));
         }
     }
-    revealed->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(seconds, slotPositions[4]),
-                              engine::ScaleTo::create(seconds, kSmallScale)),
-        engine::CallFunc::create([this] { finishMoveCard(); })));
+    revealed->runAction(
+        engine::Sequence::create(engine::Spawn::create(engine::MoveTo::create(seconds, slotPositions[4]),
+                                                       engine::ScaleTo::create(seconds, kSmallScale)),
+                                 engine::CallFunc::create([this] { finishMoveCard(); })));
     incoming = engine::ui::ImageView::create(kBackCard);
     incoming->setPosition(deck ? deck->getPosition() : faceDownPosition);
     incoming->setScale(kSmallScale);

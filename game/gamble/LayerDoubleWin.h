@@ -31,8 +31,10 @@ class LayerDoubleWin : public engine::Layer, public PurchaseListener {
     bool init() override;
     void onExit() override;
 
-    void cardColorButtonCallback(engine::Ref* sender, engine::ui::TouchEventType type, POKER_CARD_COLOR color);
-    void cardFigureButtonCallback(engine::Ref* sender, engine::ui::TouchEventType type, POKER_CARD_FIGURE figure);
+    void cardColorButtonCallback(engine::Ref* sender, engine::ui::TouchEventType type,
+                                 POKER_CARD_COLOR color);
+    void cardFigureButtonCallback(engine::Ref* sender, engine::ui::TouchEventType type,
+                                  POKER_CARD_FIGURE figure);
     void takeWinCallback(engine::Ref* sender, engine::ui::TouchEventType type);
     void recoverWin(engine::Ref* sender, engine::ui::TouchEventType type);
     void exitDoubleWin(bool collect);
@@ -75,10 +77,10 @@ class LayerDoubleWin : public engine::Layer, public PurchaseListener {
     bool waitingForPurchase = false;
 
     engine::ui::Widget* root = nullptr;
-    engine::Node* cardPanel = nullptr;      // parent of the cards and the history slots
-    engine::Node* faceDown = nullptr;       // the card turned next
-    engine::Node* revealed = nullptr;       // the face of the current guess
-    engine::Node* incoming = nullptr;       // the face-down card sliding in from the deck
+    engine::Node* cardPanel = nullptr;  // parent of the cards and the history slots
+    engine::Node* faceDown = nullptr;   // the card turned next
+    engine::Node* revealed = nullptr;   // the face of the current guess
+    engine::Node* incoming = nullptr;   // the face-down card sliding in from the deck
     engine::Node* deck = nullptr;
     engine::Vec2 faceDownPosition;
     int faceDownZ = 0;

@@ -28,10 +28,11 @@ POKER_CARD SlotController::doublewin() {
     return double_win::randomCard();
 }
 
-POKER_CARD SlotController::getPokerDoubleWin(ChooseType type, POKER_CARD_COLOR color, POKER_CARD_FIGURE figure,
-                                             int leftTimes) {
+POKER_CARD SlotController::getPokerDoubleWin(ChooseType type, POKER_CARD_COLOR color,
+                                             POKER_CARD_FIGURE figure, int leftTimes) {
     DataCenter* data = DataCenter::getInstance();
-    return double_win::decide(type, color, figure, leftTimes, data->globalData().curWinNum, data->getBetNum());
+    return double_win::decide(type, color, figure, leftTimes, data->globalData().curWinNum,
+                              data->getBetNum());
 }
 
 POKER_CARD_TYPE SlotController::getPokerCardType(POKER_CARD_FIGURE figure) {

@@ -165,11 +165,12 @@ def doublewin_layout():
     ])
 
     lost = dimmed("doublewinlost", [
-        board("Panel_lost_board", (WIDTH / 2, HEIGHT / 2), (640, 300), [
-            label("Label_lost_title", "popFont_45.fnt", "WRONG GUESS!", (320, 240)),
-            label("Label_remind", "lobbyFont_28.fnt", "Keep your credits with 1 gems?", (320, 160)),
-            button("yesbutton", "slots_yes_btn.png", (180, 64)),
-            button("nobutton", "slots_no_btn.png", (460, 64)),
+        # Right of the turned card, so the player still sees the card that lost.
+        board("Panel_lost_board", (FACE_DOWN_X + CARD[0] / 2 + 30 + 300, CARDS_PANEL[1] + CARD_ROW_Y), (600, 300), [
+            label("Label_lost_title", "popFont_45.fnt", "WRONG GUESS!", (300, 240)),
+            label("Label_remind", "lobbyFont_28.fnt", "Keep your credits with 1 gems?", (300, 160)),
+            button("yesbutton", "slots_yes_btn.png", (160, 64)),
+            button("nobutton", "slots_no_btn.png", (440, 64)),
         ]),
     ], visible=False, zOrder=10)
 

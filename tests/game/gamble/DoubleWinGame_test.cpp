@@ -39,9 +39,7 @@ class DoubleWinGameTest : public GameFixture {
     }
 
     // The bet-ladder value the gamble reads (DataCenter::getBetNum()).
-    void setBet(int bet) {
-        DataCenter::betParas[static_cast<size_t>(data->globalData().curBetIndex)] = bet;
-    }
+    void setBet(int bet) { DataCenter::betParas[static_cast<size_t>(data->globalData().curBetIndex)] = bet; }
     // A spin paid `win`: already credited, as the spin settlement does.
     void lastSpinPaid(int win) {
         data->globalData().curWinNum = win;
@@ -54,7 +52,8 @@ class DoubleWinGameTest : public GameFixture {
     void arrange(bool win, ChooseType type, POKER_CARD_COLOR color, POKER_CARD_FIGURE figure) {
         for (int i = 0; i < 1000; ++i) {
             clock.advance(1.0);
-            const POKER_CARD card = SlotController::getPokerDoubleWin(type, color, figure, game.getLeftTimes());
+            const POKER_CARD card =
+                SlotController::getPokerDoubleWin(type, color, figure, game.getLeftTimes());
             const bool wins = type == CHOOSE_COLOR ? card.color == color : card.figure == figure;
             if (wins == win) {
                 return;

@@ -97,7 +97,8 @@ TEST_F(DoubleWinRulesTest, ColourChancesFollowTheGuessCountAndTheOpeningStakeAga
             for (int i = 0; i < kDraws; ++i) {
                 nextSecond();
                 const auto guess = static_cast<POKER_CARD_COLOR>(i % 2);
-                const POKER_CARD card = double_win::decide(CHOOSE_COLOR, guess, DIAMOND, leftTimes, stake, kBet);
+                const POKER_CARD card =
+                    double_win::decide(CHOOSE_COLOR, guess, DIAMOND, leftTimes, stake, kBet);
                 ASSERT_TRUE(fits(card));
                 wins += card.color == guess ? 1 : 0;
             }
@@ -189,14 +190,15 @@ TEST(DoubleWinTables, GemPriceByBetCardTypesAndNames) {
     for (const auto& [bet, gems] : prices) {
         EXPECT_EQ(double_win::recoverGemsForBet(bet), gems) << "bet " << bet;
     }
-    const char* images[] = {"doublewin_card_diamond.png", "doublewin_card_spade.png", "doublewin_card_heart.png",
-                            "doublewin_card_clubs.png"};
+    const char* images[] = {"doublewin_card_diamond.png", "doublewin_card_spade.png",
+                            "doublewin_card_heart.png", "doublewin_card_clubs.png"};
     for (int f = DIAMOND; f <= CLUBS; ++f) {
         const POKER_CARD_TYPE type = double_win::cardType(static_cast<POKER_CARD_FIGURE>(f));
         EXPECT_EQ(type.figure, f);
         EXPECT_EQ(type.color, f % 2);
         EXPECT_EQ(type.image, images[f]);
-        EXPECT_EQ(type.smallImage, std::string(images[f]).insert(std::string(images[f]).size() - 4, "_small"));
+        EXPECT_EQ(type.smallImage,
+                  std::string(images[f]).insert(std::string(images[f]).size() - 4, "_small"));
     }
     const std::string names[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
     for (int n = 1; n <= 13; ++n) {
