@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Catalogue.h"
+#include "GambleCli.h"
 #include "Par.h"
 #include "Progression.h"
 #include "Run.h"
@@ -264,6 +265,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                "the figures do not depend on --workers)")
             ->needs(levelsOption);
 
+    GambleCommand gamble;
+    gamble.add(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -283,6 +287,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 writeParText(out, tables);
             }
             return 0;
+        }
+        if (gamble.app->parsed()) {
+            return gamble.run(out, err);
         }
         std::string error;
         if (machines->parsed()) {
