@@ -6,6 +6,7 @@
 #include <random>
 
 #include "GameSession.h"
+#include "engine/core/Clock.h"
 #include "game/data/DataCenter.h"
 #include "game/gamble/DoubleWinGame.h"
 #include "game/gamble/DoubleWinRules.h"
@@ -234,6 +235,38 @@ int topBet() {
     return DataCenter::betParas[DataCenter::kBetCount - 1];
 }
 
+std::vector<GamblePace> paceFigures(int64_t start, int64_t seconds, int maxGap) {
+    // The game's own decision at every second of the window and the gaps after it.
+    engine::Clock& previous = engine::clock();
+    engine::ManualClock clock;
+    engine::setClock(&clock);
+    const int64_t span = seconds + 5LL * maxGap;
+    std::vector<char> wins(static_cast<size_t>(std::max<int64_t>(span, 0)));
+    for (int64_t i = 0; i < span; ++i) {
+        clock.set(static_cast<double>(start + i));
+        wins[static_cast<size_t>(i)] =
+            double_win::decide(CHOOSE_FIGURE, RED, HEART, kGuesses, 1, 1).figure == HEART;
+    }
+    engine::setClock(&previous);
+    std::vector<GamblePace> pace;
+    for (int gap = 1; gap <= maxGap; ++gap) {
+        int64_t won = 0, wonNext = 0, five = 0;
+        for (int64_t t = 0; t < seconds; ++t) {
+            const auto at = [&](int k) {
+                return wins[static_cast<size_t>(t + static_cast<int64_t>(k) * gap)] != 0;
+            };
+            if (at(0)) {
+                ++won;
+                wonNext += at(1) ? 1 : 0;
+                five += at(1) && at(2) && at(3) && at(4) ? 1 : 0;
+            }
+        }
+        pace.push_back({gap, won ? static_cast<double>(wonNext) / won : 0.0,
+                        seconds > 0 ? static_cast<double>(five) / seconds : 0.0});
+    }
+    return pace;
+}
+
 std::string bandName(int stake, int bet) {
     const long long w = stake;
     const long long b = bet;
@@ -288,27 +321,35 @@ GambleReport gambleReport(int bet, int stake, double gemValue) {
         first = false;
         report.bands.push_back(std::move(band));
     }
+    char range[64];
+    if (std::fabs(mostBest - leastBest) < 5e-4) {
+        std::snprintf(range, sizeof range, "%.3f", leastBest);
+    } else {
+        std::snprintf(range, sizeof range, "%.3f to %.3f", leastBest, mostBest);
+    }
     char text[400];
     if (leastBest > 1.0) {
         report.paysMoreThanItTakes = true;
         std::snprintf(
             text, sizeof text,
             "gambling pays the player more than it takes: the best play turns each coin staked into "
-            "%.3f to %.3f coins, and a suit guess alone (30 %% for x4) returns 1.200 a guess in every band",
-            leastBest, mostBest);
+            "%s coins, and a suit guess alone (30 %% for x4) returns 1.200 a guess at any stake",
+            range);
     } else if (mostBest <= 1.0) {
         std::snprintf(
             text, sizeof text,
-            "gambling takes more than it pays: no play returns more than the coins staked (best %.3f)",
-            mostBest);
+            "gambling takes more than it pays: no play returns more than the coins staked (best %s)", range);
     } else {
         std::snprintf(
             text, sizeof text,
-            "gambling pays the player more than it takes in some bands only: the best play returns %.3f "
-            "to %.3f per coin staked",
-            leastBest, mostBest);
+            "gambling pays the player more than it takes at some stakes only: the best play returns %s "
+            "per coin staked",
+            range);
     }
     report.verdict = text;
+    report.paceStart = kDefaultStart;
+    report.paceSeconds = 86400;
+    report.pace = paceFigures(report.paceStart, report.paceSeconds, 8);
     return report;
 }
 

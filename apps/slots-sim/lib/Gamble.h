@@ -83,10 +83,24 @@ struct GambleBand {
     BestPolicy bestWith;
 };
 
+// The card decision reseeds from the clock's whole seconds, so a guess's outcome is fixed by
+// the second it is made in and guesses at a steady pace are not independent. For guesses
+// `gap` seconds apart, over every starting second of a window: the chance that a suit guess
+// wins after a won one, and that five suit guesses in a row win.
+struct GamblePace {
+    int gap = 0;
+    double nextSuitWin = 0.0;
+    double fiveSuitWins = 0.0;
+};
+std::vector<GamblePace> paceFigures(int64_t start, int64_t seconds, int maxGap);
+
 struct GambleReport {
     int bet = 0;
     double gemValue = 0.0;
     std::vector<GambleBand> bands;
+    int64_t paceStart = 0;
+    int64_t paceSeconds = 0;
+    std::vector<GamblePace> pace;
     bool paysMoreThanItTakes = false;
     std::string verdict;
 };

@@ -1,11 +1,9 @@
 // The text and JSON forms of the gamble report.
-#include <rapidjson/ostreamwrapper.h>
-#include <rapidjson/writer.h>
-
 #include <cstdio>
 
 #include "Format.h"
 #include "Gamble.h"
+#include "ReportJson.h"
 #include "game/gamble/DoubleWinRules.h"
 
 namespace sim {
@@ -61,7 +59,7 @@ std::string plan(const BestPolicy& best, bool withOffer) {
     return out;
 }
 
-void writeFigures(rapidjson::Writer<rapidjson::OStreamWrapper>& w, const GambleFigures& f) {
+void writeFigures(ReportWriter& w, const GambleFigures& f) {
     w.StartObject();
     w.Key("stake");
     w.Double(f.stake);
@@ -72,7 +70,7 @@ void writeFigures(rapidjson::Writer<rapidjson::OStreamWrapper>& w, const GambleF
     w.EndObject();
 }
 
-void writeActions(rapidjson::Writer<rapidjson::OStreamWrapper>& w, const std::vector<GambleAction>& actions) {
+void writeActions(ReportWriter& w, const std::vector<GambleAction>& actions) {
     w.StartArray();
     for (GambleAction a : actions) {
         w.String(actionName(a));
@@ -119,12 +117,22 @@ void writeGambleText(std::ostream& out, const GambleReport& report) {
     }
     out << "\n(with offer: the stake bought back once per opening with gems; plain strategies always buy "
            "back)\n";
+    out << "\nThe card decision reseeds from the clock's whole seconds, so the second of a guess fixes its "
+           "card.\n";
+    out << "Suit guesses at a steady pace, over the " << grouped(static_cast<uint64_t>(report.paceSeconds))
+        << " starting seconds from " << report.paceStart << ":\n";
+    out << "  seconds apart   next suit wins after a win   five suit wins in a row\n";
+    for (const GamblePace& p : report.pace) {
+        out << "  " << pad(std::to_string(p.gap), 16) << pad(fixed(p.nextSuitWin * 100, 1) + " %", 29)
+            << fixed(p.fiveSuitWins * 100, 3) << " %\n";
+    }
+    out << "  (independent guesses: 30.0 % and 0.243 %)\n";
     out << "Verdict: " << report.verdict << "\n";
 }
 
 void writeGambleJson(std::ostream& out, const GambleReport& report) {
     rapidjson::OStreamWrapper stream(out);
-    rapidjson::Writer<rapidjson::OStreamWrapper> w(stream);
+    ReportWriter w(stream);
     w.StartObject();
     w.Key("bet");
     w.Int(report.bet);
@@ -179,6 +187,19 @@ void writeGambleJson(std::ostream& out, const GambleReport& report) {
         }
         w.EndArray();
         w.EndObject();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("pace");
+    w.StartArray();
+    for (const GamblePace& p : report.pace) {
+        w.StartObject();
+        w.Key("secondsApart");
+        w.Int(p.gap);
+        w.Key("nextSuitWin");
+        w.Double(p.nextSuitWin);
+        w.Key("fiveSuitWins");
+        w.Double(p.fiveSuitWins);
         w.EndObject();
     }
     w.EndArray();
