@@ -91,7 +91,14 @@ bool LayerDoubleWin::init() {
         exitDoubleWin(true);
         return true;
     }
-    Tools::adjustByFrameSize(find(root, kBackground));
+    if (Widget* bg = find(root, kBackground)) {
+        // Fitted to the window, and kept on the layout's centre, which is the window's.
+        Tools::adjustByFrameSize(bg);
+        if (engine::Node* parent = bg->getParent()) {
+            const engine::Size size = parent->getContentSize();
+            bg->setPosition(0.5f * size.width, 0.5f * size.height);
+        }
+    }
 
     Widget* buttons = find(root, kButtons);
     for (const ColorButton& b : kColorButtons) {
@@ -141,6 +148,8 @@ bool LayerDoubleWin::init() {
 
     lostPanel = find(root, kLostPanel);
     if (lostPanel) {
+        // Its dimmed backdrop covers a taller window too.
+        Tools::adjustByFrameSize(lostPanel);
         lostPanel->setAnchorPoint(Vec2(0.5f, 0.5f));
         engine::Director* director = engine::Director::getInstance();
         const Vec2 origin = director->getVisibleOrigin();

@@ -357,3 +357,38 @@ TEST_F(LayerDoubleWinTest, TheHistorySlotsShowTheLastFiveCardsOldestFirst) {
         EXPECT_EQ(face->getTextureFile(), SlotController::getPokerCardType(history[i].figure).image) << i;
     }
 }
+
+TEST(LayerDoubleWinWindow, TheFeltAndTheOfferCoverATallerWindowAndTheGambleStaysCentred) {
+    SceneDriver::Options options = driverOptions();
+    options.backend.frameHeight = 852.0f;  // a 4:3 screen: the design is 1136 x 852
+    SceneDriver driver(options);
+    ResourceKeys::install();
+    DataCenter::Destory();
+    DataCenter::getInstance()->globalData().curWinNum = 1000;
+    AudioManager::getInstance()->loadSceneAudioRes(0);
+    engine::Scene* scene = engine::Scene::create();
+    driver.runScene(scene);
+    LayerDoubleWin* layer = LayerDoubleWin::create();
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer, 3);
+    driver.stepFrames(1);
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    ASSERT_NEAR(window.height, 852.0f, 1.0f);
+    for (const char* name : {"bg", "doublewinlost"}) {
+        engine::Node* node = driver.find(name);
+        ASSERT_NE(node, nullptr) << name;
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        EXPECT_LE(low.x, 0.5f) << name;
+        EXPECT_LE(low.y, 0.5f) << name;
+        EXPECT_GE(high.x, window.width - 0.5f) << name;
+        EXPECT_GE(high.y, window.height - 0.5f) << name;
+    }
+    // The buttons and cards stay on the design area, centred in the window.
+    const std::optional<engine::Vec2> card = driver.centerOf("card");
+    ASSERT_TRUE(card.has_value());
+    EXPECT_NEAR(card->y, 350.0f + (852.0f - 640.0f) / 2, 1.0f);
+    AudioManager::destroyInstance();
+    SceneManager::destroyInstance();
+}
