@@ -265,6 +265,10 @@ void LayerDoubleWin::continueDoubleWin() {
             sprite->runAction(engine::MoveBy::create(seconds, Vec2(cardSpacing, 0.0f)));
         }
     }
+    // The oldest card leaves the row past its end: it fades on the way.
+    if (historySprites[0]) {
+        historySprites[0]->runAction(engine::FadeOut::create(seconds));
+    }
     revealed->runAction(
         engine::Sequence::create(engine::Spawn::create(engine::MoveTo::create(seconds, slotPositions[4]),
                                                        engine::ScaleTo::create(seconds, kSmallScale)),
@@ -387,6 +391,7 @@ void LayerDoubleWin::buyCancel() {
 engine::ui::ImageView* LayerDoubleWin::getPokerSprite(POKER_CARD card) {
     const POKER_CARD_TYPE type = SlotController::getPokerCardType(card.figure);
     engine::ui::ImageView* face = engine::ui::ImageView::create(type.image);
+    face->setCascadeOpacityEnabled(true);
     const engine::Size size = face->getContentSize();
     const std::string name = SlotController::getPokerCardNum(card.number);
     const char* font = type.color == RED ? kRedFont : kBlackFont;

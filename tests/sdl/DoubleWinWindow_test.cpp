@@ -1,7 +1,7 @@
 // The double-up layer drawn in the window on SDL's offscreen driver, as a player sees it:
 // the face-down card, the suit faces of the history, the colour buttons and, after a lost
 // guess, the recovery offer on top. With SLOTS_SHOT_DIR set the frames are also written
-// there ("doublewin_open.png", "doublewin_lost.png") for a person to look at.
+// there ("doublewin_open.png", "doublewin_slide.png", "doublewin_lost.png") for a person to look at.
 #include <cstdlib>
 #include <string>
 
@@ -99,9 +99,26 @@ TEST_F(DoubleWinWindowTest, TheGambleShowsItsCardsButtonsAndTheOfferReadably) {
     EXPECT_GT(face.r, 200);
     EXPECT_GT(face.g, 200);
 
+    // A won colour guess: the face turns, then slides into the history while a new back
+    // comes in from the deck.
+    for (int i = 0; i < 100; ++i) {
+        if (SlotController::getPokerDoubleWin(CHOOSE_COLOR, RED, DIAMOND, 5).color == RED) {
+            break;
+        }
+        clock_.advance(1.0);
+    }
+    layer->cardColorButtonCallback(nullptr, engine::ui::TouchEventType::ENDED, RED);
+    frames(30 + 40);
+    pixels();
+    keep("doublewin_slide.png");
+    ASSERT_EQ(layer->getGame().getWinNum(), 25000);
+    frames(60);
+    ASSERT_EQ(layer->getGameStatus(), DOUBLE_WIN_WAITING);
+    clock_.advance(1.0);
+
     // A lost suit guess brings up the offer over everything.
     for (int i = 0; i < 100; ++i) {
-        const POKER_CARD card = SlotController::getPokerDoubleWin(CHOOSE_FIGURE, RED, CLUBS, 5);
+        const POKER_CARD card = SlotController::getPokerDoubleWin(CHOOSE_FIGURE, RED, CLUBS, 4);
         if (card.figure != CLUBS) {
             break;
         }
