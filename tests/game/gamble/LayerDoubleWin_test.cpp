@@ -392,3 +392,27 @@ TEST(LayerDoubleWinWindow, TheFeltAndTheOfferCoverATallerWindowAndTheGambleStays
     AudioManager::destroyInstance();
     SceneManager::destroyInstance();
 }
+
+TEST_F(LayerDoubleWinTest, APackSmallerThanThePriceOpensTheStoreAgainAndTheGambleWaits) {
+    DataCenter::betParas[static_cast<size_t>(data->globalData().curBetIndex)] = 10000;  // 4 gems
+    data->globalData().gemNum = 0;
+    openAfterWin(100000);
+    guessHearts(true);  // the price is 16 gems now
+    waitForSlide();
+    guessRed(false);
+    EXPECT_EQ(driver.text("doublewinlost/Label_remind"), "Keep your credits with 16 gems?");
+    tap("doublewinlost/yesbutton");
+    driver.advance(1.0);
+    purchaseSucceeds = true;
+    tap("Panel_gem/line_6");  // ten gems: still short
+    tap("buybutton");
+    EXPECT_EQ(data->globalData().gemNum, 10);
+    driver.advance(1.0);
+    ASSERT_NE(store(), nullptr);  // open again for the rest
+    EXPECT_EQ(data->getPurchaseListener(), layer);
+    EXPECT_EQ(layer->getGame().getWinNum(), 0);
+    tap("Panel_gem/line_6");
+    tap("buybutton");
+    EXPECT_EQ(data->globalData().gemNum, 20 - 16);
+    EXPECT_EQ(layer->getGame().getWinNum(), 400000);
+}
