@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
 #include "game/gamble/LayerDoubleWin.h"
+#include "game/menus/LayerMenu.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
+    factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
     factories["LayerDoubleWin"] = [] { return LayerDoubleWin::create(); };
 }
 
