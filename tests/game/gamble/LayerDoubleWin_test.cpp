@@ -26,7 +26,8 @@
 #include "game/data/ResourceKeys.h"
 #include "game/slot/SlotController.h"
 #include "game/store/LayerPurchase.h"
-#include "game/store/MarketPurchaseCallback.h"
+#include "game/services/HostCallbacks.h"
+#include "game/services/HostInterface.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 
@@ -83,9 +84,9 @@ class LayerDoubleWinTest : public ::testing::Test {
         ResourceKeys::install();
         DataCenter::Destory();
         data = DataCenter::getInstance();
-        driver.host().on(engine::host_class::kAnalytics, "recording", "(Ljava/lang/String;)V");
-        driver.host().on(engine::host_class::kAnalytics, "recording", kTwoStrings);
-        driver.host().on(engine::host_class::kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
+        driver.host().on(HostInterface::kAnalyticsClass, "recording", "(Ljava/lang/String;)V");
+        driver.host().on(HostInterface::kAnalyticsClass, "recording", kTwoStrings);
+        driver.host().on(HostInterface::kBillingClass, "purchaseItem", "(Ljava/lang/String;Z)V",
                          [this](const engine::NativeArgs& a) {
                              if (purchaseSucceeds) {
                                  Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
@@ -93,10 +94,12 @@ class LayerDoubleWinTest : public ::testing::Test {
                                      *purchaseSucceeds);
                              }
                          });
-        driver.host().on(engine::host_class::kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V");
+        driver.host().on(HostInterface::kBillingClass, "checkItemsPurchase", "(Ljava/lang/String;)V");
         AudioManager::getInstance()->loadSceneAudioRes(0);
         scene = StandInSlotScene::create();
         driver.runScene(scene);
+        // The scene layer, as the start-up makes it: the data side opens the store through it.
+        SceneManager::getInstance();
         SlotController::plistener = scene;
         DataCenter::betParas[static_cast<size_t>(data->globalData().curBetIndex)] = 100;
     }
