@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
 #include "game/gamble/LayerDoubleWin.h"
+#include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 
 namespace {
@@ -14,6 +15,7 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
+    factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
     factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
     factories["LayerDoubleWin"] = [] { return LayerDoubleWin::create(); };
 }
