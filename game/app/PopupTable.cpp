@@ -11,6 +11,7 @@
 #include "game/bonus/LayerBonusPharaoh.h"
 #include "game/bonus/LayerBonusPickGrape.h"
 #include "game/bonus/LayerBonusSleepingTreasure.h"
+#include "game/gamble/LayerDoubleWin.h"
 #include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
@@ -37,6 +38,8 @@ void installPopups(Factories& factories) {
     factories["LayerBonusPickGrape"] = [] { return LayerBonusPickGrape::create(); };
     factories["LayerBonusSleepingTreasure"] = [] { return LayerBonusSleepingTreasure::create(); };
     factories["LayerBonusGuessAnimal"] = [] { return LayerBonusGuessAnimal::create(); };
+    // The double-up a line win may be taken to.
+    factories["LayerDoubleWin"] = [] { return LayerDoubleWin::create(); };
 }
 
 // Layers that open with a number, e.g. the machine a new-machine layer announces.

@@ -7,6 +7,7 @@
 #include "game/bonus/LayerBonusPharaoh.h"
 #include "game/bonus/LayerBonusPickGrape.h"
 #include "game/bonus/LayerBonusSleepingTreasure.h"
+#include "game/gamble/LayerDoubleWin.h"
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
@@ -54,6 +55,8 @@ std::vector<ScreenContent> screenContents() {
         LayerBonusPickGrape::screenContent(),
         LayerBonusSleepingTreasure::screenContent(),
         LayerBonusGuessAnimal::screenContent(),
+        // The double-up gamble.
+        LayerDoubleWin::screenContent(),
     };
     // The machine scenes: one layout per machine of the catalogue, the popup armatures and
     // their fonts (their sounds are the audio manager's machine set).

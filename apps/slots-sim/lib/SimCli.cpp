@@ -8,6 +8,7 @@
 
 #include "BonusOdds.h"
 #include "Catalogue.h"
+#include "GambleCli.h"
 #include "Par.h"
 #include "Progression.h"
 #include "Run.h"
@@ -318,6 +319,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     bonus->add_option("--games", bonusOptions.games, "Games simulated for the games that are not enumerated")
         ->capture_default_str();
     bonus->add_flag("--json", bonusJson, "One JSON object with full precision");
+    GambleCommand gamble;
+    gamble.add(app);
 
     try {
         app.parse(argc, argv);
@@ -341,6 +344,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         }
         if (bonus->parsed()) {
             return runBonus(bonusOptions, bonusJson, progress, out, err);
+        }
+        if (gamble.app->parsed()) {
+            return gamble.run(out, err);
         }
         std::string error;
         if (machines->parsed()) {

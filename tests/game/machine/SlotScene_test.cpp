@@ -270,6 +270,7 @@ TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
 namespace {
 
 TEST_F(SlotSceneTest, TheDoubleUpButtonOpensTheGambleAndEndsAutomaticPlay) {
+    PopupTable::setFactory("LayerDoubleWin", {});  // a build without the gamble first
     openMachine(0, 5);
     constexpr const char* kDouble = "Panel_Bottom/Button_doubleWin";
     ASSERT_TRUE(driver->tap("Panel_right/Button_spin", 1.05));
