@@ -8,6 +8,7 @@
 
 #include "Catalogue.h"
 #include "Par.h"
+#include "PokerCli.h"
 #include "Progression.h"
 #include "Run.h"
 #include "SimLog.h"
@@ -264,6 +265,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                "the figures do not depend on --workers)")
             ->needs(levelsOption);
 
+    const std::shared_ptr<PokerCommand> poker = addPokerCommand(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -275,6 +278,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
     HostLogFilter logFilter(err);
     try {
+        if (pokerCommandParsed(*poker)) {
+            return runPokerCommand(*poker, out, err, progress);
+        }
         if (par->parsed()) {
             const std::vector<TablePar> tables = computePar();
             if (parJson) {
