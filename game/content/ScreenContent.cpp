@@ -10,6 +10,7 @@
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
+#include "game/poker/JacksOrBetterScene.h"
 
 std::vector<ScreenContent> screenContents() {
     return {
@@ -25,5 +26,7 @@ std::vector<ScreenContent> screenContents() {
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
         LayerFirstPurchase::screenContent(),
+        // Video poker.
+        JacksOrBetterScene::screenContent(),
     };
 }
