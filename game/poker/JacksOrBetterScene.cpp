@@ -213,6 +213,10 @@ bool JacksOrBetterScene::initDoubleWin() {
     tipsLose_ = seek("BitmapLabel_tips_lose", tipsArea_);
     tipsChose_ = seek("BitmapLabel_tips_chose", tipsArea_);
     tipsDoubleWin_ = seek("BitmapLabel_tips_doublewin", tipsArea_);
+    tipsPick_ = seek("BitmapLabel_tips_pick", tipsArea_);
+    dealerLabel_ = seek("Panel_poker_pool/BitmapLabel_dealer");
+    show(tipsPick_, false);
+    show(dealerLabel_, false);
     if (Widget* doubleWin = tipsDoubleWin_ ? seek("Button_double_win", tipsDoubleWin_) : nullptr) {
         // The button sits under its tip's text.
         const engine::Size size = tipsDoubleWin_->getContentSize();
@@ -437,6 +441,8 @@ void JacksOrBetterScene::btnDEALCallback() {
     show(tipsDoubleWin_, false);
     show(tipsLose_, false);
     show(tipsDeal_, false);
+    show(tipsPick_, false);
+    show(dealerLabel_, false);
     show(tipsChose_, true);
     setBetButtonsTouchable(false);
     AnalyticsData::recordingEvent("Play_Jacks_or_Better");
@@ -514,6 +520,10 @@ void JacksOrBetterScene::btnDoubleWinCallback() {
         inVisibleHoldView(slot);
     }
     playEffect("flip_card");
+    // While the gamble runs the tip says what to do instead of offering it again.
+    show(tipsDoubleWin_, false);
+    show(tipsPick_, true);
+    show(dealerLabel_, true);
     after(kFlipAllDelay, [this] { flipCardToFront(0, RESULT_DEALER); });
 }
 
@@ -532,6 +542,9 @@ void JacksOrBetterScene::btnFlipDoubleWinCallback(int slot) {
 
 void JacksOrBetterScene::settleDoubleUp() {
     const PokerDoubleUp result = table_.settleDoubleUp(doubleFactor_);
+    show(tipsPick_, false);
+    // A won gamble offers the next one.
+    show(tipsDoubleWin_, result.factor == DOUBLE_WON);
     if (result.factor == DOUBLE_TIE) {
         show(tipsDoubleWin_, false);
         show(tipsDeal_, true);
@@ -660,6 +673,7 @@ void JacksOrBetterScene::displayPayout(int row) {
     busy_ = true;
     phase_ = Phase::Payout;
     cardsToTurn_ = kHandSize;
+    show(dealerLabel_, false);
     // The sample replaces the hand: nothing stays held, so the draw replaces every card.
     table_.clearHolds();
     holdCount_ = 0;
@@ -790,6 +804,8 @@ ScreenContent JacksOrBetterScene::screenContent() {
                {"Panel_double_win/BitmapLabel_tips_chose", "TextBMFont"},
                {"Panel_double_win/BitmapLabel_tips_doublewin", "TextBMFont"},
                {"Panel_double_win/BitmapLabel_tips_doublewin/Button_double_win", "Button"},
+               {"Panel_double_win/BitmapLabel_tips_pick", "TextBMFont"},
+               {"Panel_poker_pool/BitmapLabel_dealer", "TextBMFont"},
                {"Panel_payout_tips", ""},
                {"Panel_lose_win", ""},
                {"Panel_lose_win/BitmapLabel_tips_keepgem", "TextBMFont"},

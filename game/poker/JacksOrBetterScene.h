@@ -171,6 +171,9 @@ class JacksOrBetterScene : public engine::Scene, public PurchaseListener {
     engine::ui::Widget* tipsLose_ = nullptr;
     engine::ui::Widget* tipsChose_ = nullptr;
     engine::ui::Widget* tipsDoubleWin_ = nullptr;
+    // Our own marks of the double-up: the hint to pick a card and the dealer's card.
+    engine::ui::Widget* tipsPick_ = nullptr;
+    engine::ui::Widget* dealerLabel_ = nullptr;
     engine::ui::Widget* payoutTips_ = nullptr;
     std::array<engine::ui::Widget*, kPokerRankCount> payoutRows_{};
     std::array<engine::ui::Widget*, kPokerRankCount> payoutChosen_{};

@@ -83,7 +83,7 @@ def payout_rows():
     for n, (name, pays) in enumerate(RANKS, start=1):
         column, line = (0, n - 1) if n <= 5 else (1, n - 6)
         x = 300 + column * 540
-        y = 168 - line * 36
+        y = 146 - line * 32
         rows.append(label("BitmapLabel_payout_%d" % n, ROW_FONT, "%s   x%d" % (name, pays), (x, y), children=[
             panel("Panel_payout_chosen", (-10, -4), (10, 10), backgroundColor="#FFD040", backgroundOpacity=90,
                   visible=False, zOrder=-1, comment="stretched over its row by the code"),
@@ -96,6 +96,8 @@ def tips():
         label("BitmapLabel_tips_deal", TIP_FONT, "PRESS DEAL TO PLAY", (WIDTH / 2, 100)),
         label("BitmapLabel_tips_lose", TIP_FONT, "NO WIN THIS TIME - PRESS DEAL", (WIDTH / 2, 100), visible=False),
         label("BitmapLabel_tips_chose", TIP_FONT, "TAP THE CARDS TO HOLD, THEN DRAW", (WIDTH / 2, 100),
+              visible=False),
+        label("BitmapLabel_tips_pick", TIP_FONT, "PICK A CARD HIGHER THAN THE DEALER'S", (WIDTH / 2, 100),
               visible=False),
         label("BitmapLabel_tips_doublewin", TIP_FONT, "DOUBLE YOUR WIN? BEAT THE DEALER'S CARD", (WIDTH / 2, 140),
               visible=False, children=[
@@ -142,7 +144,9 @@ def keep_win_offer():
 
 
 def table_layout():
-    pool = panel("Panel_poker_pool", (0, 0), (WIDTH, HEIGHT), [card_slot(i) for i in range(1, 6)])
+    dealer = label("BitmapLabel_dealer", HOLD_FONT, "DEALER", (WIDTH / 2 - 2 * CARD_PITCH, CARD_Y + CARD[1] / 2 + 22),
+                   visible=False)
+    pool = panel("Panel_poker_pool", (0, 0), (WIDTH, HEIGHT), [card_slot(i) for i in range(1, 6)] + [dealer])
     root = panel("Panel_root", (0, 0), (WIDTH, HEIGHT), [
         label("Label_title", TITLE_FONT, "JACKS OR BETTER", (WIDTH / 2, 612)),
         payout_rows(),

@@ -80,6 +80,9 @@ class PokerSceneTest : public LobbyFixture {
         ASSERT_TRUE(driver->runUntil([&] { return !table()->showsFace(0); }, 1.0));
         ASSERT_TRUE(driver->runUntil([&] { return table()->showsFace(0); }, 2.0));
         driver->advance(0.15);
+        EXPECT_TRUE(shown("BitmapLabel_tips_pick"));
+        EXPECT_TRUE(shown("Panel_poker_pool/BitmapLabel_dealer"));
+        EXPECT_FALSE(shown("BitmapLabel_tips_doublewin"));
     }
     // A slot of 1 to 4 whose card gives `factor` against the dealer, or -1.
     int slotGiving(int factor) const {
