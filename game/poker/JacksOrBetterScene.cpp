@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
+#include "engine/core/base/NotificationCenter.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/ImageView.h"
@@ -32,6 +33,7 @@ constexpr float kHalfTurn = 0.1f;
 // From the cards going face down to the face-up turn of all of them.
 constexpr float kFlipAllDelay = 0.3f;
 constexpr float kRollSeconds = 0.5f;
+constexpr const char* kRefreshNotification = "REFRESH_COIN_GEM_NOTIFY";
 
 std::string formatted(const char* format, int value) {
     char text[96];
@@ -259,10 +261,14 @@ void JacksOrBetterScene::onEnter() {
     engine::Scene::onEnter();
     AudioManager::getInstance()->playbgMusic("jacks_poker_bg", false);
     AnalyticsData::startRecording(kRecording);
+    // The store's purchase outcome needs nothing of this table, but coins bought there show.
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { refreshCoin(); }, kRefreshNotification);
 }
 
 void JacksOrBetterScene::onExit() {
     engine::Scene::onExit();
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
     AnalyticsData::stopRecording(kRecording);
     DataCenter::saveDataToParse();
     // A store left open for this table must not answer a table that is gone.
@@ -751,6 +757,11 @@ void JacksOrBetterScene::refreshWinAndCoin() {
     if (winLabel_) {
         ToolsFont::addFontNum(winLabel_, 0, winShown_, kRollSeconds, NUM_TYPE_WIN);
     }
+    refreshCoin();
+}
+
+void JacksOrBetterScene::refreshCoin() {
+    const DataGlobal& global = DataCenter::getInstance()->getGlobalData();
     if (coinLabel_) {
         if (coinsShown_ < global.coinNum) {
             ToolsFont::addFontNum(coinLabel_, coinsShown_, global.coinNum, kRollSeconds, NUM_TYPE_BAR_COIN);

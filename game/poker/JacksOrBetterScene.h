@@ -99,6 +99,8 @@ class JacksOrBetterScene : public engine::Scene, public PurchaseListener {
     void displayPayout(int row);
     void refreshTotalBet();
     void refreshWinAndCoin();
+    // The coin label rolls to the balance (after a purchase or a reward elsewhere).
+    void refreshCoin();
     void resetWinNum();
     void cosumeCoin();
     void cosumeGem(int gems);

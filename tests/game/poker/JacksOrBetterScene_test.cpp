@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/base/NotificationCenter.h"
 #include "game/lobby/LobbyFixture.h"
 #include "game/poker/JacksOrBetterScene.h"
 #include "game/ui/Tools.h"
@@ -360,6 +361,19 @@ TEST_F(PokerSceneTest, NotEnoughCoinsOpensTheStoreAndDealsNothing) {
     EXPECT_FALSE(table()->isBusy());
     EXPECT_TRUE(table()->isFirstDeal());
     EXPECT_NE(driver->runningScene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr);
+}
+
+TEST_F(PokerSceneTest, CoinsBoughtInTheStoreShowOnTheTable) {
+    launchAndOpen();
+    data()->addCoins(1000000);
+    engine::NotificationCenter::getInstance()->postNotification("REFRESH_COIN_GEM_NOTIFY");
+    driver->advance(0.6);
+    EXPECT_EQ(driver->text("Panel_coin/BitmapLabel_coin_num"), "21,000,000");
+    ASSERT_TRUE(driver->tap("Panel_bottom/Button_home"));
+    ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne));
+    // Gone with the table: a later notification reaches only the lobby.
+    engine::NotificationCenter::getInstance()->postNotification("REFRESH_COIN_GEM_NOTIFY");
+    driver->advance(0.1);
 }
 
 TEST_F(PokerSceneTest, TheBalanceOfAPaidHandSurvivesARestart) {
