@@ -55,10 +55,6 @@ JacksOrBetterScene* JacksOrBetterScene::create() {
     return engine::createAutoreleased<JacksOrBetterScene>();
 }
 
-JacksOrBetterScene::~JacksOrBetterScene() {
-    DataCenter::getInstance()->forgetPurchaseListener(this);
-}
-
 bool JacksOrBetterScene::init() {
     if (!engine::Scene::init()) {
         return false;
@@ -580,6 +576,9 @@ void JacksOrBetterScene::btnDoubleWinYesCallback() {
     }
     refreshWinAndCoin();
     show(loseWinPanel_, false);
+    // The win is back: the table no longer says there was none.
+    show(tipsLose_, false);
+    show(tipsDeal_, true);
     playEffect("coin_drop");
     AnalyticsData::recordingEvent("Jacks_or_Better_Consume_Gems");
 }

@@ -42,7 +42,6 @@ class JacksOrBetterScene : public engine::Scene, public PurchaseListener {
     enum ChangeType { CHANGE_DEAL = 0, CHANGE_DRAW = 1, CHANGE_SAMPLE = 2, CHANGE_DOUBLE = 3 };
 
     static JacksOrBetterScene* create();
-    ~JacksOrBetterScene() override;
 
     bool init() override;
     void onEnter() override;

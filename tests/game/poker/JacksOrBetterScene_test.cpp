@@ -285,6 +285,7 @@ TEST_F(PokerSceneTest, ALostDoubleUpIsKeptWithGems) {
     EXPECT_EQ(coins(), before);
     EXPECT_EQ(data()->getGlobalData().curWinNum, stake);
     EXPECT_FALSE(shown("Panel_lose_win"));
+    EXPECT_TRUE(shown("BitmapLabel_tips_deal"));
     EXPECT_TRUE(recorded("Jacks_or_Better_Consume_Gems"));
 }
 
@@ -361,6 +362,22 @@ TEST_F(PokerSceneTest, NotEnoughCoinsOpensTheStoreAndDealsNothing) {
     EXPECT_FALSE(table()->isBusy());
     EXPECT_TRUE(table()->isFirstDeal());
     EXPECT_NE(driver->runningScene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr);
+}
+
+TEST_F(PokerSceneTest, InterstitialsFollowTheDealCountAndTheWayHome) {
+    launchAndOpen([](DataCenter& d) { atLevel(d, 5); });
+    const std::size_t before = hostCalls("showAd");
+    // Twelve hands always reach an interstitial: after a win once more than two deals were
+    // played, after a loss once more than ten.
+    for (int hand = 0; hand < 12; ++hand) {
+        deal();
+        draw();
+    }
+    EXPECT_GE(hostCalls("showAd"), before + 1);
+    EXPECT_LE(table()->table().dealCounter(), 10);
+    const std::size_t beforeHome = hostCalls("showAd");
+    ASSERT_TRUE(driver->tap("Panel_bottom/Button_home"));
+    EXPECT_EQ(hostCalls("showAd"), beforeHome + 1);
 }
 
 TEST_F(PokerSceneTest, CoinsBoughtInTheStoreShowOnTheTable) {

@@ -152,6 +152,21 @@ TEST_F(PokerTable, DoubleUpSettlesWinTieAndLoss) {
     EXPECT_GT(g.curWinNum, 0);
 }
 
+TEST_F(PokerTable, ALostDoubleUpOf400IsKeptFor2Gems) {
+    JacksOrBetterTable table;
+    DataGlobal& g = data->globalData();
+    g.coinNum = 10000;
+    g.gemNum = 5;
+    g.curWinNum = 400;
+    table.setGemPrice(2);
+    table.settleDoubleUp(DOUBLE_LOST);
+    EXPECT_EQ(g.coinNum, 9600u);
+    ASSERT_TRUE(table.keepWin(nullptr));
+    EXPECT_EQ(g.gemNum, 3);
+    EXPECT_EQ(g.coinNum, 10000u);
+    EXPECT_EQ(g.curWinNum, 400);
+}
+
 TEST_F(PokerTable, GemPriceFollowsTheBetAndAdsTheDealCount) {
     EXPECT_EQ(JacksOrBetterTable::gemPriceFor(2), 1);
     EXPECT_EQ(JacksOrBetterTable::gemPriceFor(1999), 1);
