@@ -43,20 +43,27 @@ void JacksOrBetterTable::initNewHand() {
 }
 
 void JacksOrBetterTable::drawInto(int position) {
-    const bool anyLeft =
-        std::any_of(pool_.begin(), pool_.end(), [](const Poker_card& c) { return !c.dealt; });
-    if (!anyLeft) {
+    int left = static_cast<int>(
+        std::count_if(pool_.begin(), pool_.end(), [](const Poker_card& c) { return !c.dealt; }));
+    if (left == 0) {
         // Never reached at this table (at most ten cards are in play); drawing on would
         // never end.
         engine::log("JacksOrBetterTable: every card is in play; the pool starts again");
         resetCardPool();
+        left = kPoolSize;
     }
+    // One draw among the cards not yet in play. Drawing a suit with lrand48() % 4 and a
+    // number with lrand48() % 13 until the card is free leaves the suit to the generator's
+    // two lowest bits, whose pattern repeats: the deal is then not uniform (a four-card flush
+    // fills one draw in five instead of 9 in 47, worth half a percent of return to best play).
+    int pick = static_cast<int>(engine::lrand48() % left);
     Poker_card* card = nullptr;
-    do {
-        const int suit = static_cast<int>(engine::lrand48() % kSuitCount);
-        const int number = static_cast<int>(engine::lrand48() % kNumberCount) + 1;
-        card = &pool_[static_cast<size_t>(suit * kNumberCount + number - 1)];
-    } while (card->dealt);
+    for (Poker_card& candidate : pool_) {
+        if (!candidate.dealt && pick-- == 0) {
+            card = &candidate;
+            break;
+        }
+    }
     card->dealt = 1;
     card->held = 0;
     hand_[static_cast<size_t>(clampPosition(position))] = *card;

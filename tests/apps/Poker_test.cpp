@@ -158,6 +158,19 @@ TEST(PokerPlay, HandsOnTheTablesRulesMeetTheExactAutomaticReturn) {
     EXPECT_EQ(hands, report.hands);
 }
 
+TEST(PokerPlay, TheBestHoldPlayedMeetsTheExactBestReturn) {
+    sim::PokerPlayConfig config;
+    config.hands = 200000;
+    config.workers = 2;
+    config.gambles = 0;
+    config.bestHold = true;
+    config.analyser = &analyser();
+    const sim::PokerPlayReport report = sim::playPokerHands(config);
+    const double exact = analyser().exactReturn(sim::tablePokerPays(), 2).optimalReturn;
+    EXPECT_NEAR(report.meanReturn, exact, report.halfWidth99 * 4.5 / 2.5758);
+    EXPECT_EQ(report.gamblesPlayed, 0);
+}
+
 TEST(PokerCli, ReturnHoldAndPlayOnTheCommandLine) {
     const SimCall json = callSim({"poker", "return", "--json", "--workers", "2"});
     ASSERT_EQ(json.status, 0) << json.err;

@@ -3,6 +3,8 @@
 // double-up's factor and settlement, the gem price and the ad counter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "game/poker/JacksOrBetterTable.h"
@@ -58,6 +60,47 @@ TEST_F(PokerTable, AHandNeverHoldsOneCardTwice) {
             return;
         }
     }
+}
+
+// Deals with three or four cards of one suit, the rest drawn to them: the flushes made must
+// be those of a uniform draw from the 47 cards left (9 in 47 for four, 45 in 1081 for three).
+// Drawing the suit from lrand48() % 4 fails this by more than five standard deviations.
+TEST_F(PokerTable, DrawingToAFlushFillsItAsOftenAsAFairDeck) {
+    engine::srand48(1700000000);
+    JacksOrBetterTable table;
+    double expected = 0.0;
+    double variance = 0.0;
+    int64_t made = 0;
+    for (int deal = 0; deal < 1500000; ++deal) {
+        table.resetCardPool();
+        for (int p = 0; p < kHandSize; ++p) {
+            table.refreshTableCard(p);
+        }
+        std::array<int, kSuitCount> count{};
+        for (const Poker_card& card : table.hand()) {
+            ++count[static_cast<size_t>(card.suit)];
+        }
+        const auto most = std::max_element(count.begin(), count.end());
+        if (*most < 3 || *most == 5) {
+            continue;
+        }
+        const int suit = static_cast<int>(most - count.begin());
+        table.clearHolds();
+        for (int p = 0; p < kHandSize; ++p) {
+            if (table.card(p).suit == suit) {
+                table.toggleHold(p);
+            }
+        }
+        for (int p = 0; p < kHandSize; ++p) {
+            table.changeTableOneCard(p);
+        }
+        made += std::all_of(table.hand().begin(), table.hand().end(),
+                            [suit](const Poker_card& c) { return c.suit == suit; });
+        const double chance = *most == 4 ? 9.0 / 47.0 : 45.0 / 1081.0;
+        expected += chance;
+        variance += chance * (1.0 - chance);
+    }
+    EXPECT_NEAR(static_cast<double>(made), expected, 4.0 * std::sqrt(variance));
 }
 
 TEST_F(PokerTable, TheFirstDealKeepsTheOpeningHandInPlay) {
