@@ -16,6 +16,7 @@
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/RollingCounter.h"
 #include "game/ui/ToolsFont.h"
 #include "game/ui/WidgetBinding.h"
 
@@ -95,7 +96,7 @@ void JacksOrBetterScene::after(float delay, const std::function<void()>& f) {
 
 bool JacksOrBetterScene::initData() {
     DataCenter* data = DataCenter::getInstance();
-    coinsShown_ = data->getGlobalData().coinNum;
+    coins_.setDisplayed(data->getGlobalData().coinNum);
     bet_ = data->getBetNum();
     if (bet_ <= 0) {
         bet_ = data->getAnyBetNum(0);
@@ -130,12 +131,10 @@ bool JacksOrBetterScene::initBottomLayout() {
     betMinus_ = seek("Panel_totalbet/Button_totalbet_minus", bottom);
     widget_binding::onTouchEnded(betPlus_, [this] { btnBetPlusCallback(); });
     widget_binding::onTouchEnded(betMinus_, [this] { btnBetMinusCallback(); });
-    if (coinLabel_) {
-        ToolsFont::showFontNum(coinLabel_, coinsShown_, NUM_TYPE_BAR_COIN);
-    }
-    if (winLabel_) {
-        ToolsFont::showFontNum(winLabel_, 0, NUM_TYPE_WIN);
-    }
+    coins_.bind(coinLabel_, NUM_TYPE_BAR_COIN);
+    coins_.showNow(coins_.displayed());
+    win_.bind(winLabel_, NUM_TYPE_WIN);
+    win_.showNow(0);
     refreshTotalBet();
 
     // The card slots: back up, face, highlight and hold marks hidden, not touchable yet.
@@ -403,7 +402,7 @@ void JacksOrBetterScene::btnDEALCallback() {
     cardsToTurn_ = kHandSize;
     table_.setGemPrice(JacksOrBetterTable::gemPriceFor(DataCenter::getInstance()->getBetNum()));
     const DataGlobal& global = DataCenter::getInstance()->getGlobalData();
-    coinsShown_ = global.coinNum;
+    coins_.setDisplayed(global.coinNum);
     if (global.coinNum < static_cast<uint32_t>(totalBet_)) {
         DataCenter::getInstance()->justBuy(this, PURCHASE_COIN);
         busy_ = false;
@@ -752,42 +751,24 @@ void JacksOrBetterScene::disableCardTouchable() {
 
 void JacksOrBetterScene::refreshWinAndCoin() {
     const DataGlobal& global = DataCenter::getInstance()->getGlobalData();
-    winShown_ = static_cast<uint32_t>(std::max(global.curWinNum, 0));
-    if (winLabel_) {
-        ToolsFont::addFontNum(winLabel_, 0, winShown_, kRollSeconds, NUM_TYPE_WIN);
-    }
+    // The win rolls up from 0 every time.
+    win_.setDisplayed(0);
+    win_.rollTo(std::max(global.curWinNum, 0), kRollSeconds);
     refreshCoin();
 }
 
 void JacksOrBetterScene::refreshCoin() {
-    const DataGlobal& global = DataCenter::getInstance()->getGlobalData();
-    if (coinLabel_) {
-        if (coinsShown_ < global.coinNum) {
-            ToolsFont::addFontNum(coinLabel_, coinsShown_, global.coinNum, kRollSeconds, NUM_TYPE_BAR_COIN);
-        } else {
-            ToolsFont::stopNumRolling(coinLabel_);
-            ToolsFont::showFontNum(coinLabel_, global.coinNum, NUM_TYPE_BAR_COIN);
-        }
-    }
-    coinsShown_ = global.coinNum;
+    coins_.rollTo(DataCenter::getInstance()->getGlobalData().coinNum, kRollSeconds);
 }
 
 void JacksOrBetterScene::resetWinNum() {
-    winShown_ = 0;
     player().curWinNum = 0;
-    if (winLabel_) {
-        ToolsFont::stopNumRolling(winLabel_);
-        ToolsFont::showFontNum(winLabel_, 0, NUM_TYPE_WIN);
-    }
+    win_.showNow(0);
 }
 
 void JacksOrBetterScene::cosumeCoin() {
     table_.cosumeCoin(static_cast<uint32_t>(totalBet_));
-    coinsShown_ = DataCenter::getInstance()->getGlobalData().coinNum;
-    if (coinLabel_) {
-        ToolsFont::stopNumRolling(coinLabel_);
-        ToolsFont::showFontNum(coinLabel_, coinsShown_, NUM_TYPE_BAR_COIN);
-    }
+    coins_.showNow(DataCenter::getInstance()->getGlobalData().coinNum);
 }
 
 void JacksOrBetterScene::cosumeGem(int gems) {

@@ -16,6 +16,7 @@
 #include "game/content/ScreenContent.h"
 #include "game/poker/JacksOrBetterTable.h"
 #include "game/store/PurchaseListener.h"
+#include "game/ui/RollingCounter.h"
 
 namespace engine::ui {
 class ImageView;
@@ -125,7 +126,7 @@ class JacksOrBetterScene : public engine::Scene, public PurchaseListener {
     int getDoubleFactor() const { return doubleFactor_; }
     int getDealerNumber() const { return dealerNumber_; }
     int getChosenPayoutRow() const { return chosenRow_; }
-    uint32_t getCoinsShown() const { return coinsShown_; }
+    int64_t getCoinsShown() const { return coins_.displayed(); }
     // Whether slot (0 to 4) shows its face.
     bool showsFace(int slot) const;
     engine::ui::Widget* getLayout() const { return layout_; }
@@ -182,8 +183,9 @@ class JacksOrBetterScene : public engine::Scene, public PurchaseListener {
     engine::ui::TextBMFont* keepGemLabel_ = nullptr;
     engine::ui::TextBMFont* loseWinNumLabel_ = nullptr;
 
-    uint32_t winShown_ = 0;
-    uint32_t coinsShown_ = 0;
+    // The coin and win figures of the bottom bar.
+    RollingCounter coins_;
+    RollingCounter win_;
     int totalBet_ = 100;
     int bet_ = 1;
     int holdCount_ = 0;

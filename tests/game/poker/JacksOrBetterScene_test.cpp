@@ -19,7 +19,7 @@ class PokerSceneTest : public LobbyFixture {
     void SetUp() override {
         LobbyFixture::SetUp();
         for (const char* method : {"startRecording", "stopRecording"}) {
-            driver->host().on(engine::host_class::kAnalytics, method, "(Ljava/lang/String;)V");
+            driver->host().on(HostInterface::kAnalyticsClass, method, "(Ljava/lang/String;)V");
         }
     }
     JacksOrBetterScene* table() const { return dynamic_cast<JacksOrBetterScene*>(driver->runningScene()); }
