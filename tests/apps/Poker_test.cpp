@@ -49,6 +49,29 @@ TEST(PokerReturn, TheWellKnownTablesComeOutExactly) {
     EXPECT_NEAR(1.0 / nineSix.optimalHands[ROYAL_FLUSH], 40391, 5);
 }
 
+TEST(PokerReturn, EveryHandIsRankedAsTheTableRanksIt) {
+    int wrong = 0;
+    int c[5];
+    for (c[4] = 4; c[4] < 52; ++c[4]) {
+        for (c[3] = 3; c[3] < c[4]; ++c[3]) {
+            for (c[2] = 2; c[2] < c[3]; ++c[2]) {
+                for (c[1] = 1; c[1] < c[2]; ++c[1]) {
+                    for (c[0] = 0; c[0] < c[1]; ++c[0]) {
+                        PokerHand hand;
+                        for (int i = 0; i < 5; ++i) {
+                            hand[static_cast<size_t>(i)] = pokerCardAt(c[i]);
+                        }
+                        const int rank = rankPokerHand(hand).rank();
+                        wrong +=
+                            analyser().outcomeOf(c) != (rank == kPokerNoRank ? sim::kPokerNothing : rank);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(PokerReturn, WorkersChangeNothing) {
     const PokerPays table = sim::tablePokerPays();
     const sim::PokerReturnReport one = PokerAnalyser(1).exactReturn(table, 1);

@@ -62,6 +62,29 @@ void parallelFor(int count, int workers, const Body& body) {
     }
 }
 
+// The numbers of a hand in falling order, four bits each, and one bit for five equal suits.
+inline uint32_t shapeOf(const int* cards) {
+    int n[5];
+    bool flush = true;
+    for (int i = 0; i < 5; ++i) {
+        n[i] = cards[i] % kNumberCount;
+        flush = flush && cards[i] / kNumberCount == cards[0] / kNumberCount;
+    }
+    auto order = [&n](int i, int j) {
+        if (n[i] < n[j]) {
+            std::swap(n[i], n[j]);
+        }
+    };
+    // A sorting network for five.
+    order(0, 1), order(3, 4), order(2, 4), order(2, 3), order(1, 4);
+    order(0, 3), order(0, 2), order(1, 3), order(1, 2);
+    uint32_t key = flush ? 1u << 20 : 0u;
+    for (int i = 0; i < 5; ++i) {
+        key |= static_cast<uint32_t>(n[i]) << (4 * i);
+    }
+    return key;
+}
+
 // The top card of a hand, largest (most hands) first, so the work spreads evenly.
 inline int topCardOf(int item) {
     return 51 - item;
@@ -191,10 +214,19 @@ PokerAnalyser::PokerAnalyser(int workers) : tables_(std::make_unique<Tables>()) 
     for (auto& p : partial) {
         p.assign(static_cast<size_t>(binom(52, 4)), {});
     }
-    // Every hand ranked by the table's own ranking, and counted into its five 4-subsets.
+    // Every hand ranked by the table's own ranking, and counted into its five 4-subsets. The
+    // ranking reads the suits only to see whether all five agree, so its answer for one hand
+    // is its answer for every hand of the same numbers and flushness: each worker asks it
+    // once per such shape (7,462 of them) and remembers. The tests compare every hand with a
+    // direct ranking.
+    std::vector<std::vector<int8_t>> memo(static_cast<size_t>(workers));
     parallelFor(kTopCards, workers, [&](int item, int worker) {
         const int e = topCardOf(item);
         auto& t4 = partial[static_cast<size_t>(worker)];
+        std::vector<int8_t>& known = memo[static_cast<size_t>(worker)];
+        if (known.empty()) {
+            known.assign(size_t{1} << 21, -1);
+        }
         PokerHand hand;
         hand[4] = t.cards[static_cast<size_t>(e)];
         for (int d = 3; d < e; ++d) {
@@ -205,9 +237,12 @@ PokerAnalyser::PokerAnalyser(int workers) : tables_(std::make_unique<Tables>()) 
                     hand[1] = t.cards[static_cast<size_t>(b)];
                     for (int a = 0; a < b; ++a) {
                         hand[0] = t.cards[static_cast<size_t>(a)];
-                        const int rank = rankPokerHand(hand).rank();
-                        const int outcome = rank == kPokerNoRank ? kPokerNothing : rank;
                         const int cards[5] = {a, b, c, d, e};
+                        int8_t& outcome = known[shapeOf(cards)];
+                        if (outcome < 0) {
+                            const int rank = rankPokerHand(hand).rank();
+                            outcome = static_cast<int8_t>(rank == kPokerNoRank ? kPokerNothing : rank);
+                        }
                         t.rank5[colex(cards, 5)] = static_cast<uint8_t>(outcome);
                         if (outcome == kPokerNothing) {
                             continue;
