@@ -362,6 +362,13 @@ TEST_F(PokerSceneTest, NotEnoughCoinsOpensTheStoreAndDealsNothing) {
     EXPECT_FALSE(table()->isBusy());
     EXPECT_TRUE(table()->isFirstDeal());
     EXPECT_NE(driver->runningScene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr);
+    // The store's pay events name the table.
+    bool named = false;
+    for (const engine::testing::HostCall& call : driver->host().callsOf("recording")) {
+        named = named || (call.args.size() == 2 &&
+                          std::get<std::string>(call.args[1]).find("JACKSORBETTER") != std::string::npos);
+    }
+    EXPECT_TRUE(named);
 }
 
 TEST_F(PokerSceneTest, InterstitialsFollowTheDealCountAndTheWayHome) {
