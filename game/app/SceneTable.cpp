@@ -16,6 +16,7 @@
 #include "game/machine/SlotUIScene_pelora.h"
 #include "game/machine/SlotUIScene_taurus.h"
 #include "game/machine/SlotUIScene_virgo.h"
+#include "game/poker/JacksOrBetterScene.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void installGameScenes(Factories& factories) {
     factories.named[7] = [] { return SlotUIScene_morva::create(); };
     factories.named[8] = [] { return SlotUIScene_leo::create(); };
     factories.named[SceneTable::kCasino] = [] { return SlotUIScene_casino::create(); };
+    factories.named[SceneTable::kVideoPoker] = [] { return JacksOrBetterScene::create(); };
 }
 
 // Per thread, like the other singletons of the game.

@@ -22,6 +22,7 @@
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
+#include "game/poker/JacksOrBetterScene.h"
 #include "game/social/LayerFacebook.h"
 #include "game/social/LayerInviteFacebook.h"
 #include "game/store/LayerDiscount.h"
@@ -57,6 +58,8 @@ std::vector<ScreenContent> screenContents() {
         LayerBonusGuessAnimal::screenContent(),
         // The double-up gamble.
         LayerDoubleWin::screenContent(),
+        // Video poker.
+        JacksOrBetterScene::screenContent(),
     };
     // The machine scenes: one layout per machine of the catalogue, the popup armatures and
     // their fonts (their sounds are the audio manager's machine set).

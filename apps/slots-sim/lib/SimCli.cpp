@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "GambleCli.h"
 #include "Par.h"
+#include "PokerCli.h"
 #include "Progression.h"
 #include "Run.h"
 #include "SimLog.h"
@@ -321,6 +322,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     bonus->add_flag("--json", bonusJson, "One JSON object with full precision");
     GambleCommand gamble;
     gamble.add(app);
+    const std::shared_ptr<PokerCommand> poker = addPokerCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -333,6 +335,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
     HostLogFilter logFilter(err);
     try {
+        if (pokerCommandParsed(*poker)) {
+            return runPokerCommand(*poker, out, err, progress);
+        }
         if (par->parsed()) {
             const std::vector<TablePar> tables = computePar();
             if (parJson) {
