@@ -4,6 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
+#include "game/rewards/LayerDailyMission.h"
+#include "game/rewards/LayerRoller.h"
+#include "game/rewards/LayerWatchVideo.h"
 
 namespace {
 
@@ -12,7 +15,10 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
-    (void)factories;
+    factories[PopupTable::kDailyMission] = [] { return LayerDailyMission::create(); };
+    factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
+    // Empty until setType(kind) builds it (the slot scene's random reward button).
+    factories[PopupTable::kWatchVideo] = [] { return LayerWatchVideo::create(); };
 }
 
 // Per thread, like the other singletons of the game.

@@ -1,14 +1,17 @@
 #include "game/app/SceneManager.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "game/app/LoadGameScene.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
-#include "game/app/LoadGameScene.h"
+#include "game/rewards/DailyBonusRules.h"
+#include "game/rewards/LayerDailyBonus.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/LayerDiscount.h"
@@ -234,5 +237,22 @@ void SceneManager::showDiscount() {
 }
 
 void SceneManager::showDailyBonus() {
-    engine::log("SceneManager: the daily bonus is not available yet");
+    const daily_bonus::Offer offer =
+        daily_bonus::offerFor(DataCenter::getInstance()->getSignData(), engine::clock().epochSeconds());
+    if (offer == daily_bonus::Offer::None) {
+        return;
+    }
+    engine::Scene* running = runningSceneFor("the daily bonus");
+    if (!running) {
+        return;
+    }
+    engine::Node* popup = nullptr;
+    if (offer == daily_bonus::Offer::WelcomeBack) {
+        popup = LayerWelcomebackBonus::create();
+    } else {
+        popup = LayerDailyBonus::create();
+    }
+    if (popup) {
+        running->addChild(popup, kDailyBonusZOrder);
+    }
 }

@@ -7,6 +7,7 @@
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
+#include "game/rewards/LayerLuckyWheel.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void installGameScenes(Factories& factories) {
     factories.named[SceneTable::kLobbyPageOne] = [] { return SelectLevelSceneOne::createScene(); };
     factories.named[SceneTable::kLobbyPageTwo] = [] { return SelectLevelSceneTwo::createScene(); };
     factories.named[SceneTable::kLobbyPageThree] = [] { return SelectLevelSceneThree::createScene(); };
+    factories.named[SceneTable::kLuckyWheel] = [] { return LayerLuckyWheel::createScene(); };
 }
 
 // Per thread, like the other singletons of the game.

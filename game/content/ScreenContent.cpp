@@ -1,12 +1,17 @@
 #include "game/content/ScreenContent.h"
 
-#include "game/menus/LayerMenu.h"
-#include "game/menus/LayerNewSlot.h"
-#include "game/menus/LayerRate.h"
 #include "game/app/LoadGameScene.h"
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
+#include "game/menus/LayerMenu.h"
+#include "game/menus/LayerNewSlot.h"
+#include "game/menus/LayerRate.h"
+#include "game/rewards/LayerDailyBonus.h"
+#include "game/rewards/LayerDailyMission.h"
+#include "game/rewards/LayerLuckyWheel.h"
+#include "game/rewards/LayerRoller.h"
+#include "game/rewards/LayerWatchVideo.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
@@ -25,5 +30,12 @@ std::vector<ScreenContent> screenContents() {
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),
         LayerFirstPurchase::screenContent(),
+        // The rewards.
+        LayerLuckyWheel::screenContent(),
+        LayerDailyBonus::screenContent(),
+        LayerWelcomebackBonus::screenContent(),
+        LayerDailyMission::screenContent(),
+        LayerRoller::screenContent(),
+        LayerWatchVideo::screenContent(),
     };
 }

@@ -10,7 +10,8 @@ namespace {
 
 class HeadlessGameBackend : public GameBackend {
   public:
-    HeadlessGameBackend() : driver_(driverOptions()), target_(driver_) {}
+    explicit HeadlessGameBackend(std::optional<int64_t> clockStart)
+        : driver_(driverOptions(clockStart)), target_(driver_) {}
 
     const char* name() const override { return "on the headless backend"; }
     bool launch(engine::Application& app) override {
@@ -20,18 +21,19 @@ class HeadlessGameBackend : public GameBackend {
     }
     void advance(double seconds) override { driver_.advance(seconds); }
     // The virtual clock moves by exactly the time asked (parts of frames carry over).
-    double secondsPlayed() const override { return driver_.now() - launchedAt_; }
+    double secondsPlayed() const override { return driver_.now() - launchedAt_ - target_.clockJumps(); }
     std::optional<double> defaultSeconds() const override { return kDefaultHeadlessSeconds; }
     std::string lastSceneName() override { return target_.runningSceneName(); }
     void terminate() override { driver_.backend().terminate(); }
     ScriptTarget& scriptTarget() override { return target_; }
 
   private:
-    static engine::testing::SceneDriver::Options driverOptions() {
+    static engine::testing::SceneDriver::Options driverOptions(std::optional<int64_t> clockStart) {
         engine::testing::SceneDriver::Options options;
-        // Virtual time starts at the real time, so day-based rules (daily bonus, missions)
-        // see the player's real day.
-        options.backend.startTime = engine::SystemClock().now();
+        // Virtual time starts at the real time (or --clock-start), so day-based rules (daily
+        // bonus, missions) see the player's day.
+        options.backend.startTime =
+            clockStart ? static_cast<double>(*clockStart) : engine::SystemClock().now();
         // The log goes where the program sends it (standard error or --log).
         options.captureLog = false;
         return options;
@@ -44,12 +46,12 @@ class HeadlessGameBackend : public GameBackend {
 
 }  // namespace
 
-std::unique_ptr<GameBackend> makeHeadlessBackend() {
-    return std::make_unique<HeadlessGameBackend>();
+std::unique_ptr<GameBackend> makeHeadlessBackend(std::optional<int64_t> clockStart) {
+    return std::make_unique<HeadlessGameBackend>(clockStart);
 }
 
 std::unique_ptr<GameBackend> makeBackend(const SlotsOptions& options) {
-    return options.headless ? makeHeadlessBackend() : makeWindowBackend(options);
+    return options.headless ? makeHeadlessBackend(options.clockStart) : makeWindowBackend(options);
 }
 
 }  // namespace slots

@@ -53,7 +53,7 @@ class GameBackend {
 std::unique_ptr<GameBackend> makeBackend(const SlotsOptions& options);
 
 // The backends, for makeBackend and the tests.
-std::unique_ptr<GameBackend> makeHeadlessBackend();
+std::unique_ptr<GameBackend> makeHeadlessBackend(std::optional<int64_t> clockStart = std::nullopt);
 std::unique_ptr<GameBackend> makeWindowBackend(const SlotsOptions& options);
 
 }  // namespace slots

@@ -1,6 +1,7 @@
 // The slots command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +33,9 @@ struct SlotsOptions {
     std::string screenshot;
     double screenshotAfter = 0.0;
     bool software = false;  // window only: the software renderer even where a GPU is
+    // Epoch seconds the game's clock starts at (default: the real time); QA scripts move
+    // it on with advance-clock, so the daily rules can be tried without waiting.
+    std::optional<int64_t> clockStart;
 };
 
 struct ParsedOptions {

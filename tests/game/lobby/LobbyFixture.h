@@ -14,14 +14,14 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/widgets/ScrollView.h"
 #include "engine/testing/SceneDriver.h"
-#include "game/data/DataCenter.h"
-#include "game/data/LevelManager.h"
-#include "game/data/ResourceKeys.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/LoadGameScene.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
+#include "game/data/ResourceKeys.h"
 #include "game/lobby/SelectLevelScene.h"
 
 class LobbyFixture : public ::testing::Test {
@@ -44,14 +44,16 @@ class LobbyFixture : public ::testing::Test {
         PopupTable::reset();
     }
 
-    // The saved player the next launch loads. By default one who has bought every offer, so
-    // no purchase offer covers the page.
+    // The saved player the next launch loads. By default one who has bought every offer and
+    // collected today's daily bonus, so no offer and no bonus covers the page.
     void savePlayer(const Player& change = {}) {
         engine::setUserDefault(&store);
         SceneManager::destroyInstance();
         DataCenter* data = DataCenter::getInstance();
         DataWin& win = data->winDataRef();
         win.buyTimes = win.buy9_99times = win.buy19_99times = 1;
+        data->globalData().lastSignTime = static_cast<uint32_t>(kStartTime);
+        data->globalData().signDay = 1;
         if (change) {
             change(*data);
         }
@@ -130,6 +132,8 @@ class LobbyFixture : public ::testing::Test {
         return false;
     }
 
+    static constexpr double kStartTime = 1700000000.0;
+
     engine::MemoryKeyValueStore store;
     std::unique_ptr<engine::testing::SceneDriver> driver;
     std::unique_ptr<AppDelegate> app;
@@ -138,7 +142,7 @@ class LobbyFixture : public ::testing::Test {
   private:
     void startDriver() {
         engine::testing::SceneDriver::Options options;
-        options.backend.startTime = 1700000000.0;
+        options.backend.startTime = kStartTime;
         options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
         driver = std::make_unique<engine::testing::SceneDriver>(options);
         // The driver brings its own store; this one is kept across restarts.

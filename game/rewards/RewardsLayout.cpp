@@ -1,0 +1,68 @@
+#include "game/rewards/RewardsLayout.h"
+
+#include <cstdio>
+
+#include "engine/core/base/Director.h"
+#include "engine/core/ui/particles/ParticleSystem.h"
+#include "engine/core/ui/widgets/Text.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/lobby/SelectLevelScene.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/WidgetBinding.h"
+
+namespace rewards_layout {
+
+engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& owner,
+                         const std::string& file) {
+    return widget_binding::seek(root, path, owner, file);
+}
+
+void setText(engine::ui::Widget* label, const std::string& text) {
+    if (auto* bmfont = dynamic_cast<engine::ui::TextBMFont*>(label)) {
+        bmfont->setString(text);
+    } else if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
+        plain->setString(text);
+    }
+}
+
+std::string textOf(engine::ui::Widget* label) {
+    if (auto* bmfont = dynamic_cast<engine::ui::TextBMFont*>(label)) {
+        return bmfont->getString();
+    }
+    if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
+        return plain->getString();
+    }
+    return {};
+}
+
+void playEffect(const std::string& name) {
+    AudioManager::getInstance()->playEffectMusic(name);
+}
+
+void startParticles(engine::Node* parent, const char* file, const engine::Vec2& position, int zOrder) {
+    if (!parent) {
+        return;
+    }
+    engine::ParticleSystem* rain = engine::ParticleSystem::create(file);
+    if (!rain) {
+        return;
+    }
+    rain->setPosition(position);
+    rain->setPositionType(engine::ParticleSystem::PositionType::GROUPED);
+    rain->setAutoRemoveOnFinish(true);
+    parent->addChild(rain, zOrder);
+}
+
+void refreshLobbyBalances() {
+    if (auto* lobby = dynamic_cast<SelectLevelScene*>(engine::Director::getInstance()->getRunningScene())) {
+        lobby->refreshDataValueAM();
+    }
+}
+
+std::string format(const char* pattern, long value) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+}  // namespace rewards_layout
