@@ -197,7 +197,7 @@ void LayerWelcomebackBonus::btnCollectCallback(engine::Ref*, TouchEventType type
     collected = true;
     daily_bonus::collectWelcomeBack(now());
     rewards_layout::playEffect("coins_drop");
-    setVisible(false);
+    hide();
     engine::NotificationCenter::getInstance()->postNotification(rewards_layout::kRefreshNotification);
     AdManager::showAd();
     AnalyticsData::recordingEvent("Collect_welcome_back_bonus");
@@ -208,7 +208,13 @@ void LayerWelcomebackBonus::btnCloseCallback(engine::Ref*, TouchEventType type) 
         return;
     }
     rewards_layout::playEffect("btn_click");
+    hide();
+}
+
+void LayerWelcomebackBonus::hide() {
     setVisible(false);
+    // The lobby makes a new popup each time it asks, so a hidden one has nothing left to do.
+    runAction(engine::RemoveSelf::create());
 }
 
 ScreenContent LayerWelcomebackBonus::screenContent() {

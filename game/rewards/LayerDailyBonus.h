@@ -48,6 +48,8 @@ class LayerWelcomebackBonus : public engine::Layer {
     static ScreenContent screenContent();
 
   private:
+    void hide();
+
     uint32_t award = 0;
     engine::ui::Widget* root = nullptr;
     bool collected = false;

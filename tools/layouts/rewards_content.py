@@ -27,15 +27,18 @@ PARTICLES = os.path.join(ROOT, "content", "common", "newparticle")
 
 # The wheel: the disc's centre in "Panel_wheel" and its radius.
 WHEEL_PANEL = (700, 640)
-WHEEL_CENTRE = (350, 330)
-DISC = 440
-RIM = 520
-LAMP_RADIUS = 240
-ICON_RADIUS = 160
+WHEEL_CENTRE = (330, 280)
+DISC = 400
+RIM = 470
+LAMP_RADIUS = 217
+ICON_RADIUS = 118
+# The amount sits further out, where a wedge is wide enough for "500K".
+AMOUNT_RADIUS = 168
+SEGMENT_SCALE = 0.55
 SEGMENTS = 12
 LAMPS = 36
 DOTS = 9
-WEDGE_COLOURS = [(214, 40, 60), (250, 190, 40), (40, 120, 220), (250, 190, 40)]
+WEDGE_COLOURS = [(200, 36, 56), (120, 50, 180), (36, 110, 210), (24, 140, 84)]
 
 # The eight missions, in id order (the titles are the layout's own).
 MISSION_TITLES = [
@@ -166,6 +169,12 @@ def box_picture(lid):
     return c
 
 
+def special_plate_picture():
+    c = Canvas(170, 74)
+    c.rounded_rect(0, 0, 170, 74, 10, (20, 6, 30, 225))
+    return c
+
+
 def money_particle(gem):
     c = Canvas(24, 24)
     if gem:
@@ -249,8 +258,9 @@ def wheel_segment(i):
     x = DISC / 2.0 + ICON_RADIUS * math.cos(a)
     y = DISC / 2.0 + ICON_RADIUS * math.sin(a)
     # Rotated so that its top points out of the wheel; the amount sits under the icon.
-    return image("win_%d" % i, "icon_coin.png", (round(x, 1), round(y, 1)), rotation=-30 * i, scale=0.62,
-                 children=[label("winnum", "coinFont_40.fnt", "0", (32, -40))])
+    out = (AMOUNT_RADIUS - ICON_RADIUS) / SEGMENT_SCALE
+    return image("win_%d" % i, "icon_coin.png", (round(x, 1), round(y, 1)), rotation=-30 * i,
+                 scale=SEGMENT_SCALE, children=[label("winnum", "coinFont_40.fnt", "0", (32, round(32 + out, 1)))])
 
 
 def lucky_wheel():
@@ -266,36 +276,36 @@ def lucky_wheel():
         ]),
         image("wheel_front", "luckywheel_rim.png", (cx, cy)),
         panel("Panel_light", (0, 0), WHEEL_PANEL, lamps),
-        image("pointer", "luckywheel_pointer.png", (cx, cy + 262), anchor=[0.5, 0.2]),
+        image("pointer", "luckywheel_pointer.png", (cx, cy + RIM / 2 - 14), anchor=[0.5, 0.1]),
         button("wheel_spin", "luckywheel_button_spin1.png", (cx, cy), zOrder=2, children=[
             label("Label_spin", "popFont_40.fnt", "SPIN", (60, 66)),
             label("Label_price", "lobbyFont_18.fnt", "2 GEMS", (60, 34)),
         ]),
     ])
-    dots = [image("luckywheel_round_board_%d" % i, "luckywheel_round_board.png", (30 + (i - 1) * 44, 30),
+    dots = [image("luckywheel_round_board_%d" % i, "luckywheel_round_board.png", (30 + (i - 1) * 42, 30),
                   children=[image("diamand", "luckywheel_diamond.png", (20, 20))]) for i in range(1, DOTS + 1)]
     ui = panel("Panel_ui", (0, 0), (WIDTH, HEIGHT), [
-        button("Button_back", "luckywheel_back_btn.png", (70, 595)),
-        panel("Panel_coin", (330, 570), (280, 50), [
+        button("Button_back", "luckywheel_back_btn.png", (70, 600)),
+        button("Button_buy", "luckywheel_buy_btn.png", (185, 540)),
+        panel("Panel_coin", (680, 575), (270, 50), [
             image("Image_coin", "icon_coin.png", (26, 25), scale=0.7),
             label("BitmapLabel_coin_num", "coinFont_30.fnt", "0", (150, 25)),
         ], backgroundColor="#000000", backgroundOpacity=110),
-        panel("Panel_gem", (640, 570), (210, 50), [
+        panel("Panel_gem", (960, 575), (160, 50), [
             image("Image_gem", "icon_gem.png", (26, 25), scale=0.7),
-            label("BitmapLabel_gem_num", "gemFont_30.fnt", "0", (120, 25)),
+            label("BitmapLabel_gem_num", "gemFont_30.fnt", "0", (95, 25)),
         ], backgroundColor="#000000", backgroundOpacity=110),
-        button("Button_buy", "luckywheel_buy_btn.png", (960, 595)),
     ])
-    side = panel("Panel_board", (730, 60), (400, 460), [
-        label("Label_title", "popFont_45.fnt", "LUCKY WHEEL", (200, 420)),
-        label("Label_price", "lobbyFont_22.fnt", "2 GEMS A SPIN", (200, 370)),
+    side = panel("Panel_board", (720, 40), (400, 480), [
+        label("Label_title", "popFont_45.fnt", "LUCKY WHEEL", (200, 440)),
+        label("Label_price", "lobbyFont_22.fnt", "2 GEMS A SPIN", (200, 385)),
         label("Label_cycle", "lobbyFont_18.fnt", "EVERY 10TH SPIN WINS THE BOX:", (200, 300)),
         panel("Panel_box", (75, 140), (250, 150), [
             image("bottom_box", "luckywheel_box_bottom.png", (125, 50)),
             image("up_box", "luckywheel_box_lid.png", (125, 112)),
-            image("special_box", None, (125, 50), size=[150, 90], children=[
-                label("Label_special_coins", "coinFont_25.fnt", "1,000,000", (75, 60)),
-                label("Label_special_gems", "gemFont_25.fnt", "+ 5 GEMS", (75, 28)),
+            image("special_box", "luckywheel_special_plate.png", (125, 50), children=[
+                label("Label_special_coins", "coinFont_25.fnt", "1,000,000", (85, 52)),
+                label("Label_special_gems", "gemFont_25.fnt", "+ 5 GEMS", (85, 22)),
             ]),
         ]),
         label("Label_dots", "lobbyFont_18.fnt", "SPINS OF THIS CYCLE", (200, 100)),
@@ -490,6 +500,7 @@ def main():
         "luckywheel_diamond.png": diamond_picture(),
         "luckywheel_box_lid.png": box_picture(True),
         "luckywheel_box_bottom.png": box_picture(False),
+        "luckywheel_special_plate.png": special_plate_picture(),
         "dailybonus_board_red.png": day_tile_picture(),
         "dailybonus_check.png": check_picture(),
         "mission_card.png": mission_card_picture(),

@@ -25,6 +25,10 @@
 #include "game/lobby/SelectLevelScene.h"
 
 class LobbyFixture : public ::testing::Test {
+  public:
+    // The virtual clock's start (epoch seconds).
+    static constexpr double kStartTime = 1700000000.0;
+
   protected:
     using Player = std::function<void(DataCenter&)>;
 
@@ -132,17 +136,15 @@ class LobbyFixture : public ::testing::Test {
         return false;
     }
 
-    static constexpr double kStartTime = 1700000000.0;
-
     engine::MemoryKeyValueStore store;
     std::unique_ptr<engine::testing::SceneDriver> driver;
     std::unique_ptr<AppDelegate> app;
     double pageOpenedAt = 0.0;
 
-  private:
-    void startDriver() {
+    // A new driver whose virtual clock starts at `startTime`.
+    void startDriver(double startTime = kStartTime) {
         engine::testing::SceneDriver::Options options;
-        options.backend.startTime = kStartTime;
+        options.backend.startTime = startTime;
         options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
         driver = std::make_unique<engine::testing::SceneDriver>(options);
         // The driver brings its own store; this one is kept across restarts.
