@@ -99,6 +99,7 @@ bool LayerDailyMission::init() {
         }
         panels.push_back(panel);
         cards.push_back(card);
+        cardHomes.push_back(card ? card->getPosition() : engine::Vec2());
         ++id;
     }
     return true;
@@ -143,8 +144,10 @@ void LayerDailyMission::btnAwardCallback(engine::Ref*, TouchEventType type, int 
         got->runAction(engine::FadeIn::create(kGotFade));
     }
     if (Widget* card = cards[static_cast<size_t>(id)]) {
+        // Stopped mid-shake, the card goes back to where it rests.
         card->stopActionByTag(kShakeTag);
         card->setRotation(0.0f);
+        card->setPosition(cardHomes[static_cast<size_t>(id)]);
     }
     if (Widget* progress = partOf(panel, kProgress)) {
         progress->setVisible(false);

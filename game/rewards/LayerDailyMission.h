@@ -30,5 +30,6 @@ class LayerDailyMission : public engine::Layer {
     engine::ui::Widget* board = nullptr;
     std::vector<engine::ui::Widget*> panels;
     std::vector<engine::ui::Widget*> cards;
+    std::vector<engine::Vec2> cardHomes;
     bool closed = false;
 };

@@ -38,7 +38,7 @@ SEGMENT_SCALE = 0.55
 SEGMENTS = 12
 LAMPS = 36
 DOTS = 9
-WEDGE_COLOURS = [(200, 36, 56), (120, 50, 180), (36, 110, 210), (24, 140, 84)]
+WEDGE_COLOURS = [(200, 36, 56), (120, 50, 180), (36, 110, 210), (40, 40, 110)]
 
 # The eight missions, in id order (the titles are the layout's own).
 MISSION_TITLES = [
