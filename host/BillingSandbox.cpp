@@ -15,6 +15,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "host/HostClasses.h"
 
 #ifndef SLOTS_PACKAGE_PREFIX
 #error "SLOTS_PACKAGE_PREFIX must name the store package prefix of the product ids"
@@ -150,13 +151,15 @@ void BillingSandbox::purchaseItem(const std::string& productId, bool flag) {
     switch (answer) {
         case Mode::Approve:
             record(productId, "approved", price);
-            Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
-                nullptr, nullptr, productId.c_str(), true);
+            engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kPurchaseCallback,
+                                                  host_callback::kPurchaseCallbackSignature,
+                                                  {productId, true});
             break;
         case Mode::Decline:
             record(productId, "declined", price);
-            Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
-                nullptr, nullptr, productId.c_str(), false);
+            engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kPurchaseCallback,
+                                                  host_callback::kPurchaseCallbackSignature,
+                                                  {productId, false});
             break;
         case Mode::Never:
             record(productId, "unanswered", price);
@@ -194,8 +197,8 @@ std::string BillingSandbox::detailsJson(const std::string& productIds) {
 
 void BillingSandbox::checkItemsPurchase(const std::string& productIds) {
     const std::string json = detailsJson(productIds);
-    Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(nullptr, nullptr,
-                                                                                  json.c_str());
+    engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kItemsDetailCallback,
+                                          host_callback::kItemsDetailCallbackSignature, {json});
 }
 
 void BillingSandbox::record(const std::string& productId, const char* outcome, const std::string& price) {

@@ -9,6 +9,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "host/HostClasses.h"
 
 namespace host {
 
@@ -76,8 +77,9 @@ DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) 
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
-    billing_ =
-        std::make_unique<BillingSandbox>(db_, std::filesystem::path(databasePath).parent_path().string());
+    const std::string folder = std::filesystem::path(databasePath).parent_path().string();
+    billing_ = std::make_unique<BillingSandbox>(db_, folder);
+    social_ = std::make_unique<SocialSandbox>(db_, folder);
 }
 
 DesktopHost::~DesktopHost() {
@@ -86,9 +88,9 @@ DesktopHost::~DesktopHost() {
 }
 
 std::vector<DesktopHost::Method> DesktopHost::methodTable() {
-    using engine::host_class::kActivity;
-    using engine::host_class::kAnalytics;
-    using engine::host_class::kBilling;
+    using host_class::kActivity;
+    using host_class::kAnalytics;
+    using host_class::kBilling;
     return {
         {kActivity, "saveDataToParse", "(IJIIFLjava/lang/String;)V",
          [this](const NativeArgs& a) {
@@ -100,17 +102,17 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
              row.buyNums = std::get<float>(a[4]);
              row.userEmail = text(a, 5);
              recordBackup(row);
+             social_->backup(row.starNum);
          }},
         // The desktop has no store page to rate on, so the rating counts as done at once.
         {kActivity, "rateGame", "()V",
          [](const NativeArgs&) {
              engine::log("Host: rateGame");
-             Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr);
+             engine::NativeBridge::deliverCallback(kActivity, host_callback::kAfterRateRefresh,
+                                                   host_callback::kAfterRateRefreshSignature);
          }},
         {kActivity, "logInFacebook", "(Z)V",
-         [](const NativeArgs& a) {
-             engine::log("Host: logInFacebook(%s)", std::get<bool>(a[0]) ? "true" : "false");
-         }},
+         [this](const NativeArgs& a) { social_->logInFacebook(std::get<bool>(a[0])); }},
         {kActivity, "readyToShowAd", "()V", [](const NativeArgs&) { engine::log("Host: readyToShowAd"); }},
         {kActivity, "showAd", "()V", [](const NativeArgs&) { engine::log("Host: showAd"); }},
         // The "video" is a short wait; then the reward asked for is paid through rewardCredits.
@@ -147,6 +149,7 @@ void DesktopHost::install() {
     for (Method& m : methodTable()) {
         engine::NativeBridge::registerStaticMethod(m.className, m.method, m.signature, std::move(m.handler));
     }
+    engine::SocialPlugin::getInstance()->setProvider(std::make_unique<SandboxSocialProvider>(*social_));
     installed_ = true;
 }
 
@@ -158,6 +161,7 @@ void DesktopHost::uninstall() {
         engine::NativeBridge::unregisterStaticMethod(m.className, m.method, m.signature);
     }
     rewardVideo_.cancelAll();
+    engine::SocialPlugin::getInstance()->setProvider(nullptr);
     installed_ = false;
 }
 

@@ -3,7 +3,11 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/base/Director.h"
 #include "engine/core/scene/Node.h"
+#include "engine/core/scene/Scene.h"
+#include "game/lobby/SelectLevelScene.h"
+#include "game/menus/LayerMenu.h"
 #include "game/rewards/LayerDailyMission.h"
 #include "game/rewards/LayerRoller.h"
 #include "game/rewards/LayerWatchVideo.h"
@@ -16,9 +20,22 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
     factories[PopupTable::kDailyMission] = [] { return LayerDailyMission::create(); };
-    factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
+    factories[PopupTable::kRoller] = [] {
+        LayerRoller* roller = LayerRoller::create();
+        if (roller) {
+            // A settled roll flies its coins and gems to the lobby's counters.
+            roller->setWinEffect([](int coins, int gems) {
+                engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+                if (auto* lobby = dynamic_cast<SelectLevelScene*>(running)) {
+                    lobby->rollerWinAM(coins, gems);
+                }
+            });
+        }
+        return roller;
+    };
     // Empty until setType(kind) builds it (the slot scene's random reward button).
     factories[PopupTable::kWatchVideo] = [] { return LayerWatchVideo::create(); };
+    factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
 }
 
 // Per thread, like the other singletons of the game.

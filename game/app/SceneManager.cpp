@@ -38,7 +38,14 @@ bool SceneManager::hasInstance() {
     return s_pSceneManager != nullptr;
 }
 
+SceneManager::SceneManager() {
+    DataScreens::install(this);
+}
+
 SceneManager::~SceneManager() {
+    if (DataScreens::installed() == this) {
+        DataScreens::install(nullptr);
+    }
     targetScene = nullptr;
     // Armature files stay loaded between scenes; they go at the end.
     engine::ArmatureDataManager::destroyInstance();
@@ -170,6 +177,12 @@ void SceneManager::reloadPurchaseItem() {
     if (LayerPurchase* store = openStore()) {
         store->reloadPurchaseItem();
     }
+}
+
+PurchaseListener* SceneManager::runningPurchaseListener() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    return running && running->getTag() == SceneTable::kLobbyTag ? dynamic_cast<PurchaseListener*>(running)
+                                                                 : nullptr;
 }
 
 void SceneManager::showFirstPurchase() {

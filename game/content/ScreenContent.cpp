@@ -12,6 +12,8 @@
 #include "game/rewards/LayerLuckyWheel.h"
 #include "game/rewards/LayerRoller.h"
 #include "game/rewards/LayerWatchVideo.h"
+#include "game/social/LayerFacebook.h"
+#include "game/social/LayerInviteFacebook.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
@@ -26,6 +28,8 @@ std::vector<ScreenContent> screenContents() {
         LayerMenu::screenContent(),
         LayerNewSlot::screenContent(),
         LayerRate::screenContent(),
+        LayerFacebook::screenContent(),
+        LayerInviteFacebook::screenContent(),
         // The store.
         LayerPurchase::screenContent(),
         LayerDiscount::screenContent(),

@@ -5,11 +5,11 @@
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
+#include "engine/core/scene/Scene.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/LoadingBar.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/data/DataCenter.h"
-#include "game/lobby/SelectLevelScene.h"
 #include "game/rewards/RewardsLayout.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
@@ -233,8 +233,10 @@ void LayerRoller::compute() {
         goButton->setBright(true);
     }
     const auto [coins, gems] = game.settle(reels[0].digit, reels[1].digit, reels[2].digit);
-    if (auto* lobby = dynamic_cast<SelectLevelScene*>(engine::Director::getInstance()->getRunningScene())) {
-        lobby->rollerWinAM(coins, gems);
+    if (winEffect) {
+        winEffect(coins, gems);
+    } else {
+        rewards_layout::refreshLobbyBalances();
     }
     AnalyticsData::recordingEventWithParams("Play_Roller", AnalyticsData::createParamsJsonString());
     if (level() >= 2) {

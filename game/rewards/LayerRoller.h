@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/scene/Layer.h"
@@ -48,6 +49,11 @@ class LayerRoller : public engine::Layer, public PurchaseListener {
     void continueSpin(engine::Ref* sender, engine::ui::TouchEventType type);
     void takeWinCallback(engine::Ref* sender, engine::ui::TouchEventType type);
 
+    // What shows a settled roll's coins and gems arriving (the lobby's roller win effect,
+    // installed with the factory); without one the balances are simply refreshed.
+    using WinEffect = std::function<void(int coins, int gems)>;
+    void setWinEffect(WinEffect effect) { winEffect = std::move(effect); }
+
     void buySuccess() override;
     void buyFail() override {}
     void buyCancel() override {}
@@ -74,6 +80,7 @@ class LayerRoller : public engine::Layer, public PurchaseListener {
     void hideSpeedUp();
 
     RollerGame game;
+    WinEffect winEffect;
     std::array<Reel, roller_rules::kReels> reels{};
     int reelsRolling = 0;
     bool rolling = false;

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "engine/core/base/Director.h"
+#include "engine/core/base/NotificationCenter.h"
 #include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/widgets/Text.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
-#include "game/lobby/SelectLevelScene.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/WidgetBinding.h"
 
@@ -54,9 +54,8 @@ void startParticles(engine::Node* parent, const char* file, const engine::Vec2& 
 }
 
 void refreshLobbyBalances() {
-    if (auto* lobby = dynamic_cast<SelectLevelScene*>(engine::Director::getInstance()->getRunningScene())) {
-        lobby->refreshDataValueAM();
-    }
+    // The lobby (and any screen showing balances) listens for this.
+    engine::NotificationCenter::getInstance()->postNotification(kRefreshNotification);
 }
 
 std::string format(const char* pattern, long value) {

@@ -24,7 +24,7 @@ std::string textOf(engine::ui::Widget* label);
 void playEffect(const std::string& name);
 // Starts a particle system of `file` in parent at position (grouped, so it moves with it).
 void startParticles(engine::Node* parent, const char* file, const engine::Vec2& position, int zOrder);
-// The lobby (when it is the running scene) shows the balances of the player record.
+// The screens showing balances (the lobby) show those of the player record.
 void refreshLobbyBalances();
 // The whole thing: "%d" and the like, with one value.
 std::string format(const char* pattern, long value);

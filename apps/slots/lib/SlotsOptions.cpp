@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/FileUtils.h"
+#include "game/app/AppDelegate.h"
 
 namespace slots {
 
@@ -47,7 +48,7 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         "key), or with --headless on virtual time without a window."};
     app.name("slots");
     SlotsOptions options;
-    options.dataDir = engine::FileUtils::defaultWritablePath();
+    options.dataDir = engine::FileUtils::defaultWritablePath(AppDelegate::kDataFolderName, kDataDirVariable);
     options.resources = defaultResourceFolder();
     double seconds = 0.0;
 

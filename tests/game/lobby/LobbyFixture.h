@@ -23,6 +23,7 @@
 #include "game/data/LevelManager.h"
 #include "game/data/ResourceKeys.h"
 #include "game/lobby/SelectLevelScene.h"
+#include "game/services/HostInterface.h"
 
 class LobbyFixture : public ::testing::Test {
   public:
@@ -149,8 +150,8 @@ class LobbyFixture : public ::testing::Test {
         driver = std::make_unique<engine::testing::SceneDriver>(options);
         // The driver brings its own store; this one is kept across restarts.
         engine::setUserDefault(&store);
-        using engine::host_class::kActivity;
-        using engine::host_class::kAnalytics;
+        constexpr const char* kActivity = HostInterface::kActivityClass;
+        constexpr const char* kAnalytics = HostInterface::kAnalyticsClass;
         for (const char* method : {"showAd", "readyToShowAd", "rateGame"}) {
             driver->host().on(kActivity, method, "()V");
         }

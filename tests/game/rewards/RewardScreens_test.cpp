@@ -20,6 +20,8 @@
 #include "game/rewards/LayerWatchVideo.h"
 #include "game/rewards/MissionRules.h"
 #include "game/rewards/RollerRules.h"
+#include "game/services/HostCallbacks.h"
+#include "game/services/HostInterface.h"
 #include "game/store/LayerPurchase.h"
 #include "game/ui/Tools.h"
 
@@ -456,12 +458,12 @@ TEST_P(VideoRewardTest, YesPlaysTheVideoAndTheHostPaysItsKind) {
     const VideoCase& c = GetParam();
     savePlayer();
     launch();
-    using engine::host_class::kActivity;
-    driver->host().on(kActivity, "watchRewardVideo", "(II)V", [](const engine::NativeArgs& a) {
-        // The desktop host plays the video and calls back with the same reward.
-        Java_com_vedrix_slots_SlotsActivity_rewardCredits(nullptr, nullptr, std::get<int32_t>(a[0]),
-                                                          std::get<int32_t>(a[1]));
-    });
+    driver->host().on(HostInterface::kActivityClass, "watchRewardVideo", "(II)V",
+                      [](const engine::NativeArgs& a) {
+                          // The desktop host plays the video and calls back with the same reward.
+                          Java_com_vedrix_slots_SlotsActivity_rewardCredits(
+                              nullptr, nullptr, std::get<int32_t>(a[0]), std::get<int32_t>(a[1]));
+                      });
     data()->setRandomBonusNum(c.amount);
     engine::Node* node = PopupTable::create(PopupTable::kWatchVideo);
     auto* popup = dynamic_cast<LayerWatchVideo*>(node);
