@@ -170,9 +170,7 @@ def box_picture(lid):
 
 
 def special_plate_picture():
-    c = Canvas(170, 74)
-    c.rounded_rect(0, 0, 170, 74, 10, (20, 6, 30, 225))
-    return c
+    return framed(170, 74, 10, (20, 6, 30, 225))
 
 
 def money_particle(gem):
@@ -203,31 +201,29 @@ def check_picture():
     return c
 
 
-def mission_card_picture():
-    c = Canvas(70, 70)
-    c.rounded_rect(0, 0, 70, 70, 10, (140, 90, 10, 255))
-    c.rounded_rect(4, 4, 66, 66, 8, (255, 200, 60, 255))
+def framed(w, h, radius, edge, fill=None, inset=4):
+    """A rounded board in its edge colour, filled inside when `fill` is given."""
+    c = Canvas(w, h)
+    c.rounded_rect(0, 0, w, h, radius, edge)
+    if fill:
+        c.rounded_rect(inset, inset, w - inset, h - inset, max(2, radius - 2), fill)
     return c
+
+
+def mission_card_picture():
+    return framed(70, 70, 10, (140, 90, 10, 255), (255, 200, 60, 255))
 
 
 def mission_row_picture():
-    c = Canvas(800, 44)
-    c.rounded_rect(0, 0, 800, 44, 10, (10, 16, 44, 235))
-    c.rounded_rect(3, 3, 797, 41, 8, (40, 58, 110, 235))
-    return c
+    return framed(800, 44, 10, (10, 16, 44, 235), (40, 58, 110, 235), inset=3)
 
 
 def roller_board_picture():
-    c = Canvas(296, 104)
-    c.rounded_rect(0, 0, 296, 104, 16, (60, 20, 10, 255))
-    c.rounded_rect(4, 4, 292, 100, 13, (170, 80, 20, 255))
-    return c
+    return framed(296, 104, 16, (60, 20, 10, 255), (170, 80, 20, 255))
 
 
 def roller_window_picture():
-    c = Canvas(168, 60)
-    c.rounded_rect(0, 0, 168, 60, 8, (30, 10, 5, 255))
-    return c
+    return framed(168, 60, 8, (30, 10, 5, 255))
 
 
 def roller_reel_picture():
@@ -240,15 +236,11 @@ def roller_reel_picture():
 
 
 def progress_bg_picture():
-    c = Canvas(168, 14)
-    c.rounded_rect(0, 0, 168, 14, 7, (30, 10, 5, 255))
-    return c
+    return framed(168, 14, 7, (30, 10, 5, 255))
 
 
 def progress_bar_picture():
-    c = Canvas(164, 10)
-    c.rounded_rect(0, 0, 164, 10, 5, (80, 220, 90, 255))
-    return c
+    return framed(164, 10, 5, (80, 220, 90, 255))
 
 
 # ---------------------------------------------------------------- the lucky wheel

@@ -299,6 +299,22 @@ TEST_F(LuckyWheelScreenTest, ShortOfGemsTheStoreOpensAndTheWheelStays) {
     EXPECT_EQ(data()->getPurchaseListener(), nullptr);  // a wheel that is gone hears nothing
 }
 
+TEST_F(LuckyWheelScreenTest, GemsBoughtFromTheWheelsBuyButtonSpinAtOnce) {
+    savePlayer([](DataCenter& d) { d.globalData().gemNum = 0; });
+    launch();
+    openWheel();
+    ASSERT_TRUE(driver->tap("Button_buy"));
+    ASSERT_TRUE(storeOpen());
+    EXPECT_TRUE(wheel()->isBuying());
+    data()->globalData().gemNum = 10;  // the purchase credited them
+    data()->purchaseNotify(PURCHASE_SUCCESS, "gem10");
+    EXPECT_FALSE(wheel()->isBuying());
+    EXPECT_EQ(wheel()->getState(), LayerLuckyWheel::kSpinning);
+    EXPECT_EQ(gems(), 8);
+    EXPECT_TRUE(recorded("Play_LuckWheel_buy_Gems"));
+    EXPECT_FALSE(recorded("Play_luckyWheel"));
+}
+
 TEST_F(LuckyWheelScreenTest, EveryFourthResultOfAVisitAsksForAnAd) {
     savePlayer([](DataCenter& d) { d.globalData().gemNum = 40; });
     launch();
