@@ -388,6 +388,9 @@ TEST_F(RewardScreensTest, TheFirstRollPaysOnesThenTheRollerCoolsDownForAnHour) {
     EXPECT_TRUE(recorded("Play_Roller"));
     EXPECT_EQ(hostCalls("showAd"), ads + 1);
     driver->advance(1.0);
+    // The lobby's win effect: icons fly, the coins and gems sound, the counters roll.
+    EXPECT_GE(count(driver->playedEffects(), "coin_add"), 1u);
+    EXPECT_GE(count(driver->playedEffects(), "gem_add"), 1u);
     EXPECT_TRUE(driver->isShown("Label_lefttime"));
     EXPECT_FALSE(driver->isShown("Label_ready"));
 
