@@ -7,6 +7,7 @@
 #include "engine/core/scene/Node.h"
 #include "engine/core/scene/Scene.h"
 #include "game/lobby/SelectLevelScene.h"
+#include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 #include "game/rewards/LayerDailyMission.h"
 #include "game/rewards/LayerRoller.h"
@@ -35,6 +36,7 @@ void installPopups(Factories& factories) {
     };
     // Empty until setType(kind) builds it (the slot scene's random reward button).
     factories[PopupTable::kWatchVideo] = [] { return LayerWatchVideo::create(); };
+    factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
     factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
 }
 

@@ -4,6 +4,7 @@
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
+#include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
@@ -28,6 +29,7 @@ std::vector<ScreenContent> screenContents() {
         LayerMenu::screenContent(),
         LayerNewSlot::screenContent(),
         LayerRate::screenContent(),
+        LayerPaytable::screenContent(),
         LayerFacebook::screenContent(),
         LayerInviteFacebook::screenContent(),
         // The store.
