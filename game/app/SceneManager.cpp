@@ -12,6 +12,7 @@
 #include "game/data/LevelManager.h"
 #include "game/rewards/DailyBonusRules.h"
 #include "game/rewards/LayerDailyBonus.h"
+#include "game/rewards/MissionRules.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/LayerDiscount.h"
@@ -250,8 +251,10 @@ void SceneManager::showDiscount() {
 }
 
 void SceneManager::showDailyBonus() {
-    const daily_bonus::Offer offer =
-        daily_bonus::offerFor(DataCenter::getInstance()->getSignData(), engine::clock().epochSeconds());
+    const int64_t now = engine::clock().epochSeconds();
+    // A game left running into a new day starts that day's missions here, as a launch would.
+    daily_missions::startAfreshOnNewDay(now);
+    const daily_bonus::Offer offer = daily_bonus::offerFor(DataCenter::getInstance()->getSignData(), now);
     if (offer == daily_bonus::Offer::None) {
         return;
     }

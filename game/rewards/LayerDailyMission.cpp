@@ -1,5 +1,6 @@
 #include "game/rewards/LayerDailyMission.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
@@ -57,6 +58,7 @@ bool LayerDailyMission::init() {
     widget_binding::onTouchEnded(missionSeek(root, "Button_close"),
                                  [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
     DataCenter::getInstance()->setIsAvailableLaunchRate(true);
+    daily_missions::startAfreshOnNewDay(engine::clock().epochSeconds());
 
     board = missionSeek(root, "Panel_board");
     if (!board) {

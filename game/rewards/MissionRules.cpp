@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
+#include "game/rewards/DailyBonusRules.h"
 #include "game/slot/RTPManager.h"
 
 namespace daily_missions {
@@ -51,6 +52,23 @@ bool claim(int id, Reward* paid) {
     if (paid) {
         *paid = reward;
     }
+    return true;
+}
+
+bool startAfreshOnNewDay(int64_t now) {
+    DataCenter* data = DataCenter::getInstance();
+    const int64_t today = daily_bonus::dayNumber(now);
+    const int64_t counted = data->missionDay;
+    data->missionDay = today;
+    if (counted < 0 || counted == today) {
+        return false;
+    }
+    for (MissionItem& item : DataCenter::missions) {
+        item.count = 0;
+        item.isGetAward = false;
+    }
+    data->setIsHaveAward(false);
+    data->saveMissionData();
     return true;
 }
 

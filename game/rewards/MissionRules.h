@@ -3,6 +3,8 @@
 // DataCenter::addTimesToMissionTable(id); the ids are below.
 #pragma once
 
+#include <cstdint>
+
 #include "game/data/DataGlobal.h"
 
 namespace daily_missions {
@@ -34,5 +36,11 @@ bool isClaimable(const MissionItem& item);
 bool claim(int id, Reward* paid = nullptr);
 // Some complete mission waits to be claimed.
 bool anyClaimable();
+
+// The table starts afresh when the game's day changed since it was last asked (a game left
+// running past midnight UTC): every count 0, nothing claimed, the Mission group saved. The
+// first ask of a run only notes the day (the table loaded at start follows the same rule).
+// True when it started afresh.
+bool startAfreshOnNewDay(int64_t now);
 
 }  // namespace daily_missions

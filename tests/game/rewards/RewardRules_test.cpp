@@ -423,4 +423,26 @@ TEST_F(RewardRulesTest, MissionsStayOverARestartTheSameDayAndStartAfreshTheNextD
     EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 0);
 }
 
+TEST_F(RewardRulesTest, AGameLeftRunningIntoANewDayStartsThatDaysMissions) {
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    for (int i = 0; i < 5; ++i) {
+        data->addTimesToMissionTable(daily_missions::kRoller);
+    }
+    ASSERT_TRUE(daily_missions::claim(daily_missions::kRoller));
+    // The first ask notes the day; asks the same day change nothing.
+    EXPECT_FALSE(daily_missions::startAfreshOnNewDay(kNoon));
+    EXPECT_FALSE(daily_missions::startAfreshOnNewDay(kNoon + 3 * 3600));
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 1);
+    // Past midnight UTC: a fresh table, saved.
+    data->setIsHaveAward(true);
+    EXPECT_TRUE(daily_missions::startAfreshOnNewDay(kNoon + kDay / 2 + 1));
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 0);
+    EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].count, 0);
+    EXPECT_FALSE(DataCenter::missions[daily_missions::kRoller].isGetAward);
+    EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].sum, 5);
+    EXPECT_FALSE(data->getIsHaveAward());
+    EXPECT_NE(data->missionDocument().find("\"COUNT\":0"), std::string::npos);
+    EXPECT_FALSE(daily_missions::startAfreshOnNewDay(kNoon + kDay));
+}
+
 }  // namespace
