@@ -99,6 +99,22 @@ void LayerRoller::onEnter() {
 
 void LayerRoller::onExit() {
     engine::Layer::onExit();
+    if (rolling) {
+        // The lobby is left while the reels still turn: the roll (perhaps paid for) is
+        // settled now with its final digits rather than lost with the screen.
+        for (int reel = 1; reel <= roller_rules::kReels; ++reel) {
+            Reel& state = reels[static_cast<size_t>(reel - 1)];
+            if (state.steps < roller_rules::kStepsPerReel) {
+                state.digit = getFinalNum(reel);
+                state.steps = roller_rules::kStepsPerReel;
+            }
+            state.active = false;
+        }
+        reelsRolling = 0;
+        rolling = false;
+        stopAllActions();
+        compute();
+    }
     if (purchaseAsked) {
         DataCenter::getInstance()->forgetPurchaseListener(this);
         purchaseAsked = false;

@@ -440,6 +440,26 @@ TEST_F(RewardScreensTest, WhileCoolingDownTwoGemsRollAtOnceForADoublePrize) {
     EXPECT_GT(roller->getLastSpinTime(), static_cast<int64_t>(kNow));
 }
 
+TEST_F(RewardScreensTest, LeavingTheLobbyMidRollStillPaysThePaidRoll) {
+    savePlayer([](DataCenter& d) {
+        atLevel(d, 25);
+        d.globalData().lastRollTime = kNow - 60;
+        d.globalData().rollertimes = 7;
+    });
+    launch();
+    driver->advance(1.1);
+    ASSERT_TRUE(driver->tap("Button_go"));
+    driver->advance(0.6);
+    const uint32_t coinsBefore = coins();
+    ASSERT_TRUE(driver->tap("Panel_speedup/yesbutton"));
+    ASSERT_TRUE(roller()->isRolling());
+    openPage(SceneTable::kLobbyPageTwo);  // before the reels stop
+    // Any three digits at level 25 pay at least 2 x 2,000 x 1 coins doubled, or a row of equals.
+    EXPECT_GT(coins(), coinsBefore);
+    EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].count, 1);
+    EXPECT_GT(data()->getGlobalData().lastRollTime, kNow - 60);
+}
+
 TEST_F(RewardScreensTest, APaidRollShortOfGemsOpensTheStoreAndAPurchaseRollsIt) {
     savePlayer([](DataCenter& d) {
         d.globalData().gemNum = 1;
