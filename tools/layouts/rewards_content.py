@@ -324,7 +324,7 @@ def day_tile(i):
         image("Image_icon", "icon_coin_4.png", (75, 88), scale=0.75, children=[
             label("win_num", "coinFont_30.fnt", "0", (48, -18)),
         ]),
-        image("Image_right", "dailybonus_check.png", (118, 40), visible=False),
+        image("Image_right", "dailybonus_check.png", (122, 104), scale=0.75, visible=False),
     ])
 
 
