@@ -44,19 +44,22 @@ bool LayerDailyMission::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    root = widget_binding::loadCentred(this, kLayoutFile);
+    // The dimmed "Panel_popup" closes the board when touched and makes the entrance.
+    widget_binding::PopupParts parts;
+    parts.owner = kOwner;
+    parts.file = kLayoutFile;
+    parts.backdrop = "Panel_popup";
+    parts.onBackdropTap = [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); };
+    parts.entrance = widget_binding::PopupParts::Entrance::ByNode;
+    parts.closeButton = "Button_close";
+    parts.onClose = parts.onBackdropTap;
+    root = widget_binding::setUpPopup(this, parts).root;
     if (!root) {
         return true;
     }
     if (Widget* layout = missionSeek(root, "Panel_layout")) {
         Tools::adjustByFrameSize(layout);
     }
-    if (Widget* popup = missionSeek(root, "Panel_popup")) {
-        widget_binding::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
-        Tools::playMenuAnimationByNode(popup);
-    }
-    widget_binding::onTouchEnded(missionSeek(root, "Button_close"),
-                                 [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
     DataCenter::getInstance()->setIsAvailableLaunchRate(true);
     daily_missions::startAfreshOnNewDay(engine::clock().epochSeconds());
 

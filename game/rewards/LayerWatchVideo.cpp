@@ -50,15 +50,16 @@ void LayerWatchVideo::setType(int value) {
     if (root) {
         root->removeFromParent();
     }
-    root = widget_binding::loadCentred(this, kLayoutFile);
+    widget_binding::PopupParts parts;
+    parts.owner = kOwner;
+    parts.file = kLayoutFile;
+    parts.backdrop = "Panel_random";
+    parts.entrance = widget_binding::PopupParts::Entrance::ByNode;
+    root = widget_binding::setUpPopup(this, parts).root;
     if (!root) {
         return;
     }
     setVisible(true);
-    if (Widget* panel = videoSeek(root, "Panel_random")) {
-        Tools::adjustByFrameSize(panel);
-        Tools::playMenuAnimationByNode(panel);
-    }
     if (auto* picture = dynamic_cast<engine::ui::ImageView*>(videoSeek(root, "Image_bonus"))) {
         picture->loadTexture(iconOf(type));
     }

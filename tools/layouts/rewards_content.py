@@ -339,10 +339,11 @@ def daily_bonus():
             button("Button_collect", "dailybonus_collect_btn.png", (450, 44)),
         ], backgroundColor="#2B3C74", backgroundColorEnd="#101830"),
     ], anchor=[0.5, 0.5])
+    # The dimmed backdrop is the root itself: a dimmed panel below the root draws nothing.
     root = panel("Panel_root", (0, 0), (WIDTH, HEIGHT), [
-        panel("Panel_bg", (0, 0), (WIDTH, HEIGHT), backgroundColor="#000000", backgroundOpacity=160),
+        panel("Panel_bg", (0, 0), (WIDTH, HEIGHT)),
         popup,
-    ])
+    ], backgroundColor="#000000", backgroundOpacity=160)
     return document(root, "The daily bonus: ten day tiles of the cycle. Written by "
                     "tools/layouts/rewards_content.py.")
 
@@ -388,11 +389,9 @@ def daily_missions():
         panel("Panel_board", (10, 20), (820, 400), [mission_panel(i, t) for i, t in enumerate(MISSION_TITLES)]),
         button("Button_close", "slots_close_btn.png", (810, 490)),
     ], anchor=[0.5, 0.5], backgroundColor="#2B3C74", backgroundColorEnd="#101830", touchEnabled=True)
-    root = panel("Panel_mission_root", (0, 0), (WIDTH, HEIGHT), [
-        panel("Panel_popup", (0, 0), (WIDTH, HEIGHT), [
-            panel("Panel_layout", (0, 0), (WIDTH, HEIGHT), [bg]),
-        ], backgroundColor="#000000", backgroundOpacity=160),
-    ])
+    root = panel("Panel_popup", (0, 0), (WIDTH, HEIGHT), [
+        panel("Panel_layout", (0, 0), (WIDTH, HEIGHT), [bg]),
+    ], backgroundColor="#000000", backgroundOpacity=160)
     return document(root, "The daily missions board; its rows are the missions in id order. Written by "
                     "tools/layouts/rewards_content.py.")
 
