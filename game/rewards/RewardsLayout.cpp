@@ -18,21 +18,7 @@ engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std:
 }
 
 void setText(engine::ui::Widget* label, const std::string& text) {
-    if (auto* bmfont = dynamic_cast<engine::ui::TextBMFont*>(label)) {
-        bmfont->setString(text);
-    } else if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
-        plain->setString(text);
-    }
-}
-
-std::string textOf(engine::ui::Widget* label) {
-    if (auto* bmfont = dynamic_cast<engine::ui::TextBMFont*>(label)) {
-        return bmfont->getString();
-    }
-    if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
-        return plain->getString();
-    }
-    return {};
+    widget_binding::setText(label, text);
 }
 
 void playEffect(const std::string& name) {

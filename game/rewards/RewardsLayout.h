@@ -20,7 +20,6 @@ inline constexpr const char* kRefreshNotification = "REFRESH_COIN_GEM_NOTIFY";
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& owner,
                          const std::string& file);
 void setText(engine::ui::Widget* label, const std::string& text);
-std::string textOf(engine::ui::Widget* label);
 void playEffect(const std::string& name);
 // Starts a particle system of `file` in parent at position (grouped, so it moves with it).
 void startParticles(engine::Node* parent, const char* file, const engine::Vec2& position, int zOrder);
