@@ -252,6 +252,8 @@ void LayerLuckyWheel::refreshBalances() {
 }
 
 void LayerLuckyWheel::rollCoins(uint32_t to, float seconds) {
+    // Never past the record (it already holds every prize drawn).
+    to = std::min(to, data()->getGlobalData().coinNum);
     if (coinLabel) {
         ToolsFont::stopNumRolling(coinLabel);
         ToolsFont::addFontNum(coinLabel, shownCoins, to, seconds, NUM_TYPE_COIN);
@@ -260,6 +262,7 @@ void LayerLuckyWheel::rollCoins(uint32_t to, float seconds) {
 }
 
 void LayerLuckyWheel::rollGems(int to, float seconds) {
+    to = std::min(to, data()->getGlobalData().gemNum);
     if (gemLabel) {
         ToolsFont::stopNumRolling(gemLabel);
         ToolsFont::addFontNum(gemLabel, static_cast<uint32_t>(std::max(shownGems, 0)),
@@ -283,6 +286,7 @@ bool LayerLuckyWheel::startSpin(const char* event) {
     state = kSpinning;
     refreshBalances();
     winIndex = SlotController::luckyWheelSpin(prizes);
+    creditOutcome();
     playSpinAnimation();
     if (auto* button = dynamic_cast<engine::ui::Button*>(spinButton)) {
         button->setBright(false);
@@ -290,6 +294,24 @@ bool LayerLuckyWheel::startSpin(const char* event) {
     }
     AnalyticsData::recordingEventWithParams(event, AnalyticsData::createParamsJsonString());
     return true;
+}
+
+void LayerLuckyWheel::creditOutcome() {
+    // Paid into the record as soon as it is drawn, and shown when the disc stops: a game
+    // ended during the animation (the phone rings, the app is killed) keeps what the
+    // player paid for.
+    DataCenter* center = data();
+    const LuckyWheelPrize& won = prizes[static_cast<size_t>(winIndex)];
+    uint64_t coins = won.kind == LuckyWheelPrize::kCoins ? static_cast<uint64_t>(std::max(won.amount, 0)) : 0;
+    int64_t gems = won.kind == LuckyWheelPrize::kGems ? std::max(won.amount, 0) : 0;
+    if (lucky_wheel::paysSpecialBonus(SlotController::getLuckyWheelLevel())) {
+        coins += lucky_wheel::kSpecialCoins;
+        gems += lucky_wheel::kSpecialGems;
+    }
+    center->addCoins(coins);
+    int& balance = center->globalData().gemNum;
+    balance = static_cast<int>(std::min<int64_t>(balance + gems, std::numeric_limits<int>::max()));
+    center->saveYBData();
 }
 
 void LayerLuckyWheel::playSpinAnimation() {
@@ -357,22 +379,18 @@ void LayerLuckyWheel::showResult() {
     if (shout >= 1) {
         rewards_layout::playEffect(rewards_layout::format("luckywheel_shout_%d", shout));
     }
+    // The record holds the prize since the draw (creditOutcome); the labels catch up here.
     DataCenter* center = data();
     const bool gems = won.kind == LuckyWheelPrize::kGems;
     if (gems) {
-        int& balance = center->globalData().gemNum;
-        balance = static_cast<int>(
-            std::min<int64_t>(static_cast<int64_t>(balance) + won.amount, std::numeric_limits<int>::max()));
-        shownGems += won.amount;
+        shownGems = std::min(shownGems + won.amount, center->getGlobalData().gemNum);
         if (gemLabel) {
             ToolsFont::stopNumRolling(gemLabel);
             gemLabel->setString(Tools::numberFormat(static_cast<unsigned long>(std::max(shownGems, 0))));
         }
     } else {
-        center->addCoins(static_cast<uint64_t>(std::max(won.amount, 0)));
-        rollCoins(center->getGlobalData().coinNum, 3.0f);
+        rollCoins(shownCoins + static_cast<uint32_t>(std::max(won.amount, 0)), 3.0f);
     }
-    center->saveYBData();
 
     if (adCounter > 2) {
         adCounter = 0;
@@ -444,15 +462,9 @@ void LayerLuckyWheel::runSpecialBonus() {
         shake.push_back(engine::MoveBy::create(0.01f, engine::Vec2(0.0f, -5.0f)));
         upBox->runAction(engine::Sequence::create(shake));
     }
-    DataCenter* center = data();
-    center->addCoins(lucky_wheel::kSpecialCoins);
-    center->saveYBData();
-    rollCoins(center->getGlobalData().coinNum, 3.0f);
-    int& gems = center->globalData().gemNum;
-    gems = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(gems) + lucky_wheel::kSpecialGems,
-                                              std::numeric_limits<int>::max()));
-    center->saveYBData();
-    rollGems(gems, 3.0f);
+    // Paid with the segment at the draw (creditOutcome); shown rolling up here.
+    rollCoins(shownCoins + lucky_wheel::kSpecialCoins, 3.0f);
+    rollGems(shownGems + lucky_wheel::kSpecialGems, 3.0f);
 }
 
 void LayerLuckyWheel::loadNextWheel() {

@@ -75,6 +75,7 @@ class LayerLuckyWheel : public engine::Layer, public PurchaseListener {
   private:
     // Charges the spin and starts it; false when the gems were short (the store opened).
     bool startSpin(const char* event);
+    void creditOutcome();
     void playSpinAnimation();
     void showResult();
     void runSpecialBonus();

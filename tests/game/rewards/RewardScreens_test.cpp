@@ -212,14 +212,22 @@ TEST_F(LuckyWheelScreenTest, ASpinTakesTwoGemsAndLandsOnThePrizeItPays) {
     const lucky_wheel::Wheel before = w->getPrizes();
     engine::ui::Widget* topSegment = w->getSegments()[0];
     const float startAngle = w->getDisc()->getRotation();
+    const uint32_t coinsBefore = coins();
     ASSERT_TRUE(driver->tap("wheel_spin"));
     EXPECT_EQ(w->getState(), LayerLuckyWheel::kSpinning);
-    EXPECT_EQ(gems(), 48);
     EXPECT_TRUE(recorded("Play_luckyWheel"));
     const int index = w->getWinIndex();
     engine::ui::Widget* winningSegment = w->getSegments()[static_cast<size_t>(index)];
     const LuckyWheelPrize won = before[static_cast<size_t>(index)];
-    const uint32_t coinsBefore = coins();
+    const bool coinPrize = won.kind == LuckyWheelPrize::kCoins;
+    // The prize is saved as soon as it is drawn (a game ended mid-spin keeps it); the gem
+    // label shows the price paid until the disc stops.
+    EXPECT_EQ(coins(), coinsBefore + (coinPrize ? static_cast<uint32_t>(won.amount) : 0));
+    EXPECT_EQ(gems(), 48 + (coinPrize ? 0 : won.amount));
+    EXPECT_EQ(driver->text("Panel_gem/BitmapLabel_gem_num"), "48");
+    const std::string saved = DataCenter::decodeData(save_keys::kYB);
+    EXPECT_NE(saved.find("\"coinNum\":" + std::to_string(coins())), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"gemNum\":" + std::to_string(gems())), std::string::npos) << saved;
 
     ASSERT_TRUE(waitForState(LayerLuckyWheel::kShowingResult, 10.0));
     // The disc turned a whole number of segments: the winning one is under the pointer.
@@ -231,12 +239,13 @@ TEST_F(LuckyWheelScreenTest, ASpinTakesTwoGemsAndLandsOnThePrizeItPays) {
     if (index != 0) {
         EXPECT_NE(w->getSegments()[0], topSegment);
     }
-    if (won.kind == LuckyWheelPrize::kCoins) {
+    if (coinPrize) {
         EXPECT_EQ(coins(), coinsBefore + static_cast<uint32_t>(won.amount));
         EXPECT_EQ(gems(), 48);
     } else {
         EXPECT_EQ(coins(), coinsBefore);
         EXPECT_EQ(gems(), 48 + won.amount);
+        EXPECT_EQ(driver->text("Panel_gem/BitmapLabel_gem_num"), std::to_string(48 + won.amount));
     }
     EXPECT_EQ(DataCenter::missions[daily_missions::kLuckyWheel].count, 1);
     EXPECT_EQ(data()->getGlobalData().luckyWheelTime, 1);
@@ -264,9 +273,9 @@ TEST_F(LuckyWheelScreenTest, TheTenthSpinAddsAMillionCoinsAndFiveGemsAndEmptiesT
         EXPECT_TRUE(driver->isVisible("luckywheel_round_board_" + std::to_string(i) + "/diamand"));
     }
     const lucky_wheel::Wheel before = w->getPrizes();
+    const uint32_t coinsBefore = coins();
     ASSERT_TRUE(driver->tap("wheel_spin"));
     const LuckyWheelPrize won = before[static_cast<size_t>(w->getWinIndex())];
-    const uint32_t coinsBefore = coins();
     ASSERT_TRUE(waitForState(LayerLuckyWheel::kShowingResult, 10.0));
     const bool coinPrize = won.kind == LuckyWheelPrize::kCoins;
     EXPECT_EQ(coins(), coinsBefore + 1000000 + (coinPrize ? static_cast<uint32_t>(won.amount) : 0));
