@@ -23,6 +23,11 @@
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
 #include "game/poker/JacksOrBetterScene.h"
+#include "game/rewards/LayerDailyBonus.h"
+#include "game/rewards/LayerDailyMission.h"
+#include "game/rewards/LayerLuckyWheel.h"
+#include "game/rewards/LayerRoller.h"
+#include "game/rewards/LayerWatchVideo.h"
 #include "game/social/LayerFacebook.h"
 #include "game/social/LayerInviteFacebook.h"
 #include "game/store/LayerDiscount.h"
@@ -60,6 +65,13 @@ std::vector<ScreenContent> screenContents() {
         LayerDoubleWin::screenContent(),
         // Video poker.
         JacksOrBetterScene::screenContent(),
+        // The rewards.
+        LayerLuckyWheel::screenContent(),
+        LayerDailyBonus::screenContent(),
+        LayerWelcomebackBonus::screenContent(),
+        LayerDailyMission::screenContent(),
+        LayerRoller::screenContent(),
+        LayerWatchVideo::screenContent(),
     };
     // The machine scenes: one layout per machine of the catalogue, the popup armatures and
     // their fonts (their sounds are the audio manager's machine set).

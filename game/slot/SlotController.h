@@ -4,8 +4,10 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "game/gamble/DoubleWinRules.h"
+#include "game/rewards/LuckyWheelRules.h"
 #include "game/slot/SlotUISceneListener.h"
 #include "game/slot/SpinResult.h"
 
@@ -37,6 +39,16 @@ class SlotController {
     // Settles a gamble: curWinNum = finalWin, the coins corrected by finalWin - originWin
     // and the flow reported to the stock pool, then the scene refreshed.
     static void saveDoubleWin(int finalWin, int originWin);
+    // --- The lucky wheel and the roller (rules in game/rewards) ---
+    // The wheel's spin counter, the player's saved luckyWheelTime.
+    static int getLuckyWheelLevel();
+    // Counts the spin (GAME saved) and draws the winning index 0 to 11 of the prizes in
+    // wheel order, never a prize kept out of reach of this player.
+    static int luckyWheelSpin(const lucky_wheel::Wheel& prizes);
+    // The row of the spin counter, shuffled after a reseed from the clock.
+    static lucky_wheel::Wheel getNextLuckyWheel();
+    // (coins, gems) of the roller digits at the player's level.
+    static std::pair<int, int> getRollerPrize(int d1, int d2, int d3);
 };
 
 // The same matrix with every column reversed, so that entry 0 is the top row.

@@ -20,8 +20,8 @@
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Text.h"
-#include "game/data/DataCenter.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
 #include "host/DesktopHost.h"
 #include "support/TempDir.h"
 
@@ -142,6 +142,9 @@ TEST_F(SlotsProgramTest, BadSetupEndsWithOneLineAndStatusTwo) {
          "line 1 (wait soon): wait needs a number of seconds"},
         {{"--script", script("hold Button_spin\n", "hold.txt")}, "hold needs a widget path and a number"},
         {{"--script", script("dump now\n", "dump.txt")}, "dump takes nothing after it"},
+        {{"--script", script("advance-clock 3\n", "clock.txt")}, "advance-clock needs a duration"},
+        {{"--script", script("advance-clock 2w\n", "weeks.txt")}, "advance-clock needs a duration"},
+        {{"--clock-start", "-5"}, "--clock-start"},
         {{"--log", "/nonexistent/folder/log.txt"}, "cannot write the log file"},
         // The headless backend has no pixels to take a picture of, and no renderer to pick.
         {{"--headless", "--screenshot", "shot.png"}, "--headless excludes --screenshot"},
@@ -189,6 +192,42 @@ TEST_F(SlotsProgramTest, AFailingScriptStepEndsWithOneLineNamingTheStep) {
         // The game still ended cleanly, with the backup of its end.
         EXPECT_GT(backups().size(), backupsBefore);
     }
+}
+
+// The daily rules tried without waiting: the script moves the game's clock by days.
+TEST_F(SlotsProgramTest, TheScriptClockBringsTheDailyBonusOnTheNextDayAndTheWelcomeBackAfterThree) {
+    const std::string steps = script(
+        "wait 1\n"
+        "expect-visible Panel_daily/Button_collect\n"
+        "tap Panel_daily/Button_collect\n"
+        "wait 2.5\n"
+        "expect-text Panel_top/Panel_coin/BitmapLabel_coin_num 20,100,000\n"
+        "tap Panel_firstpurchase_root/Button_close\n"
+        "wait 0.5\n"
+        "advance-clock 1d\n"
+        // Back to page one (through the wheel), which asks for the day's bonus again.
+        "tap Button_luckywheel\n"
+        "wait 1\n"
+        "tap Button_back\n"
+        "wait 1.5\n"
+        "expect-visible Day_1/Image_right\n"
+        "expect-hidden Day_2/Image_right\n"
+        "tap Panel_daily/Button_collect\n"
+        "wait 2.5\n"
+        "expect-text Panel_top/Panel_coin/BitmapLabel_coin_num 20,250,000\n"
+        "advance-clock 3d\n"
+        "tap Button_luckywheel\n"
+        "wait 1\n"
+        "tap Button_back\n"
+        "wait 1.5\n"
+        "tap Panel_come_back/Button_collect\n"
+        "wait 3\n"
+        "expect-text Panel_top/Panel_coin/BitmapLabel_coin_num 21,250,000\n",
+        "days.txt");
+    const Outcome o = run({"--headless", "--clock-start", "1767225600", "--script", steps});
+    ASSERT_EQ(o.status, slots::kExitDone) << o.err;
+    // The four days the clock jumped are not time played.
+    EXPECT_NE(o.out.find("slots: played 14.6"), std::string::npos) << o.out;
 }
 
 TEST_F(SlotsProgramTest, AFreshDataFolderShowsTheLoadingSceneAndTheSceneThatFollows) {

@@ -12,6 +12,7 @@
 #include "Par.h"
 #include "PokerCli.h"
 #include "Progression.h"
+#include "Rewards.h"
 #include "Run.h"
 #include "SimLog.h"
 #include "SimOptions.h"
@@ -323,6 +324,15 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     GambleCommand gamble;
     gamble.add(app);
     const std::shared_ptr<PokerCommand> poker = addPokerCommand(app);
+    RewardsConfig rewardsConfig;
+    bool rewardsJson = false;
+    CLI::App* rewards = app.add_subcommand(
+        "rewards",
+        "Exact expected coins and gems of the lucky wheel and the roller, and a daily player's 30 days");
+    rewards->add_flag("--json", rewardsJson, "One JSON object with full precision");
+    rewards->add_option("--level", rewardsConfig.level, "The daily player's level")->capture_default_str();
+    rewards->add_option("--rolls-per-day", rewardsConfig.rollsPerDay, "Free roller rolls a day")
+        ->capture_default_str();
 
     try {
         app.parse(argc, argv);
@@ -354,6 +364,18 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return gamble.run(out, err);
         }
         std::string error;
+        if (rewards->parsed()) {
+            if (!checkRewardsConfig(rewardsConfig, error)) {
+                return badArguments(err, "rewards", error);
+            }
+            const RewardsReport report = computeRewards(rewardsConfig);
+            if (rewardsJson) {
+                writeRewardsJson(out, report);
+            } else {
+                writeRewardsText(out, report);
+            }
+            return 0;
+        }
         if (machines->parsed()) {
             const std::shared_ptr<const Catalogue> catalogue = catalogueFrom(machinesResources, err, error);
             if (!catalogue) {

@@ -101,6 +101,12 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
             ->check(CLI::Range(1, 160))
             ->needs(autoplayOption);
     app.add_flag("--json", options.json, "Soak: the ledger as one JSON object")->needs(autoplayOption);
+    int64_t clockStart = 0;
+    CLI::Option* clockOption =
+        app.add_option("--clock-start", clockStart,
+                       "Epoch seconds the game's clock starts at (default: now); scripts move it with "
+                       "advance-clock")
+            ->check(CLI::Range(int64_t{0}, int64_t{4294967295}));
 
     try {
         app.parse(argc, argv);
@@ -117,6 +123,9 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
             return {std::nullopt, kExitBadSetup};
         }
         options.seconds = seconds;
+    }
+    if (clockOption->count() > 0) {
+        options.clockStart = clockStart;
     }
     if (!std::isfinite(options.screenshotAfter)) {
         err << "slots: --after: " << options.screenshotAfter << " is not a number of seconds\n";

@@ -1,6 +1,7 @@
 // The slots command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,6 +41,9 @@ struct SlotsOptions {
     // A soak without --data-dir plays a fresh player in a folder of its own, so the saved
     // game is never touched.
     bool dataDirGiven = false;
+    // Epoch seconds the game's clock starts at (default: the real time); QA scripts move
+    // it on with advance-clock, so the daily rules can be tried without waiting.
+    std::optional<int64_t> clockStart;
 };
 
 struct ParsedOptions {
