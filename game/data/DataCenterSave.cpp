@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/EncryptUtil.h"
+#include "game/data/SaveBatch.h"
 #include "game/services/HostInterface.h"
 
 namespace {
@@ -187,11 +188,18 @@ void DataCenter::encodeSaveData(const std::string& key, const std::string& text)
     thread_local std::string scrambled;
     scrambled.assign(text);
     EncryptUtil::encryptString(scrambled, kSaveKey);
+    if (engine::WriteBatch* batch = SaveBatch::current()) {
+        batch->put(key, scrambled);
+        return;
+    }
     engine::userDefault().setBlob(key, scrambled);
 }
 
 std::string DataCenter::decodeData(const std::string& key) {
-    std::string text = engine::userDefault().getBlob(key).value_or(std::string());
+    // A key saved in the open batch reads as it will be stored.
+    const engine::WriteBatch* batch = SaveBatch::current();
+    const std::string* pending = batch ? batch->find(key) : nullptr;
+    std::string text = pending ? *pending : engine::userDefault().getBlob(key).value_or(std::string());
     EncryptUtil::decryptString(text, kSaveKey);
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/slot/RTPManager.h"
 
 namespace {
@@ -134,6 +135,9 @@ bool LevelManager::levelUp() {
     if (g.starNum >= DataCenter::kMaxLevel) {
         return false;
     }
+    // The new level, its bet, the machine it unlocks, the pool and the emptied bar are
+    // stored together (GAME, Level and YB).
+    SaveBatch batch;
     g.starNum += 1;
     data->refreshDataValue();
     if (data->getIsCasinoGame()) {
@@ -168,6 +172,8 @@ void LevelManager::finishLevelUp() {
 }
 
 int LevelManager::levelUpAndPay() {
+    // The level-up and its reward are stored together.
+    SaveBatch batch;
     if (!levelUp()) {
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/store/PurchaseCatalogue.h"
 
 namespace {
@@ -30,11 +31,15 @@ bool offerAlreadyBought(const OnlyOncePurchaseItem& offer, const DataWin& win) {
     }
 }
 
-// Both groups are written before the screen hears of it, so a credited purchase is never
-// lost: the balances live in the YB group, the counters in the Pay group.
+// Both groups are written in one transaction before the screen hears of it, so a kill
+// never leaves a purchase counted without being paid, or paid without being counted: the
+// balances live in the YB group, the counters in the Pay group.
 void saveAndAnnounce(DataCenter* data) {
-    data->savePayData();
-    data->saveYBData();
+    {
+        SaveBatch batch;
+        data->savePayData();
+        data->saveYBData();
+    }
     engine::NotificationCenter::getInstance()->postNotification("REFRESH_COIN_GEM_NOTIFY");
 }
 
