@@ -9,6 +9,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "engine/core/SqliteKeyValueStore.h"
 
 namespace host {
 
@@ -67,8 +68,12 @@ bool run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>&
 }  // namespace
 
 DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) {
+    // The same busy timeout as the saved game's store: a second connection (a tool reading
+    // the ledger, a test) makes a write wait briefly instead of failing with "database is
+    // locked".
     if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK ||
+        sqlite3_busy_timeout(db_, engine::kSqliteBusyTimeoutMs) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         engine::log("Host database %s cannot be opened (%s); analytics and backups are not kept",

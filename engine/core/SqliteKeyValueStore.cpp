@@ -11,10 +11,6 @@ namespace engine {
 
 namespace {
 
-// Another process holding the write lock (a second copy of the game) is waited for
-// briefly instead of failing the save at once.
-constexpr int kBusyTimeoutMs = 250;
-
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -55,7 +51,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
         return nullptr;
     }
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, databasePath));
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Another connection holding the write lock is waited for briefly instead of failing
+    // the save at once.
+    sqlite3_busy_timeout(db, kSqliteBusyTimeoutMs);
 
     // The first real read shows whether the file is a database at all.
     const std::string check = pragmaText(db, "PRAGMA quick_check");

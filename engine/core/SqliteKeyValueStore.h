@@ -16,6 +16,10 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+// How long a database write waits for another connection holding the write lock before it
+// fails, for every SQLite database of the program.
+inline constexpr int kSqliteBusyTimeoutMs = 250;
+
 class SqliteKeyValueStore : public KeyValueStore {
   public:
     static constexpr const char* kFileName = "userdata.sqlite";

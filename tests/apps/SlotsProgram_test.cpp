@@ -14,14 +14,15 @@
 #include "SlotsOptions.h"
 #include "SlotsProgram.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SqliteKeyValueStore.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Text.h"
-#include "game/data/DataCenter.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
 #include "host/DesktopHost.h"
 #include "support/TempDir.h"
 
@@ -328,6 +329,35 @@ TEST_F(SlotsProgramTest, TheBuiltProgramFindsItsResourceFolderByItself) {
     const int badStatus = std::system(bad.c_str());
     ASSERT_TRUE(WIFEXITED(badStatus));
     EXPECT_EQ(WEXITSTATUS(badStatus), slots::kExitBadSetup);
+}
+
+TEST_F(SlotsProgramTest, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    std::filesystem::create_directories(data);
+    {
+        // The first copy holds the folder: the second says so in one line and ends with 2,
+        // here and as the built program (another process).
+        engine::FolderLock::Result first = engine::FolderLock::acquire(data.string());
+        ASSERT_TRUE(first.lock) << first.problem;
+        const Outcome o = run({"--headless", "--seconds", "1"});
+        EXPECT_EQ(o.status, slots::kExitBadSetup);
+        expectOneLine(o);
+        EXPECT_EQ(o.err,
+                  "slots: the data folder " + data.string() + " is in use by another copy of the game\n");
+        EXPECT_FALSE(std::filesystem::exists(data / engine::SqliteKeyValueStore::kFileName));
+
+        const std::string output = dir.file("second.txt");
+        const int status = std::system((std::string(SLOTS_PROGRAM) + " --headless --seconds 1 --data-dir " +
+                                        data.string() + " >" + output + " 2>&1")
+                                           .c_str());
+        std::ifstream in(output);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), slots::kExitBadSetup) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE(text.find("is in use by another copy of the game"), std::string::npos) << text;
+    }
+    // Once the first copy has ended, the folder plays again.
+    EXPECT_EQ(run({"--headless", "--seconds", "1"}).status, slots::kExitDone);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "QaScript.h"
 #include "SlotsOptions.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
@@ -131,6 +132,13 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     fs::create_directories(options.dataDir, ec);
     if (!fs::is_directory(options.dataDir, ec)) {
         err << "slots: cannot create the data folder " << options.dataDir << '\n';
+        return kExitBadSetup;
+    }
+    // One copy of the game per data folder: a second one would overwrite the first one's
+    // saves with its own. Taken before anything is read from the folder.
+    engine::FolderLock::Result folderLock = engine::FolderLock::acquire(options.dataDir);
+    if (folderLock.status != engine::FolderLock::Status::Locked) {
+        err << "slots: " << folderLock.problem << '\n';
         return kExitBadSetup;
     }
     LogFile logFile;
