@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,10 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS billing_ledger("
     "  id INTEGER PRIMARY KEY, time REAL NOT NULL, product_id TEXT NOT NULL, outcome TEXT NOT NULL,"
-    "  price TEXT NOT NULL);";
+    "  price TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS billing_orders("
+    "  order_id TEXT PRIMARY KEY, ledger_id INTEGER NOT NULL, product_id TEXT NOT NULL,"
+    "  state TEXT NOT NULL);";
 
 struct PriceRow {
     const char* suffix;
@@ -85,8 +89,8 @@ const char* modeName(BillingSandbox::Mode mode) {
 
 }  // namespace
 
-BillingSandbox::BillingSandbox(sqlite3* db, std::string dataFolder)
-    : db_(db), dataFolder_(std::move(dataFolder)) {
+BillingSandbox::BillingSandbox(sqlite3* db, std::string dataFolder, Delivery deliver)
+    : db_(db), dataFolder_(std::move(dataFolder)), deliver_(std::move(deliver)) {
     if (db_ && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         engine::log("Host billing: the ledger cannot be made (%s); purchases are not kept",
                     sqlite3_errmsg(db_));
@@ -148,15 +152,14 @@ void BillingSandbox::purchaseItem(const std::string& productId, bool flag) {
                 modeName(answer));
     const std::string price = product ? product->price : std::string();
     switch (answer) {
-        case Mode::Approve:
-            record(productId, "approved", price);
-            Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
-                nullptr, nullptr, productId.c_str(), true);
+        case Mode::Approve: {
+            const std::string orderId = recordApproved(productId, price);
+            deliver_(productId, orderId, true);
             break;
+        }
         case Mode::Decline:
             record(productId, "declined", price);
-            Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
-                nullptr, nullptr, productId.c_str(), false);
+            deliver_(productId, std::string(), false);
             break;
         case Mode::Never:
             record(productId, "unanswered", price);
@@ -217,6 +220,100 @@ void BillingSandbox::record(const std::string& productId, const char* outcome, c
         engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
     }
     sqlite3_finalize(stmt);
+}
+
+std::string BillingSandbox::recordApproved(const std::string& productId, const std::string& price) {
+    if (!db_) {
+        // Nothing can stay pending without a database; the id is still unique in this run.
+        return "sandbox-unsaved-" + std::to_string(++unsavedOrders_);
+    }
+    auto fail = [this](const char* step) {
+        engine::log("Host billing ledger: %s (%s); the purchase is not kept", sqlite3_errmsg(db_), step);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return std::string();
+    };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("begin");
+    }
+    record(productId, "approved", price);
+    // The ledger row's id makes an order id that is never handed out twice.
+    const sqlite3_int64 ledgerId = sqlite3_last_insert_rowid(db_);
+    char orderId[40];
+    std::snprintf(orderId, sizeof orderId, "sandbox-%08lld", static_cast<long long>(ledgerId));
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "INSERT INTO billing_orders(order_id, ledger_id, product_id, state) "
+                           "VALUES(?1, ?2, ?3, 'pending')",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        return fail("order");
+    }
+    sqlite3_bind_text(stmt, 1, orderId, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(stmt, 2, ledgerId);
+    sqlite3_bind_text(stmt, 3, productId.data(), static_cast<int>(productId.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        return fail("order");
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("commit");
+    }
+    return orderId;
+}
+
+void BillingSandbox::consumePurchase(const std::string& orderId) {
+    if (!db_) {
+        return;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "UPDATE billing_orders SET state = 'delivered' WHERE order_id = ?1 AND state = "
+                           "'pending'",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
+        return;
+    }
+    sqlite3_bind_text(stmt, 1, orderId.data(), static_cast<int>(orderId.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
+    } else if (sqlite3_changes(db_) == 0) {
+        engine::log("Host billing: consumePurchase(%s): no such pending order", orderId.c_str());
+    }
+}
+
+void BillingSandbox::restorePurchases() {
+    for (const Order& order : orders()) {
+        if (order.state != "pending") {
+            continue;
+        }
+        engine::log("Host billing: order %s (%s) is still pending; delivered again", order.orderId.c_str(),
+                    order.productId.c_str());
+        deliver_(order.productId, order.orderId, true);
+    }
+}
+
+std::vector<BillingSandbox::Order> BillingSandbox::orders() const {
+    std::vector<Order> rows;
+    if (!db_) {
+        return rows;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT order_id, product_id, state FROM billing_orders ORDER BY ledger_id",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
+        return rows;
+    }
+    auto text = [stmt](int column) {
+        const unsigned char* value = sqlite3_column_text(stmt, column);
+        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        rows.push_back({text(0), text(1), text(2)});
+    }
+    sqlite3_finalize(stmt);
+    return rows;
 }
 
 std::vector<BillingSandbox::LedgerRow> BillingSandbox::ledger() const {

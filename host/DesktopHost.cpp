@@ -81,8 +81,12 @@ DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) 
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
-    billing_ =
-        std::make_unique<BillingSandbox>(db_, std::filesystem::path(databasePath).parent_path().string());
+    billing_ = std::make_unique<BillingSandbox>(
+        db_, std::filesystem::path(databasePath).parent_path().string(),
+        [](const std::string& productId, const std::string&, bool success) {
+            Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
+                nullptr, nullptr, productId.c_str(), success);
+        });
 }
 
 DesktopHost::~DesktopHost() {
@@ -139,6 +143,16 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
              engine::log("Host: purchaseItem(%s, %s)", text(a, 0).c_str(),
                          std::get<bool>(a[1]) ? "true" : "false");
              billing_->purchaseItem(text(a, 0), std::get<bool>(a[1]));
+         }},
+        {kBilling, "consumePurchase", "(Ljava/lang/String;)V",
+         [this](const NativeArgs& a) {
+             engine::log("Host: consumePurchase(%s)", text(a, 0).c_str());
+             billing_->consumePurchase(text(a, 0));
+         }},
+        {kBilling, "restorePurchases", "()V",
+         [this](const NativeArgs&) {
+             engine::log("Host: restorePurchases");
+             billing_->restorePurchases();
          }},
         {kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V",
          [this](const NativeArgs& a) {

@@ -4,8 +4,8 @@
 #include <rapidjson/error/en.h>
 
 #include "engine/core/Log.h"
-#include "game/data/DataCenter.h"
 #include "game/app/SceneManager.h"
+#include "game/data/DataCenter.h"
 
 namespace {
 

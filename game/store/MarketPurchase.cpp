@@ -60,3 +60,14 @@ void MarketPurchase::checkItemsPurchase(const std::string& productIds) {
     HostInterface::call(kBillingClass, "checkItemsPurchase", "(Ljava/lang/String;)V", {productIds},
                         "You pressed the checkItemsPurchase button, and java static function is not live");
 }
+
+void MarketPurchase::consumePurchase(const std::string& orderId) {
+    HostInterface::call(kBillingClass, "consumePurchase", "(Ljava/lang/String;)V", {orderId},
+                        "The consumePurchase java static function is not live; the order may come again");
+}
+
+void MarketPurchase::restorePurchases() {
+    installCallbacks();
+    HostInterface::call(kBillingClass, "restorePurchases", "()V", {},
+                        "The restorePurchases java static function is not live");
+}

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
 
 #include "engine/core/NativeBridge.h"
-#include "game/data/DataCenter.h"
 #include "game/app/SceneManager.h"
+#include "game/data/DataCenter.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "host/DesktopHost.h"
@@ -185,3 +186,46 @@ TEST_F(BillingSandboxTest, TheGameBuysThroughTheSandboxAndGetsItsPrices) {
 }
 
 }  // namespace
+
+TEST_F(BillingSandboxTest, AnApprovedPurchaseStaysPendingUntilTheGameConfirmsIt) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    std::vector<std::string> delivered;
+    auto sandbox = std::make_unique<BillingSandbox>(
+        db, dir.path().string(), [&](const std::string& productId, const std::string& orderId, bool success) {
+            delivered.push_back(productId + " " + orderId + (success ? " approved" : " declined"));
+        });
+    sandbox->purchaseItem(id("gem10"), false);
+    sandbox->purchaseItem(id("credit200000"), false);
+    ASSERT_EQ(delivered.size(), 2u);
+    const std::vector<BillingSandbox::Order> orders = sandbox->orders();
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_NE(orders[0].orderId, orders[1].orderId);
+    EXPECT_EQ(delivered[0], id("gem10") + " " + orders[0].orderId + " approved");
+    EXPECT_EQ(orders[0].state, "pending");
+
+    // The game confirmed the first one only; at the next start the second comes again,
+    // through the same callback and with the same order id.
+    sandbox->consumePurchase(orders[0].orderId);
+    sandbox.reset();
+    sandbox = std::make_unique<BillingSandbox>(
+        db, dir.path().string(), [&](const std::string& productId, const std::string& orderId, bool success) {
+            delivered.push_back(productId + " " + orderId + (success ? " approved" : " declined"));
+        });
+    delivered.clear();
+    sandbox->restorePurchases();
+    EXPECT_EQ(delivered,
+              std::vector<std::string>{id("credit200000") + " " + orders[1].orderId + " approved"});
+    EXPECT_EQ(sandbox->orders()[0].state, "delivered");
+    sandbox->consumePurchase(orders[1].orderId);
+    delivered.clear();
+    sandbox->restorePurchases();
+    EXPECT_TRUE(delivered.empty());
+    // A confirmation of an order it does not hold is logged and changes nothing.
+    sandbox->consumePurchase("no-such-order");
+    EXPECT_TRUE(log.contains("consumePurchase(no-such-order): no such pending order")) << log.text();
+    // The ledger still has one approved row per purchase.
+    EXPECT_EQ(sandbox->ledger().size(), 2u);
+    sandbox.reset();
+    sqlite3_close(db);
+}
