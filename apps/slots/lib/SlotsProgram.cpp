@@ -117,9 +117,12 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     }
     std::vector<ScriptStep> steps;
     if (!options.script.empty()) {
-        const std::optional<std::string> text = readFile(options.script);
+        // A folder opens as an empty stream; it is no script either.
+        const bool folder = fs::is_directory(options.script, ec);
+        const std::optional<std::string> text = folder ? std::nullopt : readFile(options.script);
         if (!text) {
-            err << "slots: cannot read the script " << options.script << '\n';
+            err << "slots: cannot read the script " << options.script << (folder ? " (it is a folder)" : "")
+                << '\n';
             return kExitBadSetup;
         }
         ParsedScript script = parseScript(*text);
