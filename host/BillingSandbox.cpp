@@ -126,6 +126,10 @@ BillingSandbox::Mode BillingSandbox::mode() const {
             origin = file.string();
         }
     }
+    return parseMode(setting, origin);
+}
+
+BillingSandbox::Mode BillingSandbox::parseMode(const std::string& setting, const std::string& origin) {
     const std::string word = lowerTrimmedWord(setting);
     if (word.empty() || word == "approve") {
         return Mode::Approve;
@@ -136,7 +140,8 @@ BillingSandbox::Mode BillingSandbox::mode() const {
     if (word == "never") {
         return Mode::Never;
     }
-    engine::log("Host billing: unknown answer \"%s\" in %s (approve, decline or never); approving",
+    // Only the start of a long word is repeated: the setting file may hold anything.
+    engine::log("Host billing: unknown answer \"%.40s\" in %s (approve, decline or never); approving",
                 word.c_str(), origin.c_str());
     return Mode::Approve;
 }

@@ -61,6 +61,9 @@ class BillingSandbox {
 
     // The answer chosen by the settings above, read at every purchase.
     Mode mode() const;
+    // The answer a setting's text chooses: its first word, in any case; anything else
+    // approves, with a log line naming origin.
+    static Mode parseMode(const std::string& setting, const std::string& origin);
     void purchaseItem(const std::string& productId, bool flag);
     void checkItemsPurchase(const std::string& productIds);
     // The game has credited and saved the order: it is no longer delivered again.
