@@ -12,25 +12,9 @@
 #include "game/store/MarketPurchaseCallback.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "support/GameFixture.h"
+#include "support/RecordingStore.h"
 
 namespace {
-
-// Records every write: single keys and batches, each as the set of keys it stored.
-struct RecordingStore : engine::MemoryKeyValueStore {
-    std::vector<std::set<std::string>> writes;
-    bool setBlob(const std::string& key, std::string_view blob) override {
-        writes.push_back({key});
-        return MemoryKeyValueStore::setBlob(key, blob);
-    }
-    bool setBlobs(const std::vector<std::pair<std::string, std::string>>& entries) override {
-        std::set<std::string> keys;
-        for (const auto& entry : entries) {
-            keys.insert(entry.first);
-        }
-        writes.push_back(keys);
-        return MemoryKeyValueStore::setBlobs(entries);
-    }
-};
 
 class SaveBatchTest : public GameFixture {
   protected:

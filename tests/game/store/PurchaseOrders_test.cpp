@@ -6,6 +6,7 @@
 
 #include "StoreFixture.h"
 #include "game/data/SaveBatch.h"
+#include "support/RecordingStore.h"
 
 namespace {
 
@@ -53,21 +54,7 @@ TEST_F(PurchaseOrdersTest, AnOrderDeliveredAgainIsConfirmedAgainButCreditedOnce)
 }
 
 TEST_F(PurchaseOrdersTest, TheCreditTheCountersAndTheOrderIdAreOneCommit) {
-    struct RecordingStore : engine::MemoryKeyValueStore {
-        std::vector<std::set<std::string>> writes;
-        bool setBlob(const std::string& key, std::string_view blob) override {
-            writes.push_back({key});
-            return MemoryKeyValueStore::setBlob(key, blob);
-        }
-        bool setBlobs(const std::vector<std::pair<std::string, std::string>>& entries) override {
-            std::set<std::string> keys;
-            for (const auto& e : entries) {
-                keys.insert(e.first);
-            }
-            writes.push_back(keys);
-            return MemoryKeyValueStore::setBlobs(entries);
-        }
-    } recording;
+    RecordingStore recording;
     engine::setUserDefault(&recording);
     // The confirmation goes out only after the commit.
     engine::NativeBridge::registerStaticMethod(engine::host_class::kBilling, "consumePurchase",
