@@ -3,25 +3,24 @@
 #include "engine/core/KeyValueStore.h"
 
 namespace {
-thread_local engine::WriteBatch* openBatch = nullptr;
-}
+// One batch per thread, reused: a spin settles inside a batch, and the simulator settles
+// millions of them.
+thread_local engine::WriteBatch threadBatch;
+thread_local bool batchOpen = false;
+}  // namespace
 
-SaveBatch::SaveBatch() : outermost_(openBatch == nullptr) {
-    if (outermost_) {
-        openBatch = new engine::WriteBatch();
-    }
+SaveBatch::SaveBatch() : outermost_(!batchOpen) {
+    batchOpen = true;
 }
 
 SaveBatch::~SaveBatch() {
     if (!outermost_) {
         return;
     }
-    engine::WriteBatch* batch = openBatch;
-    openBatch = nullptr;
-    batch->commit();  // a failed commit is logged by the store
-    delete batch;
+    batchOpen = false;
+    threadBatch.commit();  // a failed commit is logged by the store
 }
 
 engine::WriteBatch* SaveBatch::current() {
-    return openBatch;
+    return batchOpen ? &threadBatch : nullptr;
 }

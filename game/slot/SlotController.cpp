@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/slot/RTPManager.h"
 
 thread_local SlotUISceneListener* SlotController::plistener = nullptr;
@@ -182,6 +183,9 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
 }
 
 void SlotController::compute(SpinResult result) {
+    // The win (YB) and the missions it counts (Mission) are stored together; a caller that
+    // took the stake in an outer batch has the stake stored with its result.
+    SaveBatch batch;
     DataCenter* data = DataCenter::getInstance();
     RTPManager* rtp = RTPManager::getInstance();
     DataGlobal& g = data->globalData();
