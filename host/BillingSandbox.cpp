@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -229,8 +231,17 @@ void BillingSandbox::record(const std::string& productId, const char* outcome, c
 
 std::string BillingSandbox::recordApproved(const std::string& productId, const std::string& price) {
     if (!db_) {
-        // Nothing can stay pending without a database; the id is still unique in this run.
-        return "sandbox-unsaved-" + std::to_string(++unsavedOrders_);
+        // Nothing can stay pending without a database. The id must still never repeat, in
+        // this run or a later one: the game credits an order id once, so a repeated id would
+        // be a purchase paid and never credited. A random token per run makes it unique.
+        static const std::string run = [] {
+            std::random_device device;
+            char token[24];
+            std::snprintf(token, sizeof token, "%08x%08x", device(), device());
+            return std::string(token);
+        }();
+        static std::atomic<int> counter{0};
+        return "sandbox-unsaved-" + run + "-" + std::to_string(++counter);
     }
     auto fail = [this](const char* step) {
         engine::log("Host billing ledger: %s (%s); the purchase is not kept", sqlite3_errmsg(db_), step);

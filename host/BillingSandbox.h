@@ -90,7 +90,6 @@ class BillingSandbox {
     sqlite3* db_ = nullptr;
     std::string dataFolder_;
     Delivery deliver_;
-    int unsavedOrders_ = 0;  // order ids handed out without a database
 };
 
 }  // namespace host

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "engine/core/NativeBridge.h"
 #include "game/app/SceneManager.h"
@@ -228,4 +229,19 @@ TEST_F(BillingSandboxTest, AnApprovedPurchaseStaysPendingUntilTheGameConfirmsIt)
     EXPECT_EQ(sandbox->ledger().size(), 2u);
     sandbox.reset();
     sqlite3_close(db);
+}
+
+TEST_F(BillingSandboxTest, WithoutADatabaseOrderIdsStillNeverRepeat) {
+    // The game credits an order id once: an id handed out again by a later store (a later
+    // run) would be a purchase paid and never credited.
+    std::set<std::string> ids;
+    for (int run = 0; run < 3; ++run) {
+        BillingSandbox sandbox(
+            nullptr, dir.path().string(),
+            [&](const std::string&, const std::string& orderId, bool) { ids.insert(orderId); });
+        sandbox.purchaseItem(id("gem10"), false);
+        sandbox.purchaseItem(id("gem10"), false);
+        EXPECT_TRUE(sandbox.orders().empty());
+    }
+    EXPECT_EQ(ids.size(), 6u);
 }
