@@ -78,6 +78,19 @@ std::string lowerTrimmedWord(const std::string& text) {
     return word;
 }
 
+// Order ids must never repeat, in this run or a later one, even when the host's database
+// was lost or made anew: the game credits an order id once, so a repeated id would be a
+// purchase paid and never credited. Each id carries this run's random token.
+const std::string& runToken() {
+    static const std::string token = [] {
+        std::random_device device;
+        char text[24];
+        std::snprintf(text, sizeof text, "%08x%08x", device(), device());
+        return std::string(text);
+    }();
+    return token;
+}
+
 const char* modeName(BillingSandbox::Mode mode) {
     switch (mode) {
         case BillingSandbox::Mode::Decline:
@@ -231,17 +244,9 @@ void BillingSandbox::record(const std::string& productId, const char* outcome, c
 
 std::string BillingSandbox::recordApproved(const std::string& productId, const std::string& price) {
     if (!db_) {
-        // Nothing can stay pending without a database. The id must still never repeat, in
-        // this run or a later one: the game credits an order id once, so a repeated id would
-        // be a purchase paid and never credited. A random token per run makes it unique.
-        static const std::string run = [] {
-            std::random_device device;
-            char token[24];
-            std::snprintf(token, sizeof token, "%08x%08x", device(), device());
-            return std::string(token);
-        }();
+        // Nothing can stay pending without a database.
         static std::atomic<int> counter{0};
-        return "sandbox-unsaved-" + run + "-" + std::to_string(++counter);
+        return "sandbox-" + runToken() + "-unsaved-" + std::to_string(++counter);
     }
     auto fail = [this](const char* step) {
         engine::log("Host billing ledger: %s (%s); the purchase is not kept", sqlite3_errmsg(db_), step);
@@ -252,10 +257,11 @@ std::string BillingSandbox::recordApproved(const std::string& productId, const s
         return fail("begin");
     }
     record(productId, "approved", price);
-    // The ledger row's id makes an order id that is never handed out twice.
+    // The ledger row's id keeps the order within the run apart.
     const sqlite3_int64 ledgerId = sqlite3_last_insert_rowid(db_);
-    char orderId[40];
-    std::snprintf(orderId, sizeof orderId, "sandbox-%08lld", static_cast<long long>(ledgerId));
+    char orderId[64];
+    std::snprintf(orderId, sizeof orderId, "sandbox-%s-%08lld", runToken().c_str(),
+                  static_cast<long long>(ledgerId));
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO billing_orders(order_id, ledger_id, product_id, state) "
