@@ -141,10 +141,10 @@ void KillTest::fault(const std::string& what) {
 std::string KillTest::script(const Snapshot& before) {
     std::ostringstream s;
     std::uniform_int_distribution<int> line(1, 6);
-    // The two smallest coin packs (6,000,000 and 1,000,000 coins), so a thousand runs of
-    // purchases stay below the largest balance and every credit shows in it.
-    std::uniform_int_distribution<int> coinLine(5, 6);
-    std::uniform_int_distribution<int> coin(0, 1);
+    std::uniform_int_distribution<int> toggle(0, 1);
+    // The smallest coin pack (1,000,000 coins), so a thousand runs of purchases stay below
+    // the largest balance and every credit shows in it.
+    const int coinLine = 6;
     s << "wait 0.3\n";
     // A player who never bought (and has nothing pending) is offered the first purchase.
     if (before.buyTimes == 0 && before.orders.empty()) {
@@ -152,15 +152,13 @@ std::string KillTest::script(const Snapshot& before) {
     }
     for (int round = 0; round < 3; ++round) {
         s << "tap Panel_top/Panel_coin/Button_buy\nwait 0.2\n"
-          << "tap Panel_credit/line_" << coinLine(rng_) << "\ntap buybutton\nwait 0.2\n";
+          << "tap Panel_credit/line_" << coinLine << "\ntap buybutton\nwait 0.2\n";
         s << "tap Panel_top/Panel_gem/Button_buy\nwait 0.2\n"
           << "tap Panel_buy_area/Panel_gem/line_" << line(rng_) << "\ntap buybutton\nwait 0.2\n";
-        if (coin(rng_) != 0) {
+        if (toggle(rng_) != 0) {
+            static const char* const kSwitches[] = {"music", "sound", "fast"};
             s << "tap Button_setting\nwait 0.2\ntap Panel_button" << (1 + round) << "/Image_"
-              << (round == 0   ? "music"
-                  : round == 1 ? "sound"
-                               : "fast")
-              << "_switch\ntap Button_menu_close\nwait 0.3\n";
+              << kSwitches[round] << "_switch\ntap Button_menu_close\nwait 0.3\n";
         }
     }
     s << "wait 0.2\n";
