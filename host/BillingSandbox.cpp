@@ -18,6 +18,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "host/HostClasses.h"
 
 #ifndef SLOTS_PACKAGE_PREFIX
 #error "SLOTS_PACKAGE_PREFIX must name the store package prefix of the product ids"
@@ -217,8 +218,8 @@ std::string BillingSandbox::detailsJson(const std::string& productIds) {
 
 void BillingSandbox::checkItemsPurchase(const std::string& productIds) {
     const std::string json = detailsJson(productIds);
-    Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(nullptr, nullptr,
-                                                                                  json.c_str());
+    engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kItemsDetailCallback,
+                                          host_callback::kItemsDetailCallbackSignature, {json});
 }
 
 void BillingSandbox::record(const std::string& productId, const char* outcome, const std::string& price) {

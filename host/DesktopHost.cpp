@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
 #include "engine/core/SqliteKeyValueStore.h"
+#include "host/HostClasses.h"
 
 namespace host {
 
@@ -83,9 +84,10 @@ DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) 
     }
     billing_ = std::make_unique<BillingSandbox>(
         db_, std::filesystem::path(databasePath).parent_path().string(),
-        [](const std::string& productId, const std::string&, bool success) {
-            Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
-                nullptr, nullptr, productId.c_str(), success);
+        [](const std::string& productId, const std::string& orderId, bool success) {
+            engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kPurchaseOrderCallback,
+                                                  host_callback::kPurchaseOrderCallbackSignature,
+                                                  {productId, orderId, success});
         });
 }
 
@@ -95,9 +97,9 @@ DesktopHost::~DesktopHost() {
 }
 
 std::vector<DesktopHost::Method> DesktopHost::methodTable() {
-    using engine::host_class::kActivity;
-    using engine::host_class::kAnalytics;
-    using engine::host_class::kBilling;
+    using host_class::kActivity;
+    using host_class::kAnalytics;
+    using host_class::kBilling;
     return {
         {kActivity, "saveDataToParse", "(IJIIFLjava/lang/String;)V",
          [this](const NativeArgs& a) {
@@ -114,7 +116,8 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
         {kActivity, "rateGame", "()V",
          [](const NativeArgs&) {
              engine::log("Host: rateGame");
-             Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr);
+             engine::NativeBridge::deliverCallback(kActivity, host_callback::kAfterRateRefresh,
+                                                   host_callback::kAfterRateRefreshSignature);
          }},
         {kActivity, "logInFacebook", "(Z)V",
          [](const NativeArgs& a) {

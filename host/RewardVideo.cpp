@@ -7,6 +7,7 @@
 #include "engine/core/NativeBridge.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/base/Scheduler.h"
+#include "host/HostClasses.h"
 
 namespace host {
 
@@ -37,7 +38,8 @@ void RewardVideo::play(int type, int amount) {
         [this, type, amount](float) {
             --playing_;
             engine::log("Host: the rewarded video ended; rewardCredits(%d, %d)", type, amount);
-            Java_com_vedrix_slots_SlotsActivity_rewardCredits(nullptr, nullptr, type, amount);
+            engine::NativeBridge::deliverCallback(host_class::kActivity, host_callback::kRewardCredits,
+                                                  host_callback::kRewardCreditsSignature, {type, amount});
         },
         this, 0.0f, 0, static_cast<float>(delay()), false, key);
 }

@@ -97,22 +97,22 @@ void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = path;
 }
 
-std::string FileUtils::defaultWritablePath() {
+std::string FileUtils::defaultWritablePath(const std::string& folder, const char* overrideVariable) {
     namespace fs = std::filesystem;
     auto variable = [](const char* name) {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
-    if (std::string dir = variable(kDataDirVariable); !dir.empty()) {
+    if (std::string dir = overrideVariable ? variable(overrideVariable) : std::string(); !dir.empty()) {
         return dir;
     }
     if (std::string dir = variable("XDG_DATA_HOME"); !dir.empty()) {
-        return (fs::path(dir) / "slots").string();
+        return (fs::path(dir) / folder).string();
     }
     if (std::string home = variable("HOME"); !home.empty()) {
-        return (fs::path(home) / ".local" / "share" / "slots").string();
+        return (fs::path(home) / ".local" / "share" / folder).string();
     }
-    return "slots-data";
+    return folder + "-data";
 }
 
 bool FileUtils::encryptFile(const std::string& filename) const {

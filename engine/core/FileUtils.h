@@ -18,9 +18,6 @@ class FileUtils {
     // Scrambles a whole file's bytes in place (resource preparation).
     using Scrambler = std::function<void(std::string& bytes)>;
 
-    // The environment variable that names the writable folder.
-    static constexpr const char* kDataDirVariable = "SLOTS_DATA_DIR";
-
     static FileUtils* getInstance();
 
     void setSearchPaths(const std::vector<std::string>& paths);
@@ -51,9 +48,11 @@ class FileUtils {
 
     std::string getWritablePath() const { return writablePath_; }
     void setWritablePath(const std::string& path);
-    // Where the apps keep the player's files unless told otherwise: $SLOTS_DATA_DIR, else
-    // $XDG_DATA_HOME/slots, else $HOME/.local/share/slots, else "slots-data" here.
-    static std::string defaultWritablePath();
+    // Where an application keeps the player's files unless told otherwise: the folder the
+    // variable overrideVariable names (when given and set), else $XDG_DATA_HOME/<folder>,
+    // else $HOME/.local/share/<folder>, else "<folder>-data" here. The application names
+    // its folder.
+    static std::string defaultWritablePath(const std::string& folder, const char* overrideVariable = nullptr);
 
   private:
     std::vector<std::string> searchPaths_;

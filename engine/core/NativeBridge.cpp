@@ -13,21 +13,13 @@ namespace {
 
 using MethodKey = std::tuple<std::string, std::string, std::string>;
 
-struct Handlers {
-    std::function<void(int, int)> rewardCredits;
-    std::function<void(int, bool)> logInFbCallback;
-    std::function<void()> afterRateRefresh;
-    std::function<void(const std::string&, bool)> purchaseCallback;
-    std::function<void(const std::string&)> itemsDetailCallback;
-};
-
 // The host registers once and the game calls from its main thread, but a host may deliver
 // callbacks from its own threads: the tables are guarded, and nothing is called while the
 // lock is held, so a method may call back into the bridge.
 struct Registry {
     std::mutex mutex;
     std::map<MethodKey, NativeMethodInfo> methods;
-    Handlers handlers;
+    std::map<MethodKey, NativeMethodInfo> callbacks;
 };
 
 Registry& registry() {
@@ -37,22 +29,55 @@ Registry& registry() {
 
 constexpr const char* kStringType = "Ljava/lang/String;";
 
-template <typename Handler>
-Handler handlerCopy(Handler Handlers::*member) {
+using Table = std::map<MethodKey, NativeMethodInfo> Registry::*;
+
+bool registerIn(Table table, const char* what, const std::string& className, const std::string& methodName,
+                const std::string& signature, NativeStaticMethod method) {
+    std::optional<std::vector<NativeKind>> kinds = NativeBridge::parseSignature(signature);
+    if (!kinds || !method || className.empty() || methodName.empty()) {
+        log("Native %s %s.%s%s cannot be registered: unsupported signature or no method", what,
+            className.c_str(), methodName.c_str(), signature.c_str());
+        return false;
+    }
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    return r.handlers.*member;
+    (r.*table)[MethodKey{className, methodName, signature}] =
+        NativeMethodInfo{className, methodName, signature, std::move(*kinds), std::move(method)};
+    return true;
 }
 
-template <typename Handler>
-void setHandler(Handler Handlers::*member, Handler handler) {
+void unregisterIn(Table table, const std::string& className, const std::string& methodName,
+                  const std::string& signature) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.handlers.*member = std::move(handler);
+    (r.*table).erase(MethodKey{className, methodName, signature});
 }
 
-void logUnhandled(const char* callback) {
-    log("Native callback %s has no handler; ignored", callback);
+bool findIn(Table table, NativeMethodInfo& info, const std::string& className, const std::string& methodName,
+            const std::string& signature) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = (r.*table).find(MethodKey{className, methodName, signature});
+    if (it == (r.*table).end()) {
+        return false;
+    }
+    info = it->second;
+    return true;
+}
+
+// Calls a found method or handler (outside the lock) when the arguments match its signature.
+bool callChecked(const NativeMethodInfo& info, const char* what, const NativeArgs& args) {
+    bool matches = args.size() == info.argumentKinds.size();
+    for (size_t i = 0; matches && i < args.size(); ++i) {
+        matches = kindOf(args[i]) == info.argumentKinds[i];
+    }
+    if (!matches) {
+        log("Native %s %s.%s%s: the arguments do not match the signature; not called", what,
+            info.className.c_str(), info.methodName.c_str(), info.signature.c_str());
+        return false;
+    }
+    info.method(args);
+    return true;
 }
 
 }  // namespace
@@ -110,48 +135,29 @@ std::optional<std::vector<NativeKind>> NativeBridge::parseSignature(const std::s
 
 bool NativeBridge::registerStaticMethod(const std::string& className, const std::string& methodName,
                                         const std::string& signature, NativeStaticMethod method) {
-    std::optional<std::vector<NativeKind>> kinds = parseSignature(signature);
-    if (!kinds || !method || className.empty() || methodName.empty()) {
-        log("Native method %s.%s%s cannot be registered: unsupported signature or no method",
-            className.c_str(), methodName.c_str(), signature.c_str());
-        return false;
-    }
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.methods[MethodKey{className, methodName, signature}] =
-        NativeMethodInfo{className, methodName, signature, std::move(*kinds), std::move(method)};
-    return true;
+    return registerIn(&Registry::methods, "method", className, methodName, signature, std::move(method));
 }
 
 void NativeBridge::unregisterStaticMethod(const std::string& className, const std::string& methodName,
                                           const std::string& signature) {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.methods.erase(MethodKey{className, methodName, signature});
+    unregisterIn(&Registry::methods, className, methodName, signature);
 }
 
 void NativeBridge::reset() {
     Registry& r = registry();
     std::map<MethodKey, NativeMethodInfo> oldMethods;
-    Handlers oldHandlers;
+    std::map<MethodKey, NativeMethodInfo> oldCallbacks;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         oldMethods.swap(r.methods);
-        std::swap(oldHandlers, r.handlers);
+        oldCallbacks.swap(r.callbacks);
     }
     // Destroyed outside the lock: a captured object's destructor may call the bridge.
 }
 
 bool NativeBridge::getStaticMethodInfo(NativeMethodInfo& info, const std::string& className,
                                        const std::string& methodName, const std::string& signature) {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.methods.find(MethodKey{className, methodName, signature});
-    if (it == r.methods.end()) {
-        return false;
-    }
-    info = it->second;
-    return true;
+    return findIn(&Registry::methods, info, className, methodName, signature);
 }
 
 bool NativeBridge::callStaticVoidMethod(const std::string& className, const std::string& methodName,
@@ -160,17 +166,7 @@ bool NativeBridge::callStaticVoidMethod(const std::string& className, const std:
     if (!getStaticMethodInfo(info, className, methodName, signature)) {
         return false;
     }
-    bool matches = args.size() == info.argumentKinds.size();
-    for (size_t i = 0; matches && i < args.size(); ++i) {
-        matches = kindOf(args[i]) == info.argumentKinds[i];
-    }
-    if (!matches) {
-        log("Native call %s.%s%s: the arguments do not match the signature; not called", className.c_str(),
-            methodName.c_str(), signature.c_str());
-        return false;
-    }
-    info.method(args);
-    return true;
+    return callChecked(info, "call", args);
 }
 
 std::string NativeBridge::exportedName(const std::string& className, const std::string& methodName) {
@@ -181,92 +177,24 @@ std::string NativeBridge::exportedName(const std::string& className, const std::
     return name + "_" + methodName;
 }
 
-void NativeBridge::setRewardCreditsHandler(std::function<void(int, int)> handler) {
-    setHandler(&Handlers::rewardCredits, std::move(handler));
-}
-void NativeBridge::setLogInFbCallbackHandler(std::function<void(int, bool)> handler) {
-    setHandler(&Handlers::logInFbCallback, std::move(handler));
-}
-void NativeBridge::setAfterRateRefreshHandler(std::function<void()> handler) {
-    setHandler(&Handlers::afterRateRefresh, std::move(handler));
-}
-void NativeBridge::setPurchaseCallbackHandler(std::function<void(const std::string&, bool)> handler) {
-    setHandler(&Handlers::purchaseCallback, std::move(handler));
-}
-void NativeBridge::setItemsDetailCallbackHandler(std::function<void(const std::string&)> handler) {
-    setHandler(&Handlers::itemsDetailCallback, std::move(handler));
+bool NativeBridge::registerCallback(const std::string& className, const std::string& methodName,
+                                    const std::string& signature, NativeStaticMethod handler) {
+    return registerIn(&Registry::callbacks, "callback", className, methodName, signature, std::move(handler));
 }
 
-void NativeBridge::deliverRewardCredits(int type, int amount) {
-    if (auto handler = handlerCopy(&Handlers::rewardCredits)) {
-        handler(type, amount);
-    } else {
-        logUnhandled("rewardCredits");
-    }
+void NativeBridge::unregisterCallback(const std::string& className, const std::string& methodName,
+                                      const std::string& signature) {
+    unregisterIn(&Registry::callbacks, className, methodName, signature);
 }
 
-void NativeBridge::deliverLogInFbCallback(int remoteLevel, bool flag) {
-    if (auto handler = handlerCopy(&Handlers::logInFbCallback)) {
-        handler(remoteLevel, flag);
-    } else {
-        logUnhandled("logInFbCallback");
+bool NativeBridge::deliverCallback(const std::string& className, const std::string& methodName,
+                                   const std::string& signature, const NativeArgs& args) {
+    NativeMethodInfo info;
+    if (!findIn(&Registry::callbacks, info, className, methodName, signature)) {
+        log("Native callback %s has no handler; ignored", methodName.c_str());
+        return false;
     }
-}
-
-void NativeBridge::deliverAfterRateRefresh() {
-    if (auto handler = handlerCopy(&Handlers::afterRateRefresh)) {
-        handler();
-    } else {
-        logUnhandled("afterRateRefresh");
-    }
-}
-
-// A host that hands over no string at all is treated as handing over an empty one.
-void NativeBridge::deliverPurchaseCallback(const char* productId, bool success) {
-    if (auto handler = handlerCopy(&Handlers::purchaseCallback)) {
-        handler(productId ? std::string(productId) : std::string(), success);
-    } else {
-        logUnhandled("jniPurchaseCallback");
-    }
-}
-
-void NativeBridge::deliverItemsDetailCallback(const char* json) {
-    if (auto handler = handlerCopy(&Handlers::itemsDetailCallback)) {
-        handler(json ? std::string(json) : std::string());
-    } else {
-        logUnhandled("jniItemsDetailCallback");
-    }
+    return callChecked(info, "callback", args);
 }
 
 }  // namespace engine
-
-extern "C" {
-
-void Java_com_vedrix_slots_SlotsActivity_rewardCredits(engine::NativeEnv*, engine::NativeClass, int32_t type,
-                                                       int32_t amount) {
-    engine::NativeBridge::deliverRewardCredits(type, amount);
-}
-
-void Java_com_vedrix_slots_SlotsActivity_logInFbCallback(engine::NativeEnv*, engine::NativeClass,
-                                                         int32_t remoteLevel, bool flag) {
-    engine::NativeBridge::deliverLogInFbCallback(remoteLevel, flag);
-}
-
-void Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(engine::NativeEnv*, engine::NativeClass) {
-    engine::NativeBridge::deliverAfterRateRefresh();
-}
-
-void Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(engine::NativeEnv*,
-                                                                                engine::NativeClass,
-                                                                                const char* productId,
-                                                                                bool success) {
-    engine::NativeBridge::deliverPurchaseCallback(productId, success);
-}
-
-void Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(engine::NativeEnv*,
-                                                                                   engine::NativeClass,
-                                                                                   const char* json) {
-    engine::NativeBridge::deliverItemsDetailCallback(json);
-}
-
-}  // extern "C"

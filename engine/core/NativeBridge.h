@@ -1,6 +1,8 @@
 // The native-host bridge: the game calls static methods of the host app, looked up by
 // class, name and signature and called with typed arguments; the host answers through
-// exported callback entry points, which forward to handlers the game registers.
+// native callbacks, which the game registers by class, name and signature as well. The
+// bridge knows no class of its own: the game's exported entry points and the host's class
+// paths live with the game and the host.
 //
 // Signatures use the host's notation: "(" argument kinds ")" then "V" (no call returns a
 // value). Kinds: I int, J long (64-bit), F float, Z bool, "Ljava/lang/String;" string.
@@ -14,15 +16,6 @@
 #include <vector>
 
 namespace engine {
-
-// Class paths of the host. The billing bridge's path is fixed by the host app; the
-// activity and analytics controller are ours. The exported callback names below are
-// formed from them ("Java_" + path with "/" as "_" + "_" + method).
-namespace host_class {
-inline constexpr const char* kActivity = "com/vedrix/slots/SlotsActivity";
-inline constexpr const char* kAnalytics = "com/vedrix/slots/AnalyticsController";
-inline constexpr const char* kBilling = "com/vedrix/client/marketbilling/BillingController";
-}  // namespace host_class
 
 enum class NativeKind { Int, Long, Float, Bool, String };
 
@@ -71,21 +64,18 @@ class NativeBridge {
     // The exported entry point name of a callback of a host class.
     static std::string exportedName(const std::string& className, const std::string& methodName);
 
-    // Handlers of the host's callbacks; an empty function removes one. A callback that
-    // arrives without a handler is logged and dropped.
-    static void setRewardCreditsHandler(std::function<void(int type, int amount)> handler);
-    static void setLogInFbCallbackHandler(std::function<void(int remoteLevel, bool flag)> handler);
-    static void setAfterRateRefreshHandler(std::function<void()> handler);
-    static void setPurchaseCallbackHandler(
-        std::function<void(const std::string& productId, bool success)> handler);
-    static void setItemsDetailCallbackHandler(std::function<void(const std::string& json)> handler);
-
-    // Used by the exported entry points.
-    static void deliverRewardCredits(int type, int amount);
-    static void deliverLogInFbCallback(int remoteLevel, bool flag);
-    static void deliverAfterRateRefresh();
-    static void deliverPurchaseCallback(const char* productId, bool success);
-    static void deliverItemsDetailCallback(const char* json);
+    // Native callbacks (host -> game). A handler receives arguments already checked
+    // against its signature; registering replaces one, an empty handler is refused with a
+    // log line.
+    static bool registerCallback(const std::string& className, const std::string& methodName,
+                                 const std::string& signature, NativeStaticMethod handler);
+    static void unregisterCallback(const std::string& className, const std::string& methodName,
+                                   const std::string& signature);
+    // Runs the callback's handler where it is delivered. False, with the log line "Native
+    // callback <method> has no handler; ignored", when none is registered; false with a log
+    // line when the arguments do not match the signature.
+    static bool deliverCallback(const std::string& className, const std::string& methodName,
+                                const std::string& signature, const NativeArgs& args = {});
 };
 
 // Opaque stand-ins for the host's environment and class handles the entry points receive.
@@ -93,21 +83,3 @@ struct NativeEnv;
 using NativeClass = void*;
 
 }  // namespace engine
-
-// The exported callback entry points the host calls. They may be called from any thread;
-// handlers run on the thread that delivers the callback (the desktop host uses the
-// thread that made the call, which is the game's main thread).
-extern "C" {
-void Java_com_vedrix_slots_SlotsActivity_rewardCredits(engine::NativeEnv* env, engine::NativeClass cls,
-                                                       int32_t type, int32_t amount);
-void Java_com_vedrix_slots_SlotsActivity_logInFbCallback(engine::NativeEnv* env, engine::NativeClass cls,
-                                                         int32_t remoteLevel, bool flag);
-void Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(engine::NativeEnv* env, engine::NativeClass cls);
-void Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(engine::NativeEnv* env,
-                                                                                engine::NativeClass cls,
-                                                                                const char* productId,
-                                                                                bool success);
-void Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(engine::NativeEnv* env,
-                                                                                   engine::NativeClass cls,
-                                                                                   const char* json);
-}

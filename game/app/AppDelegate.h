@@ -20,6 +20,8 @@ class AppDelegate : public engine::Application {
     static constexpr float kDesignWidth = 1136.0f;
     static constexpr float kDesignHeight = 640.0f;
     static constexpr double kFrameInterval = 1.0 / 60.0;
+    // The folder name of the player's files below the user's data directory.
+    static constexpr const char* kDataFolderName = "slots";
 
     // The search folders below the resource root, in lookup order.
     static const std::vector<std::string>& searchFolders();

@@ -6,9 +6,9 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "game/app/LoadGameScene.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
-#include "game/app/LoadGameScene.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/LayerDiscount.h"
@@ -35,7 +35,14 @@ bool SceneManager::hasInstance() {
     return s_pSceneManager != nullptr;
 }
 
+SceneManager::SceneManager() {
+    DataScreens::install(this);
+}
+
 SceneManager::~SceneManager() {
+    if (DataScreens::installed() == this) {
+        DataScreens::install(nullptr);
+    }
     targetScene = nullptr;
     // Armature files stay loaded between scenes; they go at the end.
     engine::ArmatureDataManager::destroyInstance();
@@ -65,6 +72,9 @@ void SceneManager::showLoadingGame() {
     data->loadData();
     data->loadResources();
     loadPurchaseItem();
+    // Purchases approved but never confirmed (the game was killed before it had credited
+    // and saved them) come again now, after the saved groups: each is credited once.
+    MarketPurchase::restorePurchases();
     AdManager::loadAd();
     targetSceneID = SceneTable::kLobbyPageOne;
 }
@@ -167,6 +177,12 @@ void SceneManager::reloadPurchaseItem() {
     if (LayerPurchase* store = openStore()) {
         store->reloadPurchaseItem();
     }
+}
+
+PurchaseListener* SceneManager::runningPurchaseListener() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    return running && running->getTag() == SceneTable::kLobbyTag ? dynamic_cast<PurchaseListener*>(running)
+                                                                 : nullptr;
 }
 
 void SceneManager::showFirstPurchase() {

@@ -10,9 +10,11 @@
 #include "engine/core/scene/Scene.h"
 #include "game/app/LoadGameListener.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataScreens.h"
 #include "game/store/PurchaseListener.h"
 
-class SceneManager : public LoadGameListener {
+// It is also the data side's way to the screens (DataScreens): installed while it lives.
+class SceneManager : public LoadGameListener, public DataScreens {
   public:
     // The singleton of this thread, created on first call.
     static SceneManager* getInstance();
@@ -21,9 +23,11 @@ class SceneManager : public LoadGameListener {
     static void destroyInstance();
     static bool hasInstance();
 
-    SceneManager() = default;
-    // Releases, in this order, the armature data cache, the stock-pool manager, the level
-    // manager, the audio manager and the data center (which sends the remote backup first).
+    // Installs itself as the data side's screens.
+    SceneManager();
+    // Removes itself from the data side, then releases, in this order, the armature data cache, the
+    // stock-pool manager, the level manager, the audio manager and the data center (which sends the remote
+    // backup first).
     ~SceneManager() override;
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -55,11 +59,13 @@ class SceneManager : public LoadGameListener {
     static constexpr int kPurchaseLayerZOrder = 100;
 
     // Fresh product details, then the store on the page of kind over the running scene.
-    void showPurchase(PurchaseKinds kind);
+    void showPurchase(PurchaseKinds kind) override;
     // Removes an open store after the current callback returns; nothing when none is open.
-    void hidePurchase();
+    void hidePurchase() override;
     // An open store rewrites its rows from the product details.
-    void reloadPurchaseItem();
+    void reloadPurchaseItem() override;
+    // The running scene when it is a lobby page (tag SceneTable::kLobbyTag), else nullptr.
+    PurchaseListener* runningPurchaseListener() override;
     // The first-purchase offer, unless the player has bought anything before.
     void showFirstPurchase();
     // The discount offer with that offer id, unless that discount was bought before.

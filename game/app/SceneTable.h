@@ -26,6 +26,8 @@ class SceneTable {
     static constexpr int kCasino = 2001;
     static constexpr int kVideoPoker = 2002;
     static constexpr int kLuckyWheel = 2003;
+    // The tag every lobby page carries: the purchase flow's screens know the lobby by it.
+    static constexpr int kLobbyTag = 555555;
     // The class of every machine id the table does not name.
     static constexpr const char* kGenericMachineClass = "SlotUISceneLevels";
 

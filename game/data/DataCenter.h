@@ -88,8 +88,6 @@ class DataCenter {
     int getMaxBetIndex() const;
     void refreshDataValue();
     int getLevelUpReward();
-    void setBetNum(int) {}
-    void setMaxBet() {}
 
     DailyBonus getSignData() const;
     void saveSignData(DailyBonus bonus);

@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/base/Director.h"
-#include "engine/core/scene/Scene.h"
 #include "game/data/DataCenter.h"
-#include "game/app/SceneManager.h"
+#include "game/data/DataScreens.h"
 #include "game/services/AnalyticsData.h"
 
 namespace {
-
-// The lobby pages carry this tag; an outcome nobody waits for goes to the lobby when it runs.
-constexpr int kLobbySceneTag = 555555;
 
 std::string listenerName(PurchaseListener* listener) {
     return listener ? listener->getPurchageListerName() : std::string();
@@ -22,7 +17,9 @@ std::string listenerName(PurchaseListener* listener) {
 
 void DataCenter::justBuy(PurchaseListener* listener, PurchaseKinds kind) {
     purchaseListener = listener;
-    SceneManager::getInstance()->showPurchase(kind == PURCHASE_COIN ? PURCHASE_COIN : PURCHASE_GEM);
+    if (DataScreens* screens = DataScreens::installed()) {
+        screens->showPurchase(kind == PURCHASE_COIN ? PURCHASE_COIN : PURCHASE_GEM);
+    }
     if (listener) {
         AnalyticsData::recordingPayEvent("SHOW_PAY", listenerName(listener), "", "");
     }
@@ -57,11 +54,10 @@ bool DataCenter::firstPurchase() const {
 }
 
 void DataCenter::purchaseNotify(PurchaseResult result, const std::string& productId) {
-    if (!purchaseListener) {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (running && running->getTag() == kLobbySceneTag) {
-            purchaseListener = dynamic_cast<PurchaseListener*>(running);
-        }
+    DataScreens* screens = DataScreens::installed();
+    // An outcome nobody waits for goes to the screen on view that takes one (the lobby).
+    if (!purchaseListener && screens) {
+        purchaseListener = screens->runningPurchaseListener();
     }
     if (!purchaseListener) {
         return;
@@ -72,7 +68,9 @@ void DataCenter::purchaseNotify(PurchaseResult result, const std::string& produc
     switch (result) {
         case PURCHASE_SUCCESS:
             AnalyticsData::recordingPayEvent("PAY_SUCC", name, productId, "");
-            SceneManager::getInstance()->hidePurchase();
+            if (screens) {
+                screens->hidePurchase();
+            }
             listener->buySuccess();
             break;
         case PURCHASE_CANCEL:
@@ -80,7 +78,9 @@ void DataCenter::purchaseNotify(PurchaseResult result, const std::string& produc
             listener->buyCancel();
             break;
         case PURCHASE_FAILED:
-            SceneManager::getInstance()->hidePurchase();
+            if (screens) {
+                screens->hidePurchase();
+            }
             listener->buyFail();
             AnalyticsData::recordingPayEvent("PAY_FAIL", name, productId, "");
             break;

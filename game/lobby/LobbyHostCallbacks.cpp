@@ -5,15 +5,15 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "engine/core/NativeBridge.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "game/data/DataCenter.h"
+#include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
 #include "game/slot/RTPManager.h"
 
 void LobbyHostCallbacks::install() {
-    engine::NativeBridge::setRewardCreditsHandler(&LobbyHostCallbacks::rewardCredits);
-    engine::NativeBridge::setAfterRateRefreshHandler(&LobbyHostCallbacks::afterRateRefresh);
+    HostCallbacks::setRewardCreditsHandler(&LobbyHostCallbacks::rewardCredits);
+    HostCallbacks::setAfterRateRefreshHandler(&LobbyHostCallbacks::afterRateRefresh);
 }
 
 void LobbyHostCallbacks::rewardCredits(int type, int amount) {

@@ -5,7 +5,10 @@
 // back key asks whether to leave the game.
 //
 // SelectLevelScene is never shown itself: SelectLevelSceneOne, Two and Three give it their
-// page (layout, machines, path steps, particles, arrows).
+// page (layout, machines, path steps, particles, arrows). Its sources are split by job:
+// SelectLevelScene.cpp (life and content), ...Map (page, tiles, path, arrows), ...Path (path
+// lighting), ...Hud (top and bottom bars, counters), ...Unlock (unlock popup), ...Exit (exit
+// panel and keys), ...Store (store and ad entry points); LobbyLayout.h holds their names.
 #pragma once
 
 #include <string>
@@ -14,9 +17,11 @@
 #include "engine/core/base/Types.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/scene/Scene.h"
+#include "game/app/SceneTable.h"
 #include "game/content/ScreenContent.h"
 #include "game/services/FbShareListener.h"
 #include "game/store/PurchaseListener.h"
+#include "game/ui/RollingCounter.h"
 
 namespace engine::ui {
 class Button;
@@ -28,7 +33,7 @@ class Widget;
 class SelectLevelScene : public engine::Scene, public PurchaseListener, public FbShareListener {
   public:
     // The purchase flow finds the lobby by this tag.
-    static constexpr int kLobbyTag = 555555;
+    static constexpr int kLobbyTag = SceneTable::kLobbyTag;
     static constexpr const char* kExitLayoutFile = "slots_close_menu.json";
     // Seconds between two pending path points lighting up.
     static constexpr float kPointInterval = 0.3f;
@@ -52,6 +57,8 @@ class SelectLevelScene : public engine::Scene, public PurchaseListener, public F
         int backwardSceneId;  // 0: no backward arrow
         int forwardSceneId;   // 0: no forward arrow
         std::vector<Particle> particles;
+        // The page the game opens on: entering it offers the day's bonus and a purchase offer.
+        bool greetsPlayer = false;
     };
 
     // How many of the pending path points have been lit; restarts with every page opened.
@@ -79,10 +86,6 @@ class SelectLevelScene : public engine::Scene, public PurchaseListener, public F
     virtual void backwardCallback(engine::Ref* sender);
     // The root layer, the page id, the layout, the background and its particles, the arrows.
     virtual void loadSelectLayer();
-    virtual void initSelectSculptureFire(engine::ui::Widget* layout, int index) {
-        (void)layout;
-        (void)index;
-    }
 
     void selectLevelSceneInit();
     void initScrollView();
@@ -117,8 +120,8 @@ class SelectLevelScene : public engine::Scene, public PurchaseListener, public F
     bool isUnlockPending() const { return unlockPending; }
     int getUnlockIndex() const { return unlockIndex; }
     bool isExitPanelShown() const { return exitShown; }
-    uint32_t getDisplayedCoins() const { return displayedCoins; }
-    int getDisplayedGems() const { return displayedGems; }
+    uint32_t getDisplayedCoins() const { return static_cast<uint32_t>(coinCounter.displayed()); }
+    int getDisplayedGems() const { return static_cast<int>(gemCounter.displayed()); }
 
     // The files and widgets the lobby names, for the content check.
     static ScreenContent screenContentOf(const Page& page, const char* screen);
@@ -144,10 +147,8 @@ class SelectLevelScene : public engine::Scene, public PurchaseListener, public F
     engine::ui::ScrollView* levelScrollView = nullptr;
 
     engine::ui::TextBMFont* levelLabel = nullptr;
-    engine::ui::TextBMFont* coinLabel = nullptr;
-    engine::ui::TextBMFont* gemLabel = nullptr;
-    uint32_t displayedCoins = 0;
-    int displayedGems = 0;
+    RollingCounter coinCounter;
+    RollingCounter gemCounter;
 
     engine::ui::Widget* unlockMenu = nullptr;
     engine::ui::TextBMFont* unlockStarsLabel = nullptr;

@@ -12,6 +12,4 @@ class SelectLevelSceneOne : public SelectLevelScene {
     const Page& page() const override { return pageInfo(); }
     static const Page& pageInfo();
     static ScreenContent screenContent() { return screenContentOf(pageInfo(), "SelectLevelSceneOne"); }
-
-    void onEnter() override;
 };

@@ -41,23 +41,21 @@ bool LayerMenu::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    root = widget_binding::loadCentred(this, kLayoutFile);
+    widget_binding::PopupParts parts;
+    parts.owner = "LayerMenu";
+    parts.file = kLayoutFile;
+    parts.backdrop = kRoot;
+    parts.onBackdropTap = [this] { btnCloseCallback(); };
+    // The board takes its own touches, so only the dimmed area around it closes the menu.
+    parts.board = kItems;
+    parts.boardTakesTouches = true;
+    parts.entrance = widget_binding::PopupParts::Entrance::Menu;
+    parts.closeButton = kClose;
+    parts.onClose = [this] { btnCloseCallback(); };
+    root = widget_binding::setUpPopup(this, parts).root;
     if (!root) {
         return true;  // an empty layer; the reader said why
     }
-
-    Widget* panel = find(root, kRoot);
-    if (panel) {
-        Tools::adjustByFrameSize(panel);
-        panel->setSwallowTouches(true);
-        widget_binding::onTouchEnded(panel, [this] { btnCloseCallback(); });
-    }
-    if (Widget* items = find(root, kItems)) {
-        // The board takes its own touches, so only the dimmed area around it closes the menu.
-        items->setTouchEnabled(true);
-        Tools::playMenuAnimation(items);
-    }
-    widget_binding::onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
 
     const DataGlobal settings = DataCenter::getInstance()->getGlobalData();
     musicSwitch = find(root, kMusicSwitch);

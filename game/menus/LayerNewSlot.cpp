@@ -11,8 +11,8 @@
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/Text.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
-#include "game/data/DataCenter.h"
 #include "game/app/SceneManager.h"
+#include "game/data/DataCenter.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
 #include "game/ui/WidgetBinding.h"
@@ -48,17 +48,17 @@ bool LayerNewSlot::init() {
         return false;
     }
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kThumbSheet, kThumbTexture);
-    root = widget_binding::loadCentred(this, kLayoutFile);
+    widget_binding::PopupParts parts;
+    parts.owner = "LayerNewSlot";
+    parts.file = kLayoutFile;
+    parts.backdrop = kPanel;  // modal: the machine below hears nothing while the popup is up
+    parts.closeButton = kClose;
+    parts.onClose = [this] { btnCloseCallback(); };
+    root = widget_binding::setUpPopup(this, parts).root;
     if (!root) {
         return true;
     }
-    if (Widget* panel = find(root, kPanel)) {
-        Tools::adjustByFrameSize(panel);
-        // Modal: the machine below hears nothing while the popup is up.
-        panel->setTouchEnabled(true);
-    }
     preview = dynamic_cast<engine::ui::ImageView*>(find(root, kPreview));
-    widget_binding::onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
     widget_binding::onTouchEnded(find(root, kPlay), [this] { btnPlayCallback(); });
     return true;
 }

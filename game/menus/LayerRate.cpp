@@ -30,19 +30,19 @@ bool LayerRate::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    root = widget_binding::loadCentred(this, kLayoutFile);
+    widget_binding::PopupParts parts;
+    parts.owner = "LayerRate";
+    parts.file = kLayoutFile;
+    parts.backdrop = kPanel;  // modal: the screen below hears nothing while the prompt is up
+    parts.entrance = widget_binding::PopupParts::Entrance::ByNode;
+    parts.closeButton = kClose;
+    parts.onClose = [this] { btnCloseCallback(); };
+    root = widget_binding::setUpPopup(this, parts).root;
     if (!root) {
         return true;
     }
-    if (Widget* panel = find(root, kPanel)) {
-        Tools::adjustByFrameSize(panel);
-        // Modal: the screen below hears nothing while the prompt is up.
-        panel->setTouchEnabled(true);
-        Tools::playMenuAnimationByNode(panel);
-    }
     widget_binding::onTouchEnded(find(root, kYes), [this] { btnYesCallback(); });
     widget_binding::onTouchEnded(find(root, kNo), [this] { btnCloseCallback(); });
-    widget_binding::onTouchEnded(find(root, kClose), [this] { btnCloseCallback(); });
     return true;
 }
 

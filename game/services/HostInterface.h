@@ -6,9 +6,12 @@
 
 class HostInterface {
   public:
-    static constexpr const char* kActivityClass = engine::host_class::kActivity;
-    static constexpr const char* kAnalyticsClass = engine::host_class::kAnalytics;
-    static constexpr const char* kBillingClass = engine::host_class::kBilling;
+    // Class paths of the host. The billing bridge's path is fixed by the host app; the
+    // activity and analytics controller are ours. The exported callback entry points
+    // (HostCallbacks.h) are named after them.
+    static constexpr const char* kActivityClass = "com/vedrix/slots/SlotsActivity";
+    static constexpr const char* kAnalyticsClass = "com/vedrix/slots/AnalyticsController";
+    static constexpr const char* kBillingClass = "com/vedrix/client/marketbilling/BillingController";
 
     // Calls the method; when it cannot be found, logs missingLine and returns false.
     static bool call(const char* className, const char* method, const char* signature,

@@ -54,20 +54,14 @@ bool LayerDiscount::init() {
     if (global.discountStartTime == 0) {
         global.discountStartTime = Tools::getcurrTime();
     }
-    root_ = widget_binding::loadCentred(this, kLayoutFile);
+    root_ = widget_binding::setUpPopup(
+                this, store_layout::offerPopup(kLayoutFile, "Panel_discount",
+                                               [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); }))
+                .root;
     if (!root_) {
         close();
         return true;
     }
-    if (Widget* popup = store_layout::seek(root_, "Panel_popup", kLayoutFile)) {
-        Tools::adjustByFrameSize(popup);
-        widget_binding::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
-        if (Widget* panel = store_layout::seek(popup, "Panel_discount", kLayoutFile)) {
-            Tools::playMenuAnimationByNode(panel);
-        }
-    }
-    widget_binding::onTouchEnded(store_layout::seek(root_, "Button_close", kLayoutFile),
-                                 [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
     Widget* buy = store_layout::seek(root_, "Button_buynow", kLayoutFile);
     widget_binding::onTouchEnded(buy, [this] { btnBuynowCallback(nullptr, TouchEventType::ENDED); });
     for (int i = 0; i < 3; ++i) {

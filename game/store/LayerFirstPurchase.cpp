@@ -22,20 +22,15 @@ bool LayerFirstPurchase::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    Widget* root = widget_binding::loadCentred(this, kLayoutFile);
+    Widget* root =
+        widget_binding::setUpPopup(
+            this, store_layout::offerPopup(kLayoutFile, "Panel_firstpurchase",
+                                           [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); }))
+            .root;
     if (!root) {
         close();
         return true;
     }
-    if (Widget* popup = store_layout::seek(root, "Panel_popup", kLayoutFile)) {
-        Tools::adjustByFrameSize(popup);
-        widget_binding::onTouchEnded(popup, [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
-        if (Widget* panel = store_layout::seek(popup, "Panel_firstpurchase", kLayoutFile)) {
-            Tools::playMenuAnimationByNode(panel);
-        }
-    }
-    widget_binding::onTouchEnded(store_layout::seek(root, "Button_close", kLayoutFile),
-                                 [this] { btnCloseCallback(nullptr, TouchEventType::ENDED); });
     widget_binding::onTouchEnded(store_layout::seek(root, "Button_buynow", kLayoutFile),
                                  [this] { btnBuynowCallback(nullptr, TouchEventType::ENDED); });
     if (Widget* price = store_layout::seek(root, "Label_price_real", kLayoutFile)) {

@@ -4,8 +4,8 @@
 #include <rapidjson/error/en.h>
 
 #include "engine/core/Log.h"
-#include "game/app/SceneManager.h"
 #include "game/data/DataCenter.h"
+#include "game/data/DataScreens.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ void MarketItemDetailCallback::itemDetailCallback(const std::string& json) {
         return;
     }
     DataCenter::getInstance()->setItemDetails(std::move(*details));
-    // Only an opened store needs its rows rewritten, and only the scene manager opens one.
-    if (SceneManager::hasInstance()) {
-        SceneManager::getInstance()->reloadPurchaseItem();
+    // Only an open store needs its rows rewritten, and only installed screens open one.
+    if (DataScreens* screens = DataScreens::installed()) {
+        screens->reloadPurchaseItem();
     }
 }

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/core/NativeBridge.h"
 #include "game/data/DataCenter.h"
+#include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
 #include "game/store/MarketItemDetailCallback.h"
 #include "game/store/MarketPurchaseCallback.h"
@@ -13,8 +13,9 @@
 static_assert(std::string_view(MarketPurchase::kBillingClass) == HostInterface::kBillingClass);
 
 void MarketPurchase::installCallbacks() {
-    engine::NativeBridge::setPurchaseCallbackHandler(&MarketPurchaseCallback::onPurchaseCallback);
-    engine::NativeBridge::setItemsDetailCallbackHandler(&MarketItemDetailCallback::itemDetailCallback);
+    HostCallbacks::setPurchaseCallbackHandler(&MarketPurchaseCallback::onPurchaseCallback);
+    HostCallbacks::setPurchaseOrderCallbackHandler(&MarketPurchaseCallback::onPurchaseOrderCallback);
+    HostCallbacks::setItemsDetailCallbackHandler(&MarketItemDetailCallback::itemDetailCallback);
 }
 
 void MarketPurchase::loadPurchaseItem() {

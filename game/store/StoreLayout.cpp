@@ -34,6 +34,20 @@ void removeAfter(engine::Node* node, float delay) {
     }
 }
 
+widget_binding::PopupParts offerPopup(const std::string& file, const std::string& board,
+                                      std::function<void()> close) {
+    widget_binding::PopupParts parts;
+    parts.owner = "Store";
+    parts.file = file;
+    parts.backdrop = "Panel_popup";
+    parts.onBackdropTap = close;
+    parts.board = board;
+    parts.entrance = widget_binding::PopupParts::Entrance::ByNode;
+    parts.closeButton = "Button_close";
+    parts.onClose = std::move(close);
+    return parts;
+}
+
 void playClick() {
     AudioManager::getInstance()->playEffectMusic("btn_click");
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/scene/Node.h"
 #include "engine/core/ui/widgets/Widget.h"
+#include "game/ui/WidgetBinding.h"
 
 namespace store_layout {
 
@@ -18,6 +19,11 @@ void setText(engine::ui::Widget* label, const std::string& text);
 
 // Removes node from its parent after delay seconds (in the next frame for 0).
 void removeAfter(engine::Node* node, float delay);
+
+// The parts of an offer popup: the full-screen "Panel_popup" (a tap on it closes), the
+// offer's board below it with its entrance, and "Button_close".
+widget_binding::PopupParts offerPopup(const std::string& file, const std::string& board,
+                                      std::function<void()> close);
 
 // Plays the buttons' click sound.
 void playClick();

@@ -4,6 +4,7 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "game/ui/Tools.h"
 
 namespace widget_binding {
 
@@ -47,6 +48,44 @@ void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler) {
                 handler();
             }
         });
+}
+
+Popup setUpPopup(engine::Node* layer, const PopupParts& parts) {
+    Popup popup;
+    popup.root = loadCentred(layer, parts.file);
+    if (!popup.root) {
+        return popup;
+    }
+    popup.backdrop = seek(popup.root, parts.backdrop, parts.owner, parts.file);
+    if (popup.backdrop) {
+        Tools::adjustByFrameSize(popup.backdrop);
+        popup.backdrop->setTouchEnabled(true);
+        popup.backdrop->setSwallowTouches(true);
+        if (parts.onBackdropTap) {
+            onTouchEnded(popup.backdrop, parts.onBackdropTap);
+        }
+        popup.board =
+            parts.board.empty() ? popup.backdrop : seek(popup.backdrop, parts.board, parts.owner, parts.file);
+    }
+    if (popup.board) {
+        if (parts.boardTakesTouches) {
+            popup.board->setTouchEnabled(true);
+        }
+        switch (parts.entrance) {
+            case PopupParts::Entrance::Menu:
+                Tools::playMenuAnimation(popup.board);
+                break;
+            case PopupParts::Entrance::ByNode:
+                Tools::playMenuAnimationByNode(popup.board);
+                break;
+            case PopupParts::Entrance::None:
+                break;
+        }
+    }
+    if (!parts.closeButton.empty()) {
+        onTouchEnded(seek(popup.root, parts.closeButton, parts.owner, parts.file), parts.onClose);
+    }
+    return popup;
 }
 
 }  // namespace widget_binding

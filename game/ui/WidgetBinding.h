@@ -1,6 +1,6 @@
 // What every screen does with its layout: load a popup's layout centred on the visible
-// area, find a widget by name path (with a log line naming the screen and the layout when
-// it is missing), and act on touch-ended.
+// area and set its parts up, find a widget by name path (with a log line naming the screen
+// and the layout when it is missing), and act on touch-ended.
 #pragma once
 
 #include <functional>
@@ -23,5 +23,40 @@ engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std:
 // Makes the widget touchable and runs handler when a touch ends on it (the game's button
 // handlers act on touch-ended). Nothing for nullptr.
 void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler);
+
+// How a popup layer's layout plays its parts; setUpPopup does the steps every popup shares.
+struct PopupParts {
+    enum class Entrance {
+        None,
+        Menu,    // Tools::playMenuAnimation: grows from nothing
+        ByNode,  // Tools::playMenuAnimationByNode: grows from a third
+    };
+    std::string owner;  // the screen, in log lines of missing widgets
+    std::string file;   // the layout file
+    // The full-screen panel: fitted to the window, touchable and swallowing, so the screen
+    // below hears nothing while the popup is up.
+    std::string backdrop;
+    // When set, a tap that ends on the backdrop (outside the board) does this.
+    std::function<void()> onBackdropTap;
+    // The panel that makes the entrance, found below the backdrop; empty: the backdrop.
+    std::string board;
+    // The board takes its own touches (so they do not reach the backdrop's tap).
+    bool boardTakesTouches = false;
+    Entrance entrance = Entrance::None;
+    // The close button (empty: none) and what it does.
+    std::string closeButton;
+    std::function<void()> onClose;
+};
+
+struct Popup {
+    engine::ui::Widget* root = nullptr;  // nullptr when the layout could not be read
+    engine::ui::Widget* backdrop = nullptr;
+    engine::ui::Widget* board = nullptr;
+};
+
+// Loads parts.file centred into layer (loadCentred), then sets up, in this order, the
+// backdrop, the board and its entrance, and the close button. A missing part is logged
+// (seek) and skipped; with no layout nothing else is done and root is nullptr.
+Popup setUpPopup(engine::Node* layer, const PopupParts& parts);
 
 }  // namespace widget_binding

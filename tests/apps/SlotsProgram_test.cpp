@@ -23,6 +23,7 @@
 #include "engine/core/ui/widgets/Text.h"
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
+#include "game/store/PurchaseCatalogue.h"
 #include "host/DesktopHost.h"
 #include "support/TempDir.h"
 
@@ -365,6 +366,41 @@ TEST_F(SlotsProgramTest, ASecondCopyOnTheSameDataFolderRefusesToStart) {
     }
     // Once the first copy has ended, the folder plays again.
     EXPECT_EQ(run({"--headless", "--seconds", "1"}).status, slots::kExitDone);
+}
+
+TEST_F(SlotsProgramTest, APurchaseStillPendingAtTheHostIsCreditedAtTheNextStartOnce) {
+    // The game was killed after the store approved a purchase and before it was credited:
+    // the order waits, pending, in the host's database.
+    std::filesystem::create_directories(data);
+    const std::string hostDatabase = (data / host::DesktopHost::kDatabaseName).string();
+    {
+        host::DesktopHost host(hostDatabase);
+        host.billing().purchaseItem(purchase_catalogue::productId("gem100"), false);  // nobody listens
+        ASSERT_EQ(host.billing().orders().size(), 1u);
+        ASSERT_EQ(host.billing().orders()[0].state, "pending");
+    }
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_EQ(run({"--headless", "--seconds", "1"}).status, slots::kExitDone);
+        auto store = engine::SqliteKeyValueStore::openInFolder(data.string());
+        ASSERT_TRUE(store);
+        engine::setUserDefault(store.get());
+        {
+            engine::LogCapture quiet;
+            DataCenter::Destory();
+        }
+        DataCenter* saved = DataCenter::getInstance();
+        saved->loadData();
+        EXPECT_EQ(saved->getGlobalData().gemNum, 50 + 140);
+        EXPECT_EQ(saved->getWinData().buyTimes, 1);
+        {
+            engine::LogCapture quiet;
+            DataCenter::Destory();
+        }
+        engine::setUserDefault(nullptr);
+        host::DesktopHost host(hostDatabase);
+        EXPECT_EQ(host.billing().orders()[0].state, "delivered");
+    }
 }
 
 }  // namespace

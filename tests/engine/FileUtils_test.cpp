@@ -125,9 +125,9 @@ TEST(FileUtilsWritablePath, DefaultFollowsTheEnvironment) {
     };
     const Case cases[] = {
         {"/srv/slots", "/x", "/h", "/srv/slots"},
-        {nullptr, "/x", "/h", "/x/slots"},
-        {nullptr, nullptr, "/h", "/h/.local/share/slots"},
-        {nullptr, nullptr, nullptr, "slots-data"},
+        {nullptr, "/x", "/h", "/x/app"},
+        {nullptr, nullptr, "/h", "/h/.local/share/app"},
+        {nullptr, nullptr, nullptr, "app-data"},
     };
     auto put = [](const char* name, const char* value) {
         if (value) {
@@ -140,8 +140,12 @@ TEST(FileUtilsWritablePath, DefaultFollowsTheEnvironment) {
         put("SLOTS_DATA_DIR", c.dataDir);
         put("XDG_DATA_HOME", c.xdg);
         put("HOME", c.home);
-        EXPECT_EQ(FileUtils::defaultWritablePath(), c.expected);
+        EXPECT_EQ(FileUtils::defaultWritablePath("app", "SLOTS_DATA_DIR"), c.expected);
     }
+    // Without a variable to look at, only the user's data directory counts.
+    put("SLOTS_DATA_DIR", "/srv/slots");
+    put("XDG_DATA_HOME", "/x");
+    EXPECT_EQ(FileUtils::defaultWritablePath("app"), "/x/app");
     for (const Saved& s : saved) {
         put(s.name, s.value ? s.value->c_str() : nullptr);
     }

@@ -129,54 +129,63 @@ TEST_F(NativeBridgeTest, UnsupportedSignaturesAreNotRegistered) {
 
 TEST_F(NativeBridgeTest, AMethodMayCallBackIntoTheBridge) {
     bool refreshed = false;
-    NativeBridge::setAfterRateRefreshHandler([&] { refreshed = true; });
-    NativeBridge::registerStaticMethod(
-        engine::host_class::kActivity, "rateGame", "()V",
-        [](const NativeArgs&) { Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr); });
-    EXPECT_TRUE(NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "rateGame", "()V"));
+    NativeBridge::registerCallback("a/Host", "afterRateRefresh", "()V",
+                                   [&](const NativeArgs&) { refreshed = true; });
+    NativeBridge::registerStaticMethod("a/Host", "rateGame", "()V", [](const NativeArgs&) {
+        NativeBridge::deliverCallback("a/Host", "afterRateRefresh", "()V");
+    });
+    EXPECT_TRUE(NativeBridge::callStaticVoidMethod("a/Host", "rateGame", "()V"));
     EXPECT_TRUE(refreshed);
 }
 
-TEST_F(NativeBridgeTest, ExportedCallbacksForwardToTheirHandlers) {
+TEST_F(NativeBridgeTest, CallbacksReachTheirHandlerByClassNameAndSignature) {
     std::vector<std::string> got;
-    NativeBridge::setRewardCreditsHandler([&](int type, int amount) {
-        got.push_back("reward " + std::to_string(type) + " " + std::to_string(amount));
-    });
-    NativeBridge::setLogInFbCallbackHandler([&](int level, bool flag) {
-        got.push_back("fb " + std::to_string(level) + (flag ? " true" : " false"));
-    });
-    NativeBridge::setAfterRateRefreshHandler([&] { got.push_back("rated"); });
-    NativeBridge::setPurchaseCallbackHandler(
-        [&](const std::string& id, bool ok) { got.push_back("buy " + id + (ok ? " ok" : " failed")); });
-    NativeBridge::setItemsDetailCallbackHandler(
-        [&](const std::string& json) { got.push_back("details " + json); });
+    ASSERT_TRUE(NativeBridge::registerCallback("a/Host", "rewardCredits", "(II)V", [&](const NativeArgs& a) {
+        got.push_back("reward " + std::to_string(std::get<int32_t>(a[0])) + " " +
+                      std::to_string(std::get<int32_t>(a[1])));
+    }));
+    ASSERT_TRUE(NativeBridge::registerCallback(
+        "b/Billing", "jniPurchaseCallback", "(Ljava/lang/String;Z)V", [&](const NativeArgs& a) {
+            got.push_back("buy " + std::get<std::string>(a[0]) + (std::get<bool>(a[1]) ? " ok" : " failed"));
+        }));
+    EXPECT_TRUE(
+        NativeBridge::deliverCallback("a/Host", "rewardCredits", "(II)V", {int32_t{2}, int32_t{5000}}));
+    EXPECT_TRUE(NativeBridge::deliverCallback("b/Billing", "jniPurchaseCallback", "(Ljava/lang/String;Z)V",
+                                              {std::string("pack.coins1"), false}));
+    {
+        // Another class or signature has no handler; arguments of the wrong kinds call nothing.
+        engine::LogCapture log;
+        EXPECT_FALSE(
+            NativeBridge::deliverCallback("b/Host", "rewardCredits", "(II)V", {int32_t{1}, int32_t{1}}));
+        EXPECT_FALSE(NativeBridge::deliverCallback("a/Host", "rewardCredits", "(I)V", {int32_t{1}}));
+        EXPECT_FALSE(NativeBridge::deliverCallback("a/Host", "rewardCredits", "(II)V", {int32_t{1}}));
+        EXPECT_TRUE(log.contains("rewardCredits has no handler")) << log.text();
+        EXPECT_TRUE(log.contains("a/Host.rewardCredits(II)V: the arguments do not match")) << log.text();
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"reward 2 5000", "buy pack.coins1 failed"}));
 
-    Java_com_vedrix_slots_SlotsActivity_rewardCredits(nullptr, nullptr, 2, 5000);
-    Java_com_vedrix_slots_SlotsActivity_logInFbCallback(nullptr, nullptr, 12, true);
-    Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr);
-    Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(nullptr, nullptr,
-                                                                               "pack.coins1", false);
-    Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(nullptr, nullptr, "[]");
-    // A host that hands over no string at all does not crash the game.
-    Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(nullptr, nullptr, nullptr);
-
-    EXPECT_EQ(got, (std::vector<std::string>{"reward 2 5000", "fb 12 true", "rated", "buy pack.coins1 failed",
-                                             "details []", "details "}));
+    // Callbacks and static methods are separate tables; reset empties both.
+    engine::NativeMethodInfo info;
+    EXPECT_FALSE(NativeBridge::getStaticMethodInfo(info, "a/Host", "rewardCredits", "(II)V"));
+    NativeBridge::unregisterCallback("b/Billing", "jniPurchaseCallback", "(Ljava/lang/String;Z)V");
+    NativeBridge::reset();
+    engine::LogCapture log;
+    EXPECT_FALSE(NativeBridge::deliverCallback("a/Host", "rewardCredits", "(II)V", {int32_t{2}, int32_t{1}}));
+    EXPECT_FALSE(NativeBridge::deliverCallback("b/Billing", "jniPurchaseCallback", "(Ljava/lang/String;Z)V",
+                                               {std::string("x"), true}));
+    EXPECT_TRUE(log.contains("jniPurchaseCallback has no handler"));
+    EXPECT_EQ(got.size(), 2u);
 }
 
-TEST_F(NativeBridgeTest, CallbacksWithoutAHandlerAreLoggedAndDropped) {
+TEST_F(NativeBridgeTest, CallbacksWithoutAHandlerOrASignatureAreRefused) {
     engine::LogCapture log;
-    Java_com_vedrix_slots_SlotsActivity_rewardCredits(nullptr, nullptr, 0, 10);
-    Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(nullptr, nullptr, nullptr,
-                                                                               true);
-    EXPECT_TRUE(log.contains("rewardCredits has no handler"));
-    EXPECT_TRUE(log.contains("jniPurchaseCallback has no handler"));
+    EXPECT_FALSE(NativeBridge::registerCallback("a/Host", "m", "(D)V", [](const NativeArgs&) {}));
+    EXPECT_FALSE(NativeBridge::registerCallback("a/Host", "m", "()V", nullptr));
+    EXPECT_TRUE(log.contains("Native callback a/Host.m(D)V cannot be registered")) << log.text();
 }
 
 TEST(NativeBridgeNames, ExportedNamesFollowTheClassPath) {
-    EXPECT_EQ(NativeBridge::exportedName(engine::host_class::kBilling, "jniPurchaseCallback"),
-              "Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback");
-    // The entry points declared for the activity carry its class path.
-    EXPECT_EQ(NativeBridge::exportedName(engine::host_class::kActivity, "rewardCredits"),
-              "Java_com_vedrix_slots_SlotsActivity_rewardCredits");
+    EXPECT_EQ(NativeBridge::exportedName("org/example/Billing", "jniPurchaseCallback"),
+              "Java_org_example_Billing_jniPurchaseCallback");
+    EXPECT_EQ(NativeBridge::exportedName("Host", "rewardCredits"), "Java_Host_rewardCredits");
 }

@@ -14,9 +14,11 @@
 #include "engine/core/NativeBridge.h"
 #include "game/app/SceneManager.h"
 #include "game/data/DataCenter.h"
+#include "game/services/HostCallbacks.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "host/DesktopHost.h"
+#include "host/HostClasses.h"
 #include "support/GameFixture.h"
 #include "support/TempDir.h"
 
@@ -30,11 +32,15 @@ class BillingSandboxTest : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         unsetenv(BillingSandbox::kModeVariable);
-        engine::NativeBridge::setPurchaseCallbackHandler([this](const std::string& productId, bool success) {
+        HostCallbacks::setPurchaseCallbackHandler([this](const std::string& productId, bool success) {
             answers.push_back(productId + (success ? " approved" : " declined"));
         });
-        engine::NativeBridge::setItemsDetailCallbackHandler(
-            [this](const std::string& json) { details = json; });
+        // The sandbox answers with the order id; what the test hears is the same.
+        HostCallbacks::setPurchaseOrderCallbackHandler(
+            [this](const std::string& productId, const std::string&, bool success) {
+                answers.push_back(productId + (success ? " approved" : " declined"));
+            });
+        HostCallbacks::setItemsDetailCallbackHandler([this](const std::string& json) { details = json; });
     }
     void TearDown() override {
         unsetenv(BillingSandbox::kModeVariable);
@@ -48,7 +54,7 @@ class BillingSandboxTest : public GameFixture {
     void setting(const std::string& text) { std::ofstream(dir.file(BillingSandbox::kSettingsFile)) << text; }
     static std::string id(const char* suffix) { return purchase_catalogue::productId(suffix); }
     static void buy(const std::string& productId) {
-        engine::NativeBridge::callStaticVoidMethod(engine::host_class::kBilling, "purchaseItem",
+        engine::NativeBridge::callStaticVoidMethod(host::host_class::kBilling, "purchaseItem",
                                                    "(Ljava/lang/String;Z)V", {productId, false});
     }
 
@@ -140,7 +146,7 @@ TEST_F(BillingSandboxTest, DetailsDescribeTheAskedProductsItSells) {
     DesktopHost host(database);
     host.install();
     const std::string asked = id("gem10") + ",unknown," + id("firstpurchase") + "," + id("gem10") + ",";
-    engine::NativeBridge::callStaticVoidMethod(engine::host_class::kBilling, "checkItemsPurchase",
+    engine::NativeBridge::callStaticVoidMethod(host::host_class::kBilling, "checkItemsPurchase",
                                                "(Ljava/lang/String;)V", {asked});
     rapidjson::Document doc;
     doc.Parse(details.c_str());

@@ -15,6 +15,8 @@
 #include "engine/core/NativeBridge.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
+#include "game/services/HostCallbacks.h"
+#include "host/HostClasses.h"
 #include "support/GameFixture.h"
 #include "support/TempDir.h"
 
@@ -31,17 +33,17 @@ struct Method {
 
 // Every call of the host interface.
 const Method kHostInterface[] = {
-    {engine::host_class::kActivity, "saveDataToParse", "(IJIIFLjava/lang/String;)V"},
-    {engine::host_class::kActivity, "rateGame", "()V"},
-    {engine::host_class::kActivity, "logInFacebook", "(Z)V"},
-    {engine::host_class::kActivity, "readyToShowAd", "()V"},
-    {engine::host_class::kActivity, "showAd", "()V"},
-    {engine::host_class::kActivity, "watchRewardVideo", "(II)V"},
-    {engine::host_class::kActivity, "pushNotifyRollerBonusIsFull", "()V"},
-    {engine::host_class::kAnalytics, "recording", "(Ljava/lang/String;)V"},
-    {engine::host_class::kAnalytics, "recording", "(Ljava/lang/String;Ljava/lang/String;)V"},
-    {engine::host_class::kAnalytics, "startRecording", "(Ljava/lang/String;)V"},
-    {engine::host_class::kAnalytics, "stopRecording", "(Ljava/lang/String;)V"},
+    {host::host_class::kActivity, "saveDataToParse", "(IJIIFLjava/lang/String;)V"},
+    {host::host_class::kActivity, "rateGame", "()V"},
+    {host::host_class::kActivity, "logInFacebook", "(Z)V"},
+    {host::host_class::kActivity, "readyToShowAd", "()V"},
+    {host::host_class::kActivity, "showAd", "()V"},
+    {host::host_class::kActivity, "watchRewardVideo", "(II)V"},
+    {host::host_class::kActivity, "pushNotifyRollerBonusIsFull", "()V"},
+    {host::host_class::kAnalytics, "recording", "(Ljava/lang/String;)V"},
+    {host::host_class::kAnalytics, "recording", "(Ljava/lang/String;Ljava/lang/String;)V"},
+    {host::host_class::kAnalytics, "startRecording", "(Ljava/lang/String;)V"},
+    {host::host_class::kAnalytics, "stopRecording", "(Ljava/lang/String;)V"},
     {"com/vedrix/client/marketbilling/BillingController", "purchaseItem", "(Ljava/lang/String;Z)V"},
     {"com/vedrix/client/marketbilling/BillingController", "checkItemsPurchase", "(Ljava/lang/String;)V"},
 };
@@ -130,8 +132,8 @@ TEST_F(DesktopHostTest, RatingAnswersWithAfterRateRefresh) {
     DesktopHost host(database);
     host.install();
     int refreshed = 0;
-    NativeBridge::setAfterRateRefreshHandler([&] { ++refreshed; });
-    EXPECT_TRUE(NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "rateGame", "()V"));
+    HostCallbacks::setAfterRateRefreshHandler([&] { ++refreshed; });
+    EXPECT_TRUE(NativeBridge::callStaticVoidMethod(host::host_class::kActivity, "rateGame", "()V"));
     EXPECT_EQ(refreshed, 1);
 }
 
@@ -142,11 +144,11 @@ TEST_F(DesktopHostTest, AdsNotificationsBillingAndLoginAreLogged) {
     AdManager::loadAd();
     AdManager::showAd();
     AdManager::showVideoAds(1, 300);
-    NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "pushNotifyRollerBonusIsFull", "()V");
-    NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "logInFacebook", "(Z)V", {false});
-    NativeBridge::callStaticVoidMethod(engine::host_class::kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
+    NativeBridge::callStaticVoidMethod(host::host_class::kActivity, "pushNotifyRollerBonusIsFull", "()V");
+    NativeBridge::callStaticVoidMethod(host::host_class::kActivity, "logInFacebook", "(Z)V", {false});
+    NativeBridge::callStaticVoidMethod(host::host_class::kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
                                        {std::string("com.game.coins1"), false});
-    NativeBridge::callStaticVoidMethod(engine::host_class::kBilling, "checkItemsPurchase",
+    NativeBridge::callStaticVoidMethod(host::host_class::kBilling, "checkItemsPurchase",
                                        "(Ljava/lang/String;)V", {std::string("a,b")});
     for (const char* line : {"Host: readyToShowAd", "Host: showAd", "Host: watchRewardVideo(1, 300)",
                              "Host: pushNotifyRollerBonusIsFull", "Host: logInFacebook(false)",
@@ -188,7 +190,7 @@ TEST(DesktopHostDatabase, AWriteWaitsForAnotherConnectionInsteadOfFailing) {
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     });
     engine::LogCapture log;
-    NativeBridge::callStaticVoidMethod(engine::host_class::kAnalytics, "recording", "(Ljava/lang/String;)V",
+    NativeBridge::callStaticVoidMethod(host::host_class::kAnalytics, "recording", "(Ljava/lang/String;)V",
                                        {std::string("Spin")});
     release.join();
     sqlite3_close(other);

@@ -11,7 +11,9 @@
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "game/services/HostCallbacks.h"
 #include "host/DesktopHost.h"
+#include "host/HostClasses.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,7 +24,7 @@ class RewardVideoTest : public ::testing::Test {
   protected:
     void SetUp() override {
         unsetenv(host::RewardVideo::kDelayVariable);
-        NativeBridge::setRewardCreditsHandler(
+        HostCallbacks::setRewardCreditsHandler(
             [this](int type, int amount) { paid.emplace_back(type, amount); });
         host.install();
     }
@@ -32,7 +34,7 @@ class RewardVideoTest : public ::testing::Test {
         NativeBridge::reset();
     }
     static void watch(int type, int amount) {
-        ASSERT_TRUE(NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "watchRewardVideo",
+        ASSERT_TRUE(NativeBridge::callStaticVoidMethod(host::host_class::kActivity, "watchRewardVideo",
                                                        "(II)V", {int32_t{type}, int32_t{amount}}));
     }
 

@@ -9,9 +9,9 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/data/ResourceKeys.h"
-#include "game/app/SceneTable.h"
 
 namespace sim {
 

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "Format.h"
-#include "ReportJson.h"
 #include "GameSession.h"
+#include "ReportJson.h"
 #include "Run.h"
+#include "SpinLoop.h"
 #include "game/data/DataCenter.h"
 
 namespace sim {
@@ -113,50 +114,47 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     };
 
     uint64_t played = 0;  // every spin of this player, paid and free, for its clock
-    const auto nextTime = [&]() { return spinTime(config.timeline, config.players, player, played++); };
-    const uint64_t limit = static_cast<uint64_t>(config.timeline.spins);
-    report.stop = PlayerStop::SpinLimit;
-    while (true) {
-        if (current >= config.toLevel) {
-            report.stop = PlayerStop::ReachedLevel;
-            break;
-        }
-        if (report.paidSpins >= limit) {
-            break;
-        }
-        if (!session.coinsCoverStake()) {
-            if (!config.refill) {
-                report.stop = PlayerStop::OutOfCoins;
-                report.stopMessage = "player " + std::to_string(player) + " stopped at level " +
-                                     std::to_string(current) + " after " + std::to_string(report.paidSpins) +
-                                     " paid spins: " + std::to_string(session.coins()) +
-                                     " coins no longer cover the stake of " + std::to_string(session.stake());
-                break;
-            }
-            session.topUp();
-            report.topUps += 1;
-            figuresAt(current).topUps += 1;
-        }
-        const int level = current;
-        LevelFigures& here = figuresAt(level);
-        const uint32_t stake = session.stake();
-        const SpinOutcome spin = session.paidSpin(nextTime());
-        here.spins.addPaidSpin(spin, stake);
-        here.totalBet = stake;
+    SpinLoop loop;
+    loop.paidSpins = static_cast<uint64_t>(config.timeline.spins);
+    loop.refill = config.refill;
+    loop.nextTime = [&]() { return spinTime(config.timeline, config.players, player, played++); };
+    // The figures of the level the current paid spin was staked at, with its free spins.
+    LevelFigures* here = nullptr;
+    SpinHooks hooks;
+    hooks.stopBefore = [&]() { return current >= config.toLevel; };
+    hooks.onTopUp = [&]() {
+        report.topUps += 1;
+        figuresAt(current).topUps += 1;
+    };
+    hooks.onPaidSpin = [&](const SpinOutcome& spin, uint32_t stake) {
+        here = &figuresAt(current);
+        here->spins.addPaidSpin(spin, stake);
+        here->totalBet = stake;
         report.paidSpins += 1;
         spinsHere += 1;
         bookLevelUps(session.addExperience(spin));
-        int64_t total = spin.totalWin;
-        if (session.pendingFreeSpins() > 0) {
-            here.spins.freeSpinSeries += 1;
-            total += session.playFreeSpins(nextTime, [&](const SpinOutcome& free) {
-                here.spins.addFreeSpin(free);
-                report.freeSpins += 1;
-                bookLevelUps(session.addExperience(free));
-            });
-        }
-        session.clearFreeSpinState();
-        here.spins.addPaidReturn(total, stake);
+    };
+    hooks.onFreeSeries = [&]() { here->spins.freeSpinSeries += 1; };
+    hooks.onFreeSpin = [&](const SpinOutcome& free) {
+        here->spins.addFreeSpin(free);
+        report.freeSpins += 1;
+        bookLevelUps(session.addExperience(free));
+    };
+    hooks.onPaidReturn = [&](int64_t total, uint32_t stake) { here->spins.addPaidReturn(total, stake); };
+    switch (playSpins(session, loop, hooks).stop) {
+        case LoopStop::ByHook:
+            report.stop = PlayerStop::ReachedLevel;
+            break;
+        case LoopStop::SpinLimit:
+            report.stop = PlayerStop::SpinLimit;
+            break;
+        case LoopStop::OutOfCoins:
+            report.stop = PlayerStop::OutOfCoins;
+            report.stopMessage = "player " + std::to_string(player) + " stopped at level " +
+                                 std::to_string(current) + " after " + std::to_string(report.paidSpins) +
+                                 " paid spins: " + std::to_string(session.coins()) +
+                                 " coins no longer cover the stake of " + std::to_string(session.stake());
+            break;
     }
     report.reachedLevel = current;
     report.coins = session.coins();
@@ -341,42 +339,23 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     const MachineConfig& m = c.machine;
     rapidjson::OStreamWrapper stream(out);
     ReportWriter w(stream);
-    const auto u64 = [&w](const char* key, uint64_t value) {
-        w.Key(key);
-        w.Uint64(value);
-    };
-    const auto dbl = [&w](const char* key, double value) {
-        w.Key(key);
-        w.Double(value);
-    };
     const auto stats = [&](const LevelFigures& f) {
-        u64("paidSpins", f.spins.paidSpins);
-        u64("freeSpins", f.spins.freeSpins);
-        u64("freeSpinSeries", f.spins.freeSpinSeries);
-        u64("totalStaked", f.spins.staked);
-        u64("totalWon", f.spins.won);
-        dbl("rtp", f.spins.rtp());
-        const double half = f.spins.rtpHalfWidth99();
-        w.Key("rtpCi99");
-        w.StartArray();
-        w.Double(f.spins.rtp() - half);
-        w.Double(f.spins.rtp() + half);
-        w.EndArray();
-        u64("levelUps", f.levelUps);
-        u64("rewards", f.rewards);
-        dbl("rtpWithRewards", rtpWithRewards(f));
-        u64("topUps", f.topUps);
+        writeSpinCounts(w, f.spins);
+        writeRtp(w, f.spins);
+        writeUint(w, "levelUps", f.levelUps);
+        writeUint(w, "rewards", f.rewards);
+        writeDouble(w, "rtpWithRewards", rtpWithRewards(f));
+        writeUint(w, "topUps", f.topUps);
     };
     w.StartObject();
     w.Key("config");
     w.StartObject();
     writeMachineConfig(w, m, c.timeline);
-    u64("toLevel", static_cast<uint64_t>(c.toLevel));
-    u64("spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
-    u64("players", static_cast<uint64_t>(c.players));
-    u64("workers", static_cast<uint64_t>(c.workers));
-    w.Key("refill");
-    w.Bool(c.refill);
+    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
+    writeUint(w, "spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
+    writeUint(w, "players", static_cast<uint64_t>(c.players));
+    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
+    writeBool(w, "refill", c.refill);
     w.EndObject();
 
     LevelFigures all;
@@ -389,12 +368,12 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     w.StartArray();
     for (const PlayerReport& p : report.players) {
         w.StartObject();
-        u64("player", static_cast<uint64_t>(p.player));
-        u64("reachedLevel", static_cast<uint64_t>(p.reachedLevel));
-        u64("paidSpins", p.paidSpins);
-        u64("freeSpins", p.freeSpins);
-        u64("coins", p.coins);
-        u64("topUps", p.topUps);
+        writeUint(w, "player", static_cast<uint64_t>(p.player));
+        writeUint(w, "reachedLevel", static_cast<uint64_t>(p.reachedLevel));
+        writeUint(w, "paidSpins", p.paidSpins);
+        writeUint(w, "freeSpins", p.freeSpins);
+        writeUint(w, "coins", p.coins);
+        writeUint(w, "topUps", p.topUps);
         w.Key("stop");
         w.String(stopName(p.stop));
         w.EndObject();
@@ -409,15 +388,15 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
             continue;
         }
         w.StartObject();
-        u64("level", static_cast<uint64_t>(level));
-        u64("players", f.players);
-        u64("totalBet", f.totalBet);
+        writeUint(w, "level", static_cast<uint64_t>(level));
+        writeUint(w, "players", f.players);
+        writeUint(w, "totalBet", f.totalBet);
         w.Key("spinsToLevelUp");
         if (f.levelUps > 0) {
             w.StartObject();
-            dbl("mean", f.meanSpinsToLevelUp());
-            u64("min", f.fewestSpins);
-            u64("max", f.mostSpins);
+            writeDouble(w, "mean", f.meanSpinsToLevelUp());
+            writeUint(w, "min", f.fewestSpins);
+            writeUint(w, "max", f.mostSpins);
             w.EndObject();
         } else {
             w.Null();
@@ -435,8 +414,8 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
             continue;
         }
         w.StartObject();
-        u64("from", static_cast<uint64_t>(band.from));
-        u64("to", static_cast<uint64_t>(band.to));
+        writeUint(w, "from", static_cast<uint64_t>(band.from));
+        writeUint(w, "to", static_cast<uint64_t>(band.to));
         stats(f);
         w.EndObject();
     }

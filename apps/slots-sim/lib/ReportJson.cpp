@@ -29,4 +29,37 @@ void writeMachineConfig(ReportWriter& w, const MachineConfig& m, const Timeline&
     w.Int64(timeline.step);
 }
 
+void writeUint(ReportWriter& w, const char* key, uint64_t value) {
+    w.Key(key);
+    w.Uint64(value);
+}
+
+void writeDouble(ReportWriter& w, const char* key, double value) {
+    w.Key(key);
+    w.Double(value);
+}
+
+void writeBool(ReportWriter& w, const char* key, bool value) {
+    w.Key(key);
+    w.Bool(value);
+}
+
+void writeSpinCounts(ReportWriter& w, const RunStats& s) {
+    writeUint(w, "paidSpins", s.paidSpins);
+    writeUint(w, "freeSpins", s.freeSpins);
+    writeUint(w, "freeSpinSeries", s.freeSpinSeries);
+    writeUint(w, "totalStaked", s.staked);
+    writeUint(w, "totalWon", s.won);
+}
+
+void writeRtp(ReportWriter& w, const RunStats& s) {
+    writeDouble(w, "rtp", s.rtp());
+    const double half = s.rtpHalfWidth99();
+    w.Key("rtpCi99");
+    w.StartArray();
+    w.Double(s.rtp() - half);
+    w.Double(s.rtp() + half);
+    w.EndArray();
+}
+
 }  // namespace sim

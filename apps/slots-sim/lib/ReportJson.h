@@ -1,10 +1,11 @@
-// What the JSON reports of `run` and `run --levels` share: their writer and the machine
-// and timeline members of their "config" object.
+// The one JSON writer of the reports of `run` and `run --levels`: keyed numbers, the
+// machine and timeline members of their "config" object, and the spin figures both give.
 #pragma once
 
 #include <rapidjson/ostreamwrapper.h>
 #include <rapidjson/writer.h>
 
+#include "RunStats.h"
 #include "SimOptions.h"
 
 namespace sim {
@@ -14,5 +15,15 @@ using ReportWriter = rapidjson::Writer<rapidjson::OStreamWrapper>;
 // "machine" (catalogue id or null), "reels", "rows", "lines", "casino", "level",
 // "betIndex", "startCoins", "start", "step", written into the open "config" object.
 void writeMachineConfig(ReportWriter& w, const MachineConfig& m, const Timeline& timeline);
+
+// One keyed member of the open object.
+void writeUint(ReportWriter& w, const char* key, uint64_t value);
+void writeDouble(ReportWriter& w, const char* key, double value);
+void writeBool(ReportWriter& w, const char* key, bool value);
+
+// "paidSpins", "freeSpins", "freeSpinSeries", "totalStaked", "totalWon".
+void writeSpinCounts(ReportWriter& w, const RunStats& s);
+// "rtp" and "rtpCi99" (its 99 % interval as [low, high]).
+void writeRtp(ReportWriter& w, const RunStats& s);
 
 }  // namespace sim

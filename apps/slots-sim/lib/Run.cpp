@@ -9,6 +9,7 @@
 
 #include "Format.h"
 #include "ReportJson.h"
+#include "SpinLoop.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/RTPManager.h"
 
@@ -47,35 +48,30 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     report.stake = session.stake();
     RunStats& stats = report.stats;
     uint64_t played = 0;  // every spin of this worker, paid and free, for its clock
-    const auto nextTime = [&]() { return spinTime(config.timeline, config.workers, worker, played++); };
-    const auto onFreeSpin = [&stats](const SpinOutcome& spin) { stats.addFreeSpin(spin); };
+    SpinLoop loop;
+    loop.paidSpins = report.assignedSpins;
+    loop.refill = config.refill;
+    loop.nextTime = [&]() { return spinTime(config.timeline, config.workers, worker, played++); };
     uint64_t unreported = 0;
-    for (uint64_t i = 0; i < report.assignedSpins; ++i) {
-        if (!session.coinsCoverStake()) {
-            if (!config.refill) {
-                report.stopped = true;
-                report.stopMessage = "worker " + std::to_string(worker) + " stopped after " +
-                                     std::to_string(i) + " paid spins: " + std::to_string(session.coins()) +
-                                     " coins no longer cover the stake of " + std::to_string(session.stake());
-                break;
-            }
-            session.topUp();
-            report.topUps += 1;
-        }
-        const uint32_t stake = session.stake();
-        const SpinOutcome spin = session.paidSpin(nextTime());
-        stats.addPaidSpin(spin, stake);
-        int64_t total = spin.totalWin;
-        if (session.pendingFreeSpins() > 0) {
-            stats.freeSpinSeries += 1;
-            total += session.playFreeSpins(nextTime, onFreeSpin);
-        }
-        session.clearFreeSpinState();
+    SpinHooks hooks;
+    hooks.onTopUp = [&report]() { report.topUps += 1; };
+    hooks.onPaidSpin = [&stats](const SpinOutcome& spin, uint32_t stake) { stats.addPaidSpin(spin, stake); };
+    hooks.onFreeSeries = [&stats]() { stats.freeSpinSeries += 1; };
+    hooks.onFreeSpin = [&stats](const SpinOutcome& spin) { stats.addFreeSpin(spin); };
+    hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
         stats.addPaidReturn(total, stake);
         if (progress && ++unreported == kProgressBatch) {
             progress->fetch_add(unreported, std::memory_order_relaxed);
             unreported = 0;
         }
+    };
+    const LoopResult result = playSpins(session, loop, hooks);
+    if (result.stop == LoopStop::OutOfCoins) {
+        report.stopped = true;
+        report.stopMessage = "worker " + std::to_string(worker) + " stopped after " +
+                             std::to_string(result.paidSpins) +
+                             " paid spins: " + std::to_string(session.coins()) +
+                             " coins no longer cover the stake of " + std::to_string(session.stake());
     }
     if (progress) {
         progress->fetch_add(unreported, std::memory_order_relaxed);
@@ -219,47 +215,28 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     const WorkerReport& first = report.workers.front();
     rapidjson::OStreamWrapper stream(out);
     ReportWriter w(stream);
-    const auto u64 = [&w](const char* key, uint64_t value) {
-        w.Key(key);
-        w.Uint64(value);
-    };
-    const auto dbl = [&w](const char* key, double value) {
-        w.Key(key);
-        w.Double(value);
-    };
     w.StartObject();
     w.Key("config");
     w.StartObject();
     writeMachineConfig(w, m, c.timeline);
-    u64("bet", first.bet);
-    u64("totalBet", first.stake);
-    u64("spins", static_cast<uint64_t>(c.timeline.spins));
-    u64("workers", static_cast<uint64_t>(c.workers));
-    w.Key("refill");
-    w.Bool(c.refill);
+    writeUint(w, "bet", first.bet);
+    writeUint(w, "totalBet", first.stake);
+    writeUint(w, "spins", static_cast<uint64_t>(c.timeline.spins));
+    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
+    writeBool(w, "refill", c.refill);
     w.EndObject();
-    u64("paidSpins", s.paidSpins);
-    u64("freeSpins", s.freeSpins);
-    u64("freeSpinSeries", s.freeSpinSeries);
-    u64("totalStaked", s.staked);
-    u64("totalWon", s.won);
-    u64("freeSpinWon", s.freeSpinWon);
-    dbl("rtp", s.rtp());
-    const double half = s.rtpHalfWidth99();
-    w.Key("rtpCi99");
-    w.StartArray();
-    w.Double(s.rtp() - half);
-    w.Double(s.rtp() + half);
-    w.EndArray();
-    dbl("returnStdDev", s.returnStdDev());
-    dbl("hitFrequency", s.perPaidSpin(s.hits));
-    dbl("bigWinRate", s.perPaidSpin(s.bigWins));
-    dbl("megaWinRate", s.perPaidSpin(s.megaWins));
-    dbl("fiveOfKindRate", s.perPaidSpin(s.fiveOfKinds));
-    dbl("freeSpinTriggerRate", s.perPaidSpin(s.freeSpinTriggers));
-    dbl("bonusTriggerRate", s.perPaidSpin(s.bonusTriggers));
-    dbl("maxReturn", s.maxReturn);
-    u64("topUps", report.topUps());
+    writeSpinCounts(w, s);
+    writeUint(w, "freeSpinWon", s.freeSpinWon);
+    writeRtp(w, s);
+    writeDouble(w, "returnStdDev", s.returnStdDev());
+    writeDouble(w, "hitFrequency", s.perPaidSpin(s.hits));
+    writeDouble(w, "bigWinRate", s.perPaidSpin(s.bigWins));
+    writeDouble(w, "megaWinRate", s.perPaidSpin(s.megaWins));
+    writeDouble(w, "fiveOfKindRate", s.perPaidSpin(s.fiveOfKinds));
+    writeDouble(w, "freeSpinTriggerRate", s.perPaidSpin(s.freeSpinTriggers));
+    writeDouble(w, "bonusTriggerRate", s.perPaidSpin(s.bonusTriggers));
+    writeDouble(w, "maxReturn", s.maxReturn);
+    writeUint(w, "topUps", report.topUps());
     w.Key("tableIds");
     w.StartObject();
     w.Key("paid");
@@ -279,17 +256,16 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     w.StartArray();
     for (const WorkerReport& r : report.workers) {
         w.StartObject();
-        u64("worker", static_cast<uint64_t>(r.worker));
-        u64("paidSpins", r.stats.paidSpins);
-        u64("freeSpins", r.stats.freeSpins);
-        u64("coins", r.coins);
+        writeUint(w, "worker", static_cast<uint64_t>(r.worker));
+        writeUint(w, "paidSpins", r.stats.paidSpins);
+        writeUint(w, "freeSpins", r.stats.freeSpins);
+        writeUint(w, "coins", r.coins);
         w.Key("poolRate");
         w.Int(r.poolRate);
-        u64("curKucunValue", r.curKucunValue);
-        u64("kucunBenchmark", r.kucunBenchmark);
-        u64("topUps", r.topUps);
-        w.Key("stopped");
-        w.Bool(r.stopped);
+        writeUint(w, "curKucunValue", r.curKucunValue);
+        writeUint(w, "kucunBenchmark", r.kucunBenchmark);
+        writeUint(w, "topUps", r.topUps);
+        writeBool(w, "stopped", r.stopped);
         w.EndObject();
     }
     w.EndArray();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/data/DataGlobal.h"
-#include "game/app/SceneTable.h"
 #include "game/slot/SlotController.h"
 
 namespace sim {

@@ -3,6 +3,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+
+#include "SpinLoop.h"
 #include "game/data/DataCenter.h"
 
 namespace sim {
@@ -74,15 +77,18 @@ void writeTraceLine(std::ostream& out, const GameSession& session, const SpinOut
 
 int runTrace(const MachineConfig& machine, const Timeline& timeline, std::ostream& out, std::ostream& err) {
     GameSession session(machine);
-    for (int64_t i = 0; i < timeline.spins; ++i) {
-        if (!session.coinsCoverStake()) {
-            err << "slots-sim trace: stopped after " << i << " spins: " << session.coins()
-                << " coins no longer cover the stake of " << session.stake() << "\n";
-            break;
-        }
-        const SpinOutcome outcome = session.paidSpin(timeline.start + i * timeline.step);
-        writeTraceLine(out, session, outcome);
-        session.clearFreeSpinState();
+    uint64_t played = 0;
+    SpinLoop loop;
+    loop.paidSpins = static_cast<uint64_t>(std::max<int64_t>(timeline.spins, 0));
+    loop.refill = false;
+    loop.playFreeSpins = false;
+    loop.nextTime = [&]() { return timeline.start + static_cast<int64_t>(played++) * timeline.step; };
+    SpinHooks hooks;
+    hooks.onPaidSpin = [&](const SpinOutcome& outcome, uint32_t) { writeTraceLine(out, session, outcome); };
+    const LoopResult result = playSpins(session, loop, hooks);
+    if (result.stop == LoopStop::OutOfCoins) {
+        err << "slots-sim trace: stopped after " << result.paidSpins << " spins: " << session.coins()
+            << " coins no longer cover the stake of " << session.stake() << "\n";
     }
     out.flush();
     return 0;

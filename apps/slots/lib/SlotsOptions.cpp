@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/FileUtils.h"
+#include "game/app/AppDelegate.h"
 
 namespace slots {
 
@@ -69,7 +70,7 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         "key), or with --headless on virtual time without a window."};
     app.name("slots");
     SlotsOptions options;
-    options.dataDir = engine::FileUtils::defaultWritablePath();
+    options.dataDir = engine::FileUtils::defaultWritablePath(AppDelegate::kDataFolderName, kDataDirVariable);
     options.resources = defaultResourceFolder();
     std::string secondsText;
     std::string afterText;

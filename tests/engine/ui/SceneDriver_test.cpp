@@ -46,7 +46,7 @@ class SpinScene : public engine::Scene {
         engine::AudioEngine::getInstance()->playEffect("spin_click.mp3");
         static_cast<TextBMFont*>(Helper::seekWidgetByName(root, "BitmapLabel_win_num"))
             ->setString(std::to_string(spins * 10));
-        if (!engine::NativeBridge::callStaticVoidMethod(engine::host_class::kActivity, "rateGame", "()V")) {
+        if (!engine::NativeBridge::callStaticVoidMethod("a/Host", "rateGame", "()V")) {
             engine::log("JNI rateGame is not exist");
         }
     }
@@ -64,7 +64,7 @@ SceneDriver::Options options() {
 
 TEST(SceneDriver, TapsAButtonByPathThroughTheRealDispatch) {
     SceneDriver driver(options());
-    driver.host().on(engine::host_class::kActivity, "rateGame", "()V");
+    driver.host().on("a/Host", "rateGame", "()V");
     SpinScene* scene = SpinScene::create();
     ASSERT_NE(scene, nullptr) << driver.logText();
     driver.runScene(scene);

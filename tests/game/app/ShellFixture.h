@@ -17,11 +17,12 @@
 #include "engine/core/NativeBridge.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
-#include "game/data/DataCenter.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/LoadGameScene.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/services/HostInterface.h"
 
 // Stands in for a screen that is not written yet; remembers the id it was built for.
 class StandInScene : public engine::Scene {
@@ -121,7 +122,7 @@ class ShellFixture : public ::testing::Test {
         const std::string signature =
             std::string(method) == "saveDataToParse" ? "(IJIIFLjava/lang/String;)V" : "()V";
         engine::NativeBridge::registerStaticMethod(
-            engine::host_class::kActivity, method, signature,
+            HostInterface::kActivityClass, method, signature,
             [this, name = std::string(method)](const engine::NativeArgs&) { ++calls[name]; });
     }
 

@@ -14,15 +14,16 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/widgets/ScrollView.h"
 #include "engine/testing/SceneDriver.h"
-#include "game/data/DataCenter.h"
-#include "game/data/LevelManager.h"
-#include "game/data/ResourceKeys.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/LoadGameScene.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
+#include "game/data/ResourceKeys.h"
 #include "game/lobby/SelectLevelScene.h"
+#include "game/services/HostInterface.h"
 
 class LobbyFixture : public ::testing::Test {
   protected:
@@ -143,8 +144,8 @@ class LobbyFixture : public ::testing::Test {
         driver = std::make_unique<engine::testing::SceneDriver>(options);
         // The driver brings its own store; this one is kept across restarts.
         engine::setUserDefault(&store);
-        using engine::host_class::kActivity;
-        using engine::host_class::kAnalytics;
+        constexpr const char* kActivity = HostInterface::kActivityClass;
+        constexpr const char* kAnalytics = HostInterface::kAnalyticsClass;
         for (const char* method : {"showAd", "readyToShowAd", "rateGame"}) {
             driver->host().on(kActivity, method, "()V");
         }

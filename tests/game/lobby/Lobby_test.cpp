@@ -12,6 +12,7 @@
 #include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "game/services/HostCallbacks.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 

@@ -11,6 +11,7 @@
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/base/Ref.h"
 #include "game/lobby/LobbyHostCallbacks.h"
+#include "game/services/HostCallbacks.h"
 #include "game/slot/RTPManager.h"
 #include "support/GameFixture.h"
 

@@ -7,6 +7,7 @@
 #include "StoreFixture.h"
 #include "engine/core/SqliteKeyValueStore.h"
 #include "engine/core/base/NotificationCenter.h"
+#include "game/services/HostCallbacks.h"
 #include "support/TempDir.h"
 
 namespace {

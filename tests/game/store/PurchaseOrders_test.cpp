@@ -6,6 +6,7 @@
 
 #include "StoreFixture.h"
 #include "game/data/SaveBatch.h"
+#include "game/services/HostInterface.h"
 #include "support/RecordingStore.h"
 
 namespace {
@@ -15,7 +16,7 @@ class PurchaseOrdersTest : public StoreFixture {
     void SetUp() override {
         StoreFixture::SetUp();
         engine::NativeBridge::registerStaticMethod(
-            engine::host_class::kBilling, "consumePurchase", "(Ljava/lang/String;)V",
+            HostInterface::kBillingClass, "consumePurchase", "(Ljava/lang/String;)V",
             [this](const engine::NativeArgs& a) { confirmed.push_back(std::get<std::string>(a[0])); });
     }
     static void deliver(const std::string& productId, const std::string& orderId, bool success = true) {
@@ -57,7 +58,7 @@ TEST_F(PurchaseOrdersTest, TheCreditTheCountersAndTheOrderIdAreOneCommit) {
     RecordingStore recording;
     engine::setUserDefault(&recording);
     // The confirmation goes out only after the commit.
-    engine::NativeBridge::registerStaticMethod(engine::host_class::kBilling, "consumePurchase",
+    engine::NativeBridge::registerStaticMethod(HostInterface::kBillingClass, "consumePurchase",
                                                "(Ljava/lang/String;)V", [&](const engine::NativeArgs&) {
                                                    EXPECT_EQ(recording.writes.size(), 1u);
                                                    confirmed.push_back("after commit");

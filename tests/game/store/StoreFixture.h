@@ -8,6 +8,8 @@
 #include "RecordingListener.h"
 #include "engine/core/NativeBridge.h"
 #include "game/app/SceneManager.h"
+#include "game/services/HostCallbacks.h"
+#include "game/services/HostInterface.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/MarketPurchaseCallback.h"
 #include "game/store/PurchaseCatalogue.h"
@@ -24,7 +26,7 @@ class StoreFixture : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         engine::NativeBridge::registerStaticMethod(
-            engine::host_class::kAnalytics, "recording", "(Ljava/lang/String;Ljava/lang/String;)V",
+            HostInterface::kAnalyticsClass, "recording", "(Ljava/lang/String;Ljava/lang/String;)V",
             [this](const engine::NativeArgs& a) {
                 events.push_back({std::get<std::string>(a[0]), std::get<std::string>(a[1])});
             });

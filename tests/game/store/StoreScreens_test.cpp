@@ -8,10 +8,13 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/testing/SceneDriver.h"
-#include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneManager.h"
+#include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/data/ResourceKeys.h"
+#include "game/services/HostCallbacks.h"
+#include "game/services/HostInterface.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
@@ -28,7 +31,7 @@ class StandInLobby : public engine::Scene, public RecordingListener {
   public:
     static StandInLobby* create() {
         return engine::createWith<StandInLobby>([](StandInLobby& lobby) {
-            lobby.setTag(555555);
+            lobby.setTag(SceneTable::kLobbyTag);
             return lobby.init();
         });
     }
@@ -48,14 +51,16 @@ class StoreScreensTest : public ::testing::Test {
         DataCenter::Destory();
         data = DataCenter::getInstance();
         // The host records the billing calls; a test decides how it answers.
-        driver.host().on(engine::host_class::kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
+        driver.host().on(HostInterface::kBillingClass, "purchaseItem", "(Ljava/lang/String;Z)V",
                          [this](const engine::NativeArgs& a) {
                              if (answer) {
                                  answer(std::get<std::string>(a[0]));
                              }
                          });
-        driver.host().on(engine::host_class::kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V");
+        driver.host().on(HostInterface::kBillingClass, "checkItemsPurchase", "(Ljava/lang/String;)V");
         driver.runScene(engine::Scene::create());
+        // The scene layer, as the start-up makes it: the data side opens the store through it.
+        SceneManager::getInstance();
     }
     void TearDown() override {
         SceneManager::destroyInstance();

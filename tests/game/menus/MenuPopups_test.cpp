@@ -1,18 +1,21 @@
-// The settings menu, the new-machine popup and the rating prompt over the lobby.
+// The menus (game/menus) over the lobby: the settings menu, the new-machine popup and the
+// rating prompt.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "LobbyFixture.h"
+#include "../lobby/LobbyFixture.h"
 #include "engine/core/audio/AudioEngine.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
+#include "game/services/HostCallbacks.h"
+#include "game/services/HostInterface.h"
 #include "game/ui/AudioManager.h"
 
 namespace {
 
-using LobbyPopupsTest = LobbyFixture;
+using MenuPopupsTest = LobbyFixture;
 
 // The menu from the lobby's settings button, fully popped in.
 void openMenu(engine::testing::SceneDriver& driver) {
@@ -27,7 +30,7 @@ bool switchShowsOn(engine::testing::SceneDriver& driver, const std::string& name
     return on;
 }
 
-TEST_F(LobbyPopupsTest, MenuSwitchesApplyAtOnceAndSurviveARestart) {
+TEST_F(MenuPopupsTest, MenuSwitchesApplyAtOnceAndSurviveARestart) {
     savePlayer();
     launch();
     ASSERT_TRUE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
@@ -70,7 +73,7 @@ TEST_F(LobbyPopupsTest, MenuSwitchesApplyAtOnceAndSurviveARestart) {
     EXPECT_EQ(data()->getGlobalData().effectMusicOn, 1);
 }
 
-TEST_F(LobbyPopupsTest, TheMenuClosesFromItsButtonOrAroundTheBoardButNotFromTheBoard) {
+TEST_F(MenuPopupsTest, TheMenuClosesFromItsButtonOrAroundTheBoardButNotFromTheBoard) {
     savePlayer();
     launch();
     openMenu(*driver);
@@ -91,11 +94,11 @@ TEST_F(LobbyPopupsTest, TheMenuClosesFromItsButtonOrAroundTheBoardButNotFromTheB
     EXPECT_FALSE(driver->isShown("Panel_ExitGame"));
 }
 
-TEST_F(LobbyPopupsTest, RatingGoesToTheHostAndLeavesTheMenuOpen) {
+TEST_F(MenuPopupsTest, RatingGoesToTheHostAndLeavesTheMenuOpen) {
     savePlayer();
     launch();
     // The host answers a rating request with afterRateRefresh, as the desktop host does.
-    driver->host().on(engine::host_class::kActivity, "rateGame", "()V", [](const engine::NativeArgs&) {
+    driver->host().on(HostInterface::kActivityClass, "rateGame", "()V", [](const engine::NativeArgs&) {
         Java_com_vedrix_slots_SlotsActivity_afterRateRefresh(nullptr, nullptr);
     });
     openMenu(*driver);
@@ -106,10 +109,10 @@ TEST_F(LobbyPopupsTest, RatingGoesToTheHostAndLeavesTheMenuOpen) {
     EXPECT_TRUE(driver->exists("Panel_menu"));
 }
 
-TEST_F(LobbyPopupsTest, WithoutARatingMethodTheMenuSaysSoAndGoesOn) {
+TEST_F(MenuPopupsTest, WithoutARatingMethodTheMenuSaysSoAndGoesOn) {
     savePlayer();
     launch();
-    engine::NativeBridge::unregisterStaticMethod(engine::host_class::kActivity, "rateGame", "()V");
+    engine::NativeBridge::unregisterStaticMethod(HostInterface::kActivityClass, "rateGame", "()V");
     openMenu(*driver);
     ASSERT_TRUE(driver->tap("Button_rate"));
     EXPECT_TRUE(driver->logContains("JNI pushNotification is not exist"));
@@ -117,7 +120,7 @@ TEST_F(LobbyPopupsTest, WithoutARatingMethodTheMenuSaysSoAndGoesOn) {
     EXPECT_TRUE(driver->exists("Panel_menu"));
 }
 
-TEST_F(LobbyPopupsTest, TheRatingPromptClosesOnEveryAnswerAndOnlyYesRates) {
+TEST_F(MenuPopupsTest, TheRatingPromptClosesOnEveryAnswerAndOnlyYesRates) {
     savePlayer();
     launch();
     for (const char* answer : {"Button_yes", "Button_no", "Button_close"}) {
@@ -134,7 +137,7 @@ TEST_F(LobbyPopupsTest, TheRatingPromptClosesOnEveryAnswerAndOnlyYesRates) {
     }
 }
 
-TEST_F(LobbyPopupsTest, TheNewMachinePopupShowsTheMachineAndTwoQuickTapsStartItOnce) {
+TEST_F(MenuPopupsTest, TheNewMachinePopupShowsTheMachineAndTwoQuickTapsStartItOnce) {
     savePlayer();
     launch();
     int builds = 0;
@@ -161,7 +164,7 @@ TEST_F(LobbyPopupsTest, TheNewMachinePopupShowsTheMachineAndTwoQuickTapsStartItO
     EXPECT_EQ(builds, 1);
 }
 
-TEST_F(LobbyPopupsTest, TheNewMachinePopupClosesWithoutStartingAnything) {
+TEST_F(MenuPopupsTest, TheNewMachinePopupClosesWithoutStartingAnything) {
     savePlayer();
     launch();
     LayerNewSlot* popup = LayerNewSlot::create();
@@ -175,7 +178,7 @@ TEST_F(LobbyPopupsTest, TheNewMachinePopupClosesWithoutStartingAnything) {
     EXPECT_NE(lobby(), nullptr);
 }
 
-TEST_F(LobbyPopupsTest, ANewMachineMissingFromTheCatalogueIsLoggedAndShowsNothing) {
+TEST_F(MenuPopupsTest, ANewMachineMissingFromTheCatalogueIsLoggedAndShowsNothing) {
     savePlayer();
     launch();
     LayerNewSlot* popup = LayerNewSlot::create();

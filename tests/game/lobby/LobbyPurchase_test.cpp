@@ -7,9 +7,12 @@
 #include "engine/core/NativeBridge.h"
 #include "engine/core/base/Director.h"
 #include "engine/testing/SceneDriver.h"
-#include "game/data/DataCenter.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneManager.h"
+#include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/services/HostCallbacks.h"
+#include "game/services/HostInterface.h"
 #include "game/store/PurchaseCatalogue.h"
 
 namespace {
@@ -28,13 +31,13 @@ class LobbyPurchaseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // An approving store, as the desktop host's sandbox answers by default.
-        driver.host().on(engine::host_class::kBilling, "purchaseItem", "(Ljava/lang/String;Z)V",
+        driver.host().on(HostInterface::kBillingClass, "purchaseItem", "(Ljava/lang/String;Z)V",
                          [](const engine::NativeArgs& a) {
                              const std::string& productId = std::get<std::string>(a[0]);
                              Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
                                  nullptr, nullptr, productId.c_str(), true);
                          });
-        driver.host().on(engine::host_class::kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V");
+        driver.host().on(HostInterface::kBillingClass, "checkItemsPurchase", "(Ljava/lang/String;)V");
         ASSERT_TRUE(driver.launch(app));
         // Lobby page one offers the first purchase to a new player; its entrance ends first.
         ASSERT_TRUE(driver.runUntil(
@@ -49,7 +52,7 @@ class LobbyPurchaseTest : public ::testing::Test {
     void tap(const std::string& path) { ASSERT_TRUE(driver.tap(path)) << driver.lastError(); }
     bool lobbyRunning() const {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        return running && running->getTag() == 555555;
+        return running && running->getTag() == SceneTable::kLobbyTag;
     }
     bool storeOpen() const {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
