@@ -82,13 +82,14 @@ DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) 
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    const std::string folder = std::filesystem::path(databasePath).parent_path().string();
     billing_ = std::make_unique<BillingSandbox>(
-        db_, std::filesystem::path(databasePath).parent_path().string(),
-        [](const std::string& productId, const std::string& orderId, bool success) {
+        db_, folder, [](const std::string& productId, const std::string& orderId, bool success) {
             engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kPurchaseOrderCallback,
                                                   host_callback::kPurchaseOrderCallbackSignature,
                                                   {productId, orderId, success});
         });
+    social_ = std::make_unique<SocialSandbox>(db_, folder);
 }
 
 DesktopHost::~DesktopHost() {
@@ -111,6 +112,7 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
              row.buyNums = std::get<float>(a[4]);
              row.userEmail = text(a, 5);
              recordBackup(row);
+             social_->backup(row.starNum);
          }},
         // The desktop has no store page to rate on, so the rating counts as done at once.
         {kActivity, "rateGame", "()V",
@@ -120,9 +122,7 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
                                                    host_callback::kAfterRateRefreshSignature);
          }},
         {kActivity, "logInFacebook", "(Z)V",
-         [](const NativeArgs& a) {
-             engine::log("Host: logInFacebook(%s)", std::get<bool>(a[0]) ? "true" : "false");
-         }},
+         [this](const NativeArgs& a) { social_->logInFacebook(std::get<bool>(a[0])); }},
         {kActivity, "readyToShowAd", "()V", [](const NativeArgs&) { engine::log("Host: readyToShowAd"); }},
         {kActivity, "showAd", "()V", [](const NativeArgs&) { engine::log("Host: showAd"); }},
         // The "video" is a short wait; then the reward asked for is paid through rewardCredits.
@@ -169,6 +169,7 @@ void DesktopHost::install() {
     for (Method& m : methodTable()) {
         engine::NativeBridge::registerStaticMethod(m.className, m.method, m.signature, std::move(m.handler));
     }
+    engine::SocialPlugin::getInstance()->setProvider(std::make_unique<SandboxSocialProvider>(*social_));
     installed_ = true;
 }
 
@@ -180,6 +181,7 @@ void DesktopHost::uninstall() {
         engine::NativeBridge::unregisterStaticMethod(m.className, m.method, m.signature);
     }
     rewardVideo_.cancelAll();
+    engine::SocialPlugin::getInstance()->setProvider(nullptr);
     installed_ = false;
 }
 

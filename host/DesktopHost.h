@@ -2,7 +2,7 @@
 // ads and notifications are logged, analytics events (plain and timed) and remote backups
 // are kept with their time in the host's own SQLite database, rating answers with the
 // afterRateRefresh callback, a rewarded video answers with rewardCredits after a short wait
-// (RewardVideo.h), social login logs what it was asked, and billing is a sandbox
+// (RewardVideo.h), the social network is a sandbox (SocialSandbox.h), and billing is a sandbox
 // store (BillingSandbox.h) that answers through the billing callbacks and keeps a ledger.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "engine/core/NativeBridge.h"
 #include "host/BillingSandbox.h"
 #include "host/RewardVideo.h"
+#include "host/SocialSandbox.h"
 
 struct sqlite3;
 
@@ -58,6 +59,8 @@ class DesktopHost {
     BillingSandbox& billing() { return *billing_; }
     // The rewarded videos "playing" until their reward is paid.
     RewardVideo& rewardVideo() { return rewardVideo_; }
+    // The social network stand-in behind the social plugin and "logInFacebook".
+    SocialSandbox& social() { return *social_; }
 
     // Every host method the game may call, with this host's answer.
     struct Method {
@@ -76,6 +79,7 @@ class DesktopHost {
     std::string path_;
     bool installed_ = false;
     std::unique_ptr<BillingSandbox> billing_;
+    std::unique_ptr<SocialSandbox> social_;
     RewardVideo rewardVideo_;
 };
 

@@ -16,6 +16,8 @@ inline constexpr const char* kBilling = "com/vedrix/client/marketbilling/Billing
 namespace host_callback {
 inline constexpr const char* kRewardCredits = "rewardCredits";
 inline constexpr const char* kRewardCreditsSignature = "(II)V";
+inline constexpr const char* kLogInFbCallback = "logInFbCallback";
+inline constexpr const char* kLogInFbCallbackSignature = "(IZ)V";
 inline constexpr const char* kAfterRateRefresh = "afterRateRefresh";
 inline constexpr const char* kAfterRateRefreshSignature = "()V";
 inline constexpr const char* kPurchaseCallback = "jniPurchaseCallback";

@@ -6,9 +6,10 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/base/Director.h"
-#include "game/data/ResourceKeys.h"
 #include "game/app/SceneManager.h"
+#include "game/data/ResourceKeys.h"
 #include "game/services/AdManager.h"
+#include "game/social/SocialLogin.h"
 
 const std::vector<std::string>& AppDelegate::searchFolders() {
     static const std::vector<std::string> folders{"common/music", "common/lobby", "common/newparticle",
@@ -43,6 +44,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     engine::FileUtils::getInstance()->setSearchPaths(searchPathsFor(root));
     ResourceKeys::install();
+    SocialLogin::install();
     director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                  engine::ResolutionPolicy::FIXED_WIDTH);
     director->setAnimationInterval(kFrameInterval);

@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/scene/Node.h"
+#include "game/machine/LayerPaytable.h"
+#include "game/menus/LayerMenu.h"
 
 namespace {
 
@@ -12,7 +14,8 @@ using Factories = std::map<std::string, PopupTable::Factory>;
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
-    (void)factories;
+    factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
+    factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
 }
 
 // Per thread, like the other singletons of the game.

@@ -15,6 +15,7 @@ class PopupTable {
   public:
     using Factory = std::function<engine::Node*()>;
 
+    static constexpr const char* kMenu = "LayerMenu";
     static constexpr const char* kDailyMission = "LayerDailyMission";
     static constexpr const char* kRoller = "LayerRoller";
 

@@ -49,5 +49,5 @@ void LobbyHostCallbacks::afterRateRefresh() {
 void LobbyHostCallbacks::rateGame() {
     install();
     HostInterface::call(HostInterface::kActivityClass, "rateGame", "()V", {},
-                        "JNI pushNotification is not exist");
+                        HostInterface::kPushNotificationMissing);
 }

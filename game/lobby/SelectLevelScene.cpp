@@ -78,6 +78,10 @@ void SelectLevelScene::onExit() {
     engine::ui::LayoutReader::destroyInstance();
 }
 
+int SelectLevelScene::playerLevel() {
+    return DataCenter::getInstance()->getGlobalData().starNum;
+}
+
 Widget* SelectLevelScene::seekIn(Widget* root, const std::string& name, const char* file) const {
     return widget_binding::seek(root, name, "SelectLevelScene", file);
 }

@@ -132,6 +132,10 @@ class SelectLevelScene : public engine::Scene, public PurchaseListener, public F
     engine::ui::Widget* seekIn(engine::ui::Widget* root, const std::string& name, const char* file) const;
 
   private:
+    // The player's level (starNum), which the ad rules and the path follow.
+    static int playerLevel();
+    // Opens lobby page sceneId; false for 0 (no page that way).
+    bool openPage(int sceneId);
     void initExitPanel();
     void initKeyboard();
     // The lock and the level caption of a tile follow the unlock flags.

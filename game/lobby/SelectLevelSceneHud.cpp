@@ -16,9 +16,9 @@
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/lobby/LobbyLayout.h"
-#include "game/menus/LayerMenu.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
+#include "game/social/SocialButton.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/ToolsEffect.h"
 #include "game/ui/ToolsFont.h"
@@ -27,14 +27,6 @@
 using engine::Vec2;
 using engine::ui::Widget;
 using namespace lobby_layout;
-
-namespace {
-
-int playerLevel() {
-    return DataCenter::getInstance()->getGlobalData().starNum;
-}
-
-}  // namespace
 
 void SelectLevelScene::initTopUIView() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -88,7 +80,7 @@ void SelectLevelScene::initTopUIView() {
 
     widget_binding::onTouchEnded(seek(kButtonHome), [this] { showExitPanel(); });
     widget_binding::onTouchEnded(seek(kButtonSetting), [this] {
-        if (LayerMenu* menu = LayerMenu::create()) {
+        if (engine::Node* menu = PopupTable::create(PopupTable::kMenu)) {
             addChild(menu, kPopupZOrder);
         }
         playEffect("btn_click");
@@ -146,7 +138,10 @@ void SelectLevelScene::initBottomUIView() {
     if (levelLabel) {
         levelLabel->setString(formatted("%d", playerLevel()));
     }
-    seek(kButtonFacebook);  // looked up; the social features give it its action
+    widget_binding::onTouchEnded(seek(kButtonFacebook), [this] {
+        playEffect("btn_click");
+        social_button::open(this, this);
+    });
     widget_binding::onTouchEnded(seek(kButtonCasino), [this] {
         playEffect("btn_click");
         startLevel(this, SceneTable::kCasino);

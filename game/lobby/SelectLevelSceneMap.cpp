@@ -26,14 +26,6 @@ using engine::Vec2;
 using engine::ui::Widget;
 using namespace lobby_layout;
 
-namespace {
-
-int playerLevel() {
-    return DataCenter::getInstance()->getGlobalData().starNum;
-}
-
-}  // namespace
-
 void SelectLevelScene::loadSelectLayer() {
     const Page& info = page();
     rootLayer = engine::Layer::create();
@@ -187,23 +179,21 @@ void SelectLevelScene::initFirstPostion() {
     });
 }
 
-void SelectLevelScene::forwardCallback(engine::Ref*) {
-    const int next = page().forwardSceneId;
-    if (next == 0) {
-        return;
+bool SelectLevelScene::openPage(int sceneId) {
+    if (sceneId == 0) {
+        return false;
     }
-    DataCenter::getInstance()->setSelectLevelSceneID(next);
+    DataCenter::getInstance()->setSelectLevelSceneID(sceneId);
     SceneManager::getInstance()->showSelect();
-    if (playerLevel() >= 2) {
+    return true;
+}
+
+void SelectLevelScene::forwardCallback(engine::Ref*) {
+    if (openPage(page().forwardSceneId) && playerLevel() >= 2) {
         AdManager::showAd();
     }
 }
 
 void SelectLevelScene::backwardCallback(engine::Ref*) {
-    const int previous = page().backwardSceneId;
-    if (previous == 0) {
-        return;
-    }
-    DataCenter::getInstance()->setSelectLevelSceneID(previous);
-    SceneManager::getInstance()->showSelect();
+    openPage(page().backwardSceneId);
 }

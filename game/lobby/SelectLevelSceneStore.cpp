@@ -18,14 +18,6 @@ using engine::Vec2;
 using engine::ui::Widget;
 using namespace lobby_layout;
 
-namespace {
-
-int playerLevel() {
-    return DataCenter::getInstance()->getGlobalData().starNum;
-}
-
-}  // namespace
-
 void SelectLevelScene::btnBuyCallback(PurchaseKinds kind) {
     playEffect("btn_click");
     const int started = DataCenter::getInstance()->getGlobalData().discountStartTime;

@@ -7,6 +7,7 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "engine/core/ui/widgets/Text.h"
 #include "game/data/DataCenter.h"
 #include "game/lobby/LobbyHostCallbacks.h"
 #include "game/ui/AudioManager.h"
@@ -26,6 +27,12 @@ constexpr const char* kOn = "Image_on";
 constexpr const char* kOff = "Image_off";
 constexpr const char* kRate = "Button_rate";
 constexpr const char* kClose = "Button_menu_close";
+constexpr const char* kKeys = "Label_keys";
+
+// One per thread, like the game's other singletons.
+thread_local std::string keysHint;
+// The menu open now, so a key that flips a switch also moves the switch shown.
+thread_local LayerMenu* openMenu = nullptr;
 
 Widget* find(Widget* root, const char* name) {
     return widget_binding::seek(root, name, "LayerMenu", LayerMenu::kLayoutFile);
@@ -64,6 +71,10 @@ bool LayerMenu::init() {
     showSwitch(musicSwitch, settings.bgMusicOn != 0);
     showSwitch(soundSwitch, settings.effectMusicOn != 0);
     showSwitch(fastSwitch, settings.fastSpinOn == 1);
+    if (auto* keys = dynamic_cast<engine::ui::Text*>(find(root, kKeys))) {
+        keys->setString(keysHint);
+        keys->setVisible(!keysHint.empty());
+    }
     widget_binding::onTouchEnded(musicSwitch, [this] { btnMusicCallback(); });
     widget_binding::onTouchEnded(soundSwitch, [this] { btnSoundCallback(); });
     widget_binding::onTouchEnded(fastSwitch, [this] { btnFastSpinCallback(); });
@@ -93,37 +104,61 @@ void LayerMenu::btnCloseCallback() {
 }
 
 void LayerMenu::btnSoundCallback() {
+    toggleEffects();
+}
+
+void LayerMenu::btnMusicCallback() {
+    toggleMusic();
+}
+
+void LayerMenu::toggleEffects() {
     play("switch_off_on");
     DataCenter* data = DataCenter::getInstance();
     const bool wasOn = data->getGlobalData().effectMusicOn != 0;
     data->globalData().effectMusicOn = wasOn ? 0 : 1;
     data->saveSetData();
-    showSwitch(soundSwitch, !wasOn);
+    if (openMenu) {
+        openMenu->showSwitch(openMenu->soundSwitch, !wasOn);
+    }
     AudioManager::getInstance()->setGlobalEffectSwitch(!wasOn);
 }
 
-void LayerMenu::btnMusicCallback() {
+void LayerMenu::toggleMusic() {
     play("switch_off_on");
     DataCenter* data = DataCenter::getInstance();
     AudioManager* audio = AudioManager::getInstance();
     engine::AudioEngine* engineAudio = engine::AudioEngine::getInstance();
-    if (data->getGlobalData().bgMusicOn != 0) {
-        data->globalData().bgMusicOn = 0;
-        data->saveSetData();
-        showSwitch(musicSwitch, false);
+    const bool on = data->getGlobalData().bgMusicOn == 0;
+    data->globalData().bgMusicOn = on ? 1 : 0;
+    data->saveSetData();
+    if (openMenu) {
+        openMenu->showSwitch(openMenu->musicSwitch, on);
+    }
+    if (!on) {
         audio->setGlobalMusicSwitch(false);
         if (engineAudio->isBackgroundMusicPlaying()) {
             engineAudio->stopBackgroundMusic();
         }
-    } else {
-        data->globalData().bgMusicOn = 1;
-        data->saveSetData();
-        showSwitch(musicSwitch, true);
-        if (!engineAudio->isBackgroundMusicPlaying()) {
-            audio->setGlobalMusicSwitch(true);
-            audio->playbgMusic();
-        }
+    } else if (!engineAudio->isBackgroundMusicPlaying()) {
+        audio->setGlobalMusicSwitch(true);
+        audio->playbgMusic();
     }
+}
+
+void LayerMenu::setKeysHint(const std::string& text) {
+    keysHint = text;
+}
+
+void LayerMenu::onEnter() {
+    engine::Layer::onEnter();
+    openMenu = this;
+}
+
+void LayerMenu::onExit() {
+    if (openMenu == this) {
+        openMenu = nullptr;
+    }
+    engine::Layer::onExit();
 }
 
 void LayerMenu::btnFastSpinCallback() {

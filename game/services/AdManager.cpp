@@ -3,7 +3,7 @@
 #include "game/services/HostInterface.h"
 
 namespace {
-constexpr const char* kNotLive = "Java static function is not live";
+constexpr const char* kNotLive = HostInterface::kStaticFunctionNotLive;
 }
 
 void AdManager::loadAd() {
@@ -16,5 +16,5 @@ void AdManager::showAd() {
 
 void AdManager::showVideoAds(int type, int amount) {
     HostInterface::call(HostInterface::kActivityClass, "watchRewardVideo", "(II)V",
-                        {int32_t{type}, int32_t{amount}}, "JNI pushNotification is not exist");
+                        {int32_t{type}, int32_t{amount}}, HostInterface::kPushNotificationMissing);
 }

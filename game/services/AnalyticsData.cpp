@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kNotLive = "Java static function is not live";
+constexpr const char* kNotLive = HostInterface::kStaticFunctionNotLive;
 constexpr const char* kOneString = "(Ljava/lang/String;)V";
 constexpr const char* kTwoStrings = "(Ljava/lang/String;Ljava/lang/String;)V";
 

@@ -15,5 +15,5 @@ PushNotifyManager* PushNotifyManager::getInstance() {
 
 void PushNotifyManager::pushNotifyBonusIsFull() {
     HostInterface::call(HostInterface::kActivityClass, "pushNotifyRollerBonusIsFull", "()V", {},
-                        "JNI pushNotification is not exist");
+                        HostInterface::kPushNotificationMissing);
 }

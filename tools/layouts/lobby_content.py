@@ -470,6 +470,10 @@ def settings_menu():
                 button("Button_rate", "slots_rate_btn.png", (250, 42)),
             ]),
             button("Button_menu_close", "slots_close_btn.png", (530, 410)),
+            # The desktop build's keys; empty (hidden) elsewhere.
+            {"type": "Text", "name": "Label_keys", "text": "", "fontSize": 12, "anchor": [0.5, 0.5],
+             "position": [280, 14], "areaSize": [540, 20], "hAlign": "center", "vAlign": "center",
+             "textColor": "#C8D2F0FF"},
         ]),
     ])
     return document(root, "The settings menu. Written by tools/layouts/lobby_content.py.")

@@ -69,6 +69,11 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         "Starts the slots game in its window (the mouse is the finger, Escape or Backspace the back "
         "key), or with --headless on virtual time without a window."};
     app.name("slots");
+    app.footer(
+        "Keys in the window: Space or Enter presses the spin button (held for a second: automatic play), "
+        "+ and - the bet buttons, P the paytable, M music on/off, S sound effects on/off, F11 or Alt+Enter "
+        "full screen, Escape or Backspace back. The mouse wheel scrolls the lobby map and the store's lists. "
+        "The window's size and full-screen state are kept in the data folder (window.json).");
     SlotsOptions options;
     options.dataDir = engine::FileUtils::defaultWritablePath(AppDelegate::kDataFolderName, kDataDirVariable);
     options.resources = defaultResourceFolder();

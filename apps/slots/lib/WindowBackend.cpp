@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "engine/core/Clock.h"
@@ -16,6 +17,7 @@
 #include "engine/core/ui/touch/TouchDispatcher.h"
 #include "engine/core/ui/widgets/BitmapFont.h"
 #include "game/app/AppDelegate.h"
+#include "game/menus/LayerMenu.h"
 
 namespace slots {
 
@@ -127,6 +129,14 @@ engine::sdl::SdlOptions WindowGameBackend::windowOptions(const SlotsOptions& opt
     window.screenshotAfter = options.screenshotAfter;
     // A screenshot needs no display: without one it is drawn on SDL's offscreen driver.
     window.offscreenWithoutDisplay = !options.screenshot.empty();
+    // A window of another shape shows the 1136 x 640 game centred, with bars in the lobby's
+    // night blue.
+    window.gameAspect = static_cast<double>(AppDelegate::kDesignWidth) / AppDelegate::kDesignHeight;
+    window.barColor = SDL_Color{0x0B, 0x16, 0x30, 0xFF};
+    if (!options.dataDir.empty()) {
+        window.stateFile = (std::filesystem::path(options.dataDir) / kWindowStateFile).string();
+    }
+    window.iconFile = kWindowIcon;
     return window;
 }
 
@@ -137,6 +147,8 @@ WindowGameBackend::WindowGameBackend(const SlotsOptions& options)
     resetEngine();
     platform_.setStopHook([this] { noteRunningScene(); });
     platform_.setFrameHook([this] { noteRunningScene(); });
+    platform_.setKeyHandler([this](const SDL_KeyboardEvent& key) { return keys_.handle(key); });
+    LayerMenu::setKeysHint(DesktopKeys::kHint);
 }
 
 void WindowGameBackend::noteRunningScene() {

@@ -1,7 +1,9 @@
 // The game in a desktop window on the SDL backend: "My Game", 1136 x 640 points (shrunk to
 // fit a smaller desktop), resizable, the fixed-width design resolution mapping it, frames at
 // the game's interval on the real clock, the mouse as the finger, Escape and Backspace as
-// the back key, focus changes running the background and foreground hooks, SDL_mixer sound.
+// the back key (and the keys of DesktopKeys.h, the wheel scrolling, the window's size and
+// full-screen state kept in the data folder), focus changes running the background and foreground hooks,
+// SDL_mixer sound.
 //
 // QA scripts also play here, on real time: `wait` lets the frames run, and `tap` / `hold`
 // are mouse presses at the widget's centre sent through the window's event queue, so they
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "DesktopKeys.h"
 #include "GameBackend.h"
 #include "RunningGame.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -40,6 +43,11 @@ class WindowScriptTarget : public SceneScriptTarget {
 
 class WindowGameBackend : public GameBackend {
   public:
+    // In the data folder: the window's size and full-screen state across runs.
+    static constexpr const char* kWindowStateFile = "window.json";
+    // In the resource folder: the window's icon.
+    static constexpr const char* kWindowIcon = "slots_window_icon.png";
+
     explicit WindowGameBackend(const SlotsOptions& options);
     ~WindowGameBackend() override;
 
@@ -65,6 +73,7 @@ class WindowGameBackend : public GameBackend {
     SlotsOptions options_;
     engine::sdl::SdlPlatform platform_;
     WindowScriptTarget target_;
+    DesktopKeys keys_{platform_};
     // The running scene's class, kept up to date after each frame so that it is still known
     // when the game ended its scenes itself.
     void noteRunningScene();

@@ -6,15 +6,15 @@ namespace engine::sdl {
 
 Vec2 InputMapper::toDesign(int windowX, int windowY, const View& view) const {
     // The pixel's centre, so a click maps to the middle of the design area it covers.
-    const Vec2 frame((static_cast<float>(windowX) + 0.5f) * pixelsPerPointX_,
-                     (static_cast<float>(windowY) + 0.5f) * pixelsPerPointY_);
+    const Vec2 frame((static_cast<float>(windowX) + 0.5f) * pixelsPerPointX_ - offsetX_,
+                     (static_cast<float>(windowY) + 0.5f) * pixelsPerPointY_ - offsetY_);
     return view.frameToDesign(frame);
 }
 
 SDL_Point InputMapper::toWindow(const Vec2& design, const View& view) const {
     const Vec2 frame = view.designToFrame(design);
-    return SDL_Point{static_cast<int>(std::floor(frame.x / pixelsPerPointX_)),
-                     static_cast<int>(std::floor(frame.y / pixelsPerPointY_))};
+    return SDL_Point{static_cast<int>(std::floor((frame.x + offsetX_) / pixelsPerPointX_)),
+                     static_cast<int>(std::floor((frame.y + offsetY_) / pixelsPerPointY_))};
 }
 
 std::optional<KeyCode> InputMapper::backKeyOf(SDL_Keycode key) {

@@ -39,6 +39,13 @@ class InputMapper {
         pixelsPerPointY_ = sy;
     }
 
+    // Where the view's frame starts in the renderer's output (pixels), when the game is drawn
+    // in part of the window.
+    void setFrameOffset(float x, float y) {
+        offsetX_ = x;
+        offsetY_ = y;
+    }
+
     // Feeds one SDL event; true when it was input this mapper handles.
     bool handle(const SDL_Event& event, const View& view, InputSink& sink);
     // A press in progress ends as cancelled (the window lost focus or closed).
@@ -55,6 +62,8 @@ class InputMapper {
   private:
     float pixelsPerPointX_ = 1.0f;
     float pixelsPerPointY_ = 1.0f;
+    float offsetX_ = 0.0f;
+    float offsetY_ = 0.0f;
     bool pressed_ = false;
     Vec2 last_;
 };

@@ -3,15 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "engine/backends/sdl/SdlAudioBackend.h"
 #include "engine/backends/sdl/SdlImage.h"
 #include "engine/core/Clock.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/audio/AudioEngine.h"
 #include "engine/core/base/Application.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/touch/TouchDispatcher.h"
+#include "engine/core/ui/widgets/Button.h"
+#include "engine/core/ui/widgets/ScrollView.h"
 #include "engine/core/ui/widgets/Text.h"
 
 namespace engine::sdl {
@@ -61,6 +71,7 @@ std::string emulatedGl(SDL_Renderer* renderer) {
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(std::move(options)) {}
 
 SdlPlatform::~SdlPlatform() {
+    saveWindowState();
     Director* director = Director::getInstance();
     if (director->getRenderer() == renderer_.get()) {
         director->setRenderer(nullptr);
@@ -73,6 +84,12 @@ SdlPlatform::~SdlPlatform() {
         ui::Text::setLineMeasure(nullptr);
     }
     renderer_.reset();
+    if (handCursor_) {
+        SDL_FreeCursor(handCursor_);
+    }
+    if (arrowCursor_) {
+        SDL_FreeCursor(arrowCursor_);
+    }
     if (sdlRenderer_) {
         SDL_DestroyRenderer(sdlRenderer_);
     }
@@ -165,6 +182,8 @@ bool SdlPlatform::open() {
 
     int width = std::max(1, options_.width);
     int height = std::max(1, options_.height);
+    bool fullscreen = false;
+    loadWindowState(width, height, fullscreen);
     // A real desktop smaller than the window shrinks it; the offscreen driver keeps the size
     // asked for, so screenshots have it.
     SDL_Rect usable;
@@ -179,6 +198,11 @@ bool SdlPlatform::open() {
     if (options_.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    if (fullscreen && !onOffscreenDriver()) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    windowedWidth_ = width;
+    windowedHeight_ = height;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
@@ -246,8 +270,25 @@ void SdlPlatform::syncFrameSize() {
     if (pixelsW <= 0 || pixelsH <= 0) {
         return;  // minimised: keep the last size
     }
-    Director::getInstance()->getView()->setFrameSize(static_cast<float>(pixelsW),
-                                                     static_cast<float>(pixelsH));
+    gameArea_ = SDL_Rect{0, 0, pixelsW, pixelsH};
+    if (options_.gameAspect > 0.0) {
+        const double aspect = static_cast<double>(pixelsW) / pixelsH;
+        if (aspect < options_.gameAspect) {  // taller: bars above and below
+            gameArea_.h = std::max(1, static_cast<int>(std::lround(pixelsW / options_.gameAspect)));
+            gameArea_.y = (pixelsH - gameArea_.h) / 2;
+        } else if (aspect > options_.gameAspect) {  // wider: bars at the sides
+            gameArea_.w = std::max(1, static_cast<int>(std::lround(pixelsH * options_.gameAspect)));
+            gameArea_.x = (pixelsW - gameArea_.w) / 2;
+        }
+    }
+    if (!isFullscreen() && pointsW > 0 && pointsH > 0) {
+        windowedWidth_ = pointsW;
+        windowedHeight_ = pointsH;
+    }
+    Director::getInstance()->getView()->setFrameSize(static_cast<float>(gameArea_.w),
+                                                     static_cast<float>(gameArea_.h));
+    renderer_->setGameArea(options_.gameAspect > 0.0 ? gameArea_ : SDL_Rect{0, 0, 0, 0}, options_.barColor);
+    input_.setFrameOffset(static_cast<float>(gameArea_.x), static_cast<float>(gameArea_.y));
     if (pointsW > 0 && pointsH > 0) {
         input_.setPixelsPerWindowPoint(static_cast<float>(pixelsW) / static_cast<float>(pointsW),
                                        static_cast<float>(pixelsH) / static_cast<float>(pointsH));
@@ -282,6 +323,7 @@ bool SdlPlatform::start(Application& app) {
         stop();
         return false;
     }
+    applyIcon();
     return true;
 }
 
@@ -335,9 +377,177 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         }
         return;
     }
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && keyHandler_ && keyHandler_(event.key)) {
+        return;
+    }
+    if (event.type == SDL_MOUSEWHEEL) {
+        scrollWithWheel(event.wheel);
+        return;
+    }
+    if (event.type == SDL_MOUSEMOTION && !input_.isPressed()) {
+        updateCursor(event.motion.x, event.motion.y);
+    }
     if (sink_) {
         input_.handle(event, *Director::getInstance()->getView(), *sink_);
     }
+}
+
+void SdlPlatform::scrollWithWheel(const SDL_MouseWheelEvent& wheel) {
+    // Design points one notch of the wheel moves the content.
+    constexpr float kNotch = 90.0f;
+    // Where the pointer was when the wheel turned (window points).
+    const Vec2 point = input_.toDesign(wheel.mouseX, wheel.mouseY, *Director::getInstance()->getView());
+    const std::vector<ui::Widget*> reached = TouchDispatcher::getInstance()->widgetsAt(point);
+    if (reached.empty()) {
+        return;
+    }
+    // The scroll view the top-most widget under the pointer belongs to, as a drag there would
+    // move; a popup over it covers it.
+    ui::ScrollView* view = nullptr;
+    for (Node* node = reached.front(); node && !view; node = node->getParent()) {
+        view = dynamic_cast<ui::ScrollView*>(node);
+    }
+    if (!view) {
+        return;
+    }
+    const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    const float notchesDown = -static_cast<float>(wheel.y) * flip;
+    const float notchesRight = static_cast<float>(wheel.x) * flip;
+    Vec2 delta;
+    if (view->getDirection() == ui::ScrollView::Direction::HORIZONTAL) {
+        // Down the wheel goes forward: the content moves left.
+        delta.x = -(notchesDown + notchesRight) * kNotch;
+    } else {
+        delta.x = -notchesRight * kNotch;
+        delta.y = notchesDown * kNotch;
+    }
+    view->scrollBy(delta);
+}
+
+void SdlPlatform::updateCursor(int windowX, int windowY) {
+    if (!options_.handCursor || onOffscreenDriver()) {
+        return;
+    }
+    const Vec2 point = input_.toDesign(windowX, windowY, *Director::getInstance()->getView());
+    bool hand = false;
+    for (ui::Widget* widget : TouchDispatcher::getInstance()->widgetsAt(point)) {
+        if (auto* button = dynamic_cast<ui::Button*>(widget); button && button->isBright()) {
+            hand = true;
+            break;
+        }
+    }
+    if (hand == handShown_) {
+        return;
+    }
+    if (!handCursor_) {
+        handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    }
+    if (SDL_Cursor* cursor = hand ? handCursor_ : arrowCursor_) {
+        SDL_SetCursor(cursor);
+    }
+    handShown_ = hand;
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (!window_) {
+        return;
+    }
+    const bool full = isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        log("SdlPlatform: cannot switch full screen: %s", SDL_GetError());
+        return;
+    }
+    syncFrameSize();
+}
+
+void SdlPlatform::loadWindowState(int& width, int& height, bool& fullscreen) const {
+    if (options_.stateFile.empty()) {
+        return;
+    }
+    std::ifstream in(options_.stateFile);
+    if (!in) {
+        return;  // the first run: the sizes asked for
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        log("SdlPlatform: the window state in %s is not readable; using the default size",
+            options_.stateFile.c_str());
+        return;
+    }
+    // A size outside what any screen shows is damage, not a choice.
+    constexpr int kMin = 200;
+    constexpr int kMax = 16384;
+    const auto sizeOf = [&](const char* key, int& out) {
+        if (doc.HasMember(key) && doc[key].IsInt() && doc[key].GetInt() >= kMin &&
+            doc[key].GetInt() <= kMax) {
+            out = doc[key].GetInt();
+        } else if (doc.HasMember(key)) {
+            log("SdlPlatform: %s in %s is not a window size (%d to %d); keeping %d", key,
+                options_.stateFile.c_str(), kMin, kMax, out);
+        }
+    };
+    sizeOf("width", width);
+    sizeOf("height", height);
+    if (doc.HasMember("fullscreen") && doc["fullscreen"].IsBool()) {
+        fullscreen = doc["fullscreen"].GetBool();
+    }
+}
+
+void SdlPlatform::saveWindowState() const {
+    if (options_.stateFile.empty() || !window_ || windowedWidth_ <= 0 || windowedHeight_ <= 0) {
+        return;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("width");
+    writer.Int(windowedWidth_);
+    writer.Key("height");
+    writer.Int(windowedHeight_);
+    writer.Key("fullscreen");
+    writer.Bool(isFullscreen());
+    writer.EndObject();
+    // Through a temporary file and a rename, so a crash never leaves half a file.
+    const std::string temporary = options_.stateFile + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << buffer.GetString() << "\n";
+        if (!out) {
+            log("SdlPlatform: cannot write the window state to %s", temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), options_.stateFile.c_str()) != 0) {
+        log("SdlPlatform: cannot write the window state to %s", options_.stateFile.c_str());
+    }
+}
+
+void SdlPlatform::applyIcon() {
+    if (options_.iconFile.empty() || !window_) {
+        return;
+    }
+    const std::optional<std::string> bytes = FileUtils::getInstance()->getDataFromFile(options_.iconFile);
+    TextureCache::DecodedImage image;
+    if (!bytes || !decodeImage(options_.iconFile, *bytes, image)) {
+        log("SdlPlatform: no window icon: %s cannot be read", options_.iconFile.c_str());
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height,
+                                                              32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("SdlPlatform: no window icon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 bool SdlPlatform::step() {
@@ -440,6 +650,7 @@ void SdlPlatform::stop() {
     }
     stoppedAt_ = clock().now();
     finished_ = true;
+    saveWindowState();
     if (sink_) {
         input_.cancel(*sink_);
     }

@@ -43,6 +43,19 @@ struct SdlOptions {
     // When SDL finds no display and no video driver was chosen (SDL_VIDEODRIVER), draw on
     // SDL's offscreen driver instead of failing: for screenshots, which need no display.
     bool offscreenWithoutDisplay = false;
+    // When positive, the game is drawn in the largest area of this width-to-height ratio
+    // centred in the window, and `barColor` fills the rest (the view's frame is that area,
+    // so the design resolution's policy still applies inside it). 0: the whole window.
+    double gameAspect = 0.0;
+    SDL_Color barColor{0, 0, 0, 255};
+    // When set, the window's size and full-screen state are read from this file when the
+    // window opens and written back when the run stops.
+    std::string stateFile;
+    // A picture (read through the file layer once the application has launched, so its
+    // search paths apply) shown as the window's icon.
+    std::string iconFile;
+    // A hand cursor over a button that a click would press.
+    bool handCursor = true;
 };
 
 class SdlPlatform {
@@ -110,6 +123,16 @@ class SdlPlatform {
         dispatcherSink_.setBackKeyHandler(std::move(handler));
     }
     InputMapper& inputMapper() { return input_; }
+    // Sees every key event before the input mapper (which handles the back key); true when it
+    // used the event. Key repeats arrive too (event.repeat).
+    void setKeyHandler(std::function<bool(const SDL_KeyboardEvent&)> handler) {
+        keyHandler_ = std::move(handler);
+    }
+    // Switches between a window and the desktop's full screen.
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // Where the game is drawn in the window, in renderer pixels.
+    const SDL_Rect& gameArea() const { return gameArea_; }
     // Feeds an SDL event through the same path as the event queue (tests).
     void handleEvent(const SDL_Event& event);
 
@@ -131,6 +154,11 @@ class SdlPlatform {
     void syncFrameSize();
     void frame();
     void drawWithoutTicking();
+    void scrollWithWheel(const SDL_MouseWheelEvent& wheel);
+    void updateCursor(int windowX, int windowY);
+    void loadWindowState(int& width, int& height, bool& fullscreen) const;
+    void saveWindowState() const;
+    void applyIcon();
 
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
@@ -149,6 +177,14 @@ class SdlPlatform {
     EndReason endReason_ = EndReason::None;
     std::function<void()> stopHook_;
     std::function<void()> frameHook_;
+    std::function<bool(const SDL_KeyboardEvent&)> keyHandler_;
+    SDL_Rect gameArea_{0, 0, 0, 0};
+    // The window's size the last time it was not full screen, for the state file.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
+    SDL_Cursor* handCursor_ = nullptr;
+    SDL_Cursor* arrowCursor_ = nullptr;
+    bool handShown_ = false;
     bool finished_ = false;
     int exitCode_ = 0;
 

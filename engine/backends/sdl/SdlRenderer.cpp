@@ -70,8 +70,19 @@ void SdlRenderer::beginFrame(const Size&) {
     clipStack_.clear();
     clippedAway_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (SDL_RectEmpty(&gameArea_)) {
+        SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // The bars, then the game's own background inside its area; drawing (and clipping) is
+    // then relative to the area.
+    SDL_SetRenderDrawColor(renderer_, barColor_.r, barColor_.g, barColor_.b, barColor_.a);
     SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &gameArea_);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderFillRect(renderer_, nullptr);
 }
 
 void SdlRenderer::endFrame() {
@@ -116,8 +127,15 @@ SDL_Surface* SdlRenderer::readPixels() const {
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer_, &clip);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // The whole window, bars included: reading goes by the viewport.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderSetViewport(renderer_, nullptr);
     const int rc =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+    if (!SDL_RectEmpty(&gameArea_)) {
+        SDL_RenderSetViewport(renderer_, &viewport);
+    }
     if (!SDL_RectEmpty(&clip)) {
         SDL_RenderSetClipRect(renderer_, &clip);
     }

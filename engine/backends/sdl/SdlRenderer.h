@@ -55,6 +55,11 @@ class SdlRenderer : public Renderer {
 
     // The colour the window is cleared to before each frame.
     void setClearColor(const Color4B& color) { clearColor_ = color; }
+    // Draws the game inside `area` of the output (pixels) and fills the rest with `bars`.
+    void setGameArea(const SDL_Rect& area, const SDL_Color& bars) {
+        gameArea_ = area;
+        barColor_ = bars;
+    }
     // Whether endFrame shows the frame (benchmarks of drawing alone turn it off).
     void setPresentEnabled(bool enabled) { present_ = enabled; }
 
@@ -100,6 +105,8 @@ class SdlRenderer : public Renderer {
     Color4B clearColor_{0, 0, 0, 255};
     bool present_ = true;
     std::vector<SDL_Rect> clipStack_;
+    SDL_Rect gameArea_{0, 0, 0, 0};  // empty: the whole output
+    SDL_Color barColor_{0, 0, 0, 255};
     bool clippedAway_ = false;
     std::size_t drawCalls_ = 0;
     std::size_t lastFrameDrawCalls_ = 0;

@@ -172,6 +172,32 @@ void TouchDispatcher::collectCandidates(Node* node, const AffineTransform& paren
     }
 }
 
+std::vector<ui::Widget*> TouchDispatcher::widgetsAt(const Vec2& designPoint) const {
+    std::vector<ui::Widget*> reached;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return reached;
+    }
+    std::vector<Candidate> candidates;
+    collectCandidates(scene, AffineTransform::IDENTITY, Rect(), false, candidates);
+    for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
+        if (!(c->node->getTouchFlags() & kFlagWidget)) {
+            continue;
+        }
+        auto* widget = static_cast<ui::Widget*>(c->node);
+        if (!widget->isTouchEnabled() || !widget->isEnabled() ||
+            (c->clipped && !c->clip.containsPoint(designPoint)) ||
+            !widget->hitTestWithTransform(designPoint, c->world)) {
+            continue;
+        }
+        reached.push_back(widget);
+        if (widget->isSwallowTouches()) {
+            break;
+        }
+    }
+    return reached;
+}
+
 void TouchDispatcher::touchBegan(int id, const Vec2& designPoint) {
     if (!enabled_) {
         return;

@@ -60,6 +60,12 @@ class TouchDispatcher {
     // Cancels every touch in progress (the application going to the background).
     void cancelAllTouches();
 
+    // The widgets a touch beginning at `designPoint` would reach, in the order they would
+    // hear it, up to and including the first that swallows it: touch-enabled, enabled and
+    // hit there. Node-level listeners are left out (whether they take a touch is only known
+    // by asking them). Nothing is delivered.
+    std::vector<ui::Widget*> widgetsAt(const Vec2& designPoint) const;
+
     bool isTouchActive(int id) const { return active_.count(id) > 0; }
     std::size_t activeTouchCount() const { return active_.size(); }
     // The nodes that took a touch (in the order they took it); empty when it is not active.

@@ -164,6 +164,21 @@ void ScrollView::jumpToBottom() {
     moveInner(Vec2(inner_->getPositionX(), 0.0f));
 }
 
+void ScrollView::scrollBy(const Vec2& delta) {
+    stopAutoScroll();
+    const Vec2 low = minPosition();
+    const bool vertical = direction_ == Direction::VERTICAL || direction_ == Direction::BOTH;
+    const bool horizontal = direction_ == Direction::HORIZONTAL || direction_ == Direction::BOTH;
+    Vec2 target = inner_->getPosition();
+    if (horizontal) {
+        target.x = std::clamp(target.x + delta.x, std::min(low.x, 0.0f), 0.0f);
+    }
+    if (vertical) {
+        target.y = std::clamp(target.y + delta.y, std::min(low.y, 0.0f), 0.0f);
+    }
+    moveInner(target);
+}
+
 void ScrollView::jumpToLeft() {
     stopAutoScroll();
     moveInner(Vec2(0.0f, inner_->getPositionY()));

@@ -58,6 +58,9 @@ class ScrollView : public Layout {
     const Size& getInnerContainerSize() const;
     // Kept within the scroll range.
     void setInnerContainerPosition(const Vec2& position);
+    // Moves the content by `delta` along the scroll direction, stopping at its ends, as a
+    // drag that far would (scroll events fire; no bounce, no inertia). A mouse wheel uses it.
+    void scrollBy(const Vec2& delta);
     const Vec2& getInnerContainerPosition() const;
 
     void jumpToTop();
