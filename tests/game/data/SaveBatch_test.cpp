@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/data/LevelManager.h"
+#include "game/social/SocialLogin.h"
 #include "game/store/MarketPurchaseCallback.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "support/GameFixture.h"
@@ -76,6 +77,15 @@ TEST_F(SaveBatchTest, EveryChangeOfSeveralGroupsIsOneCommit) {
              data->refreshDataValue();
              LevelManager::getInstance()->levelUpAndPay();
          },
+         {save_keys::kYB, save_keys::kGAME, save_keys::kLevel}},
+        {"invitation reward",
+         [](DataCenter* data) {
+             data->globalData().isGetInviteAward = true;
+             ASSERT_TRUE(SocialLogin::payInviteReward(nullptr));
+         },
+         {save_keys::kYB, save_keys::kGAME}},
+        {"login reward catching up a level",
+         [](DataCenter*) { SocialLogin::onLogInFbCallback(25, false); },
          {save_keys::kYB, save_keys::kGAME, save_keys::kLevel}},
         {"unlock for gems",
          [](DataCenter* data) {
