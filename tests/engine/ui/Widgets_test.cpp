@@ -115,6 +115,17 @@ TEST_F(WidgetsTest, FontNumbersNoCharacterOrPageCanHoldAreRefused) {
     EXPECT_TRUE(font.kerning.empty());
     EXPECT_TRUE(font.pages.empty());
     EXPECT_EQ(problems.size(), 6u);
+
+    // A negative line height is refused, not kept: the tallest glyph stands in, and a
+    // label's height never goes below 0.
+    problems.clear();
+    ASSERT_TRUE(engine::ui::BitmapFont::parse(
+        "common lineHeight=-2 base=1\nchar id=65 x=0 y=0 width=1e8 height=10 xadvance=11\n"
+        "char id=66 x=0 y=0 width=1 height=1 xadvance=1\n",
+        "f.fnt", font, problems));
+    EXPECT_EQ(font.lineHeight, 1.0f);
+    EXPECT_EQ(font.glyphs.size(), 1u);  // a width of 1e8 is no glyph's
+    EXPECT_GE(engine::ui::layoutBitmapText(font, "B\nB", nullptr).size.height, 0.0f);
 }
 
 TEST_F(WidgetsTest, Utf8DecodingSurvivesBrokenBytes) {

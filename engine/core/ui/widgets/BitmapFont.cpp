@@ -1,7 +1,6 @@
 #include "engine/core/ui/widgets/BitmapFont.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -53,6 +52,8 @@ std::unordered_map<std::string, std::string> pairsOf(const std::string& line, st
     return pairs;
 }
 
+constexpr double kLargestNumber = 1e7;
+
 // Page ids a font may use; a page line beyond them is refused rather than growing the list.
 constexpr float kMostPages = 255.0f;
 
@@ -69,8 +70,9 @@ bool number(const std::unordered_map<std::string, std::string>& pairs, const cha
     }
     char* end = nullptr;
     const double v = std::strtod(it->second.c_str(), &end);
-    // NaN, infinities and numbers beyond a float are no measure of a glyph.
-    if (end != it->second.c_str() + it->second.size() || !std::isfinite(v) || std::fabs(v) > FLT_MAX) {
+    // NaN, infinities and numbers beyond any measure or character code (ten million) are
+    // damage; within it, a text's widths add up to finite sizes.
+    if (end != it->second.c_str() + it->second.size() || !std::isfinite(v) || std::fabs(v) > kLargestNumber) {
         return false;
     }
     out = static_cast<float>(v);
@@ -121,8 +123,12 @@ bool BitmapFont::parse(const std::string& text, const std::string& file, BitmapF
         const std::size_t rest = wordEnd == std::string::npos ? line.size() : wordEnd;
         if (word == "common") {
             const auto p = pairsOf(line, rest);
-            if (!number(p, "lineHeight", out.lineHeight) || out.lineHeight < 0.0f) {
+            // A refused line height leaves the font's own (0), never the bad value.
+            float lineHeight = 0.0f;
+            if (!number(p, "lineHeight", lineHeight) || lineHeight < 0.0f) {
                 problems.push_back("line " + std::to_string(lineNumber) + ": no valid lineHeight");
+            } else {
+                out.lineHeight = lineHeight;
             }
             number(p, "base", out.base);
             sawCommon = true;
