@@ -77,7 +77,14 @@ TEST_F(SaveBatchTest, EveryChangeOfSeveralGroupsIsOneCommit) {
              data->refreshDataValue();
              LevelManager::getInstance()->levelUpAndPay();
          },
-         {save_keys::kYB, save_keys::kGAME, save_keys::kLevel}},
+         {save_keys::kYB, save_keys::kGAME, save_keys::kLevel, LevelManager::kOwedRewardKey}},
+        {"level-up whose reward waits for its animation",
+         [](DataCenter* data) {
+             data->globalData().starNum = 4;
+             data->refreshDataValue();
+             LevelManager::getInstance()->levelUp();
+         },
+         {save_keys::kYB, save_keys::kGAME, save_keys::kLevel, LevelManager::kOwedRewardKey}},
         {"invitation reward",
          [](DataCenter* data) {
              data->globalData().isGetInviteAward = true;
