@@ -1,12 +1,13 @@
 // slots-killtest: the kill test over the real program. It plays the built slots program
 // headless through QA scripts (the first-purchase offer, coin and gem packs, settings
-// toggles), SIGKILLs it at a random moment of each run, starts it again on the same data
-// folder, and after every kill checks what a player would lose:
+// toggles, unlocks paid with gems), SIGKILLs it at a random moment of each run, starts it
+// again on the same data folder, and after every kill checks what a player would lose:
 //   - both databases open and pass their integrity check;
 //   - every saved group decodes and loads without a word of damage;
-//   - coins, gems and the purchase count never go backwards (the scripts only buy);
+//   - coins, gems (with what unlocks spent) and the purchase count never go backwards;
 //   - every purchase the host approved is credited at most once, and exactly the ones the
-//     game says it credited: the balances equal the start plus what those orders paid;
+//     game says it credited: the balances equal the start plus what those orders paid,
+//     less the gems of the machines unlocked (so a torn unlock shows too);
 //   - at the end, after one run that is not killed, every approved purchase is credited
 //     exactly once and none is pending.
 // It prints the figures (kills, faults, purchases approved, credited, delivered again) and
@@ -36,6 +37,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SqliteKeyValueStore.h"
 #include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/store/PurchaseOrders.h"
 #include "host/DesktopHost.h"
@@ -72,6 +74,7 @@ struct Snapshot {
     uint32_t coins = 0;
     int gems = 0;
     int buyTimes = 0;
+    std::vector<bool> unlocked;  // machine flags as saved
     std::vector<std::string> credited;
     std::vector<host::BillingSandbox::Order> orders;
     size_t approvedRows = 0;
@@ -119,6 +122,19 @@ std::string integrity(const std::string& path) {
     return result;
 }
 
+// Machines the scripts unlock with gems: machine 1, the one page one shows whole at the
+// start (the others sit beyond the screen until the map is dragged, which scripts do not).
+constexpr int kFirstUnlockable = 1;
+constexpr int kLastUnlockable = 1;
+
+int gemUnlocks(const Snapshot& snap) {
+    int count = 0;
+    for (int i = kFirstUnlockable; i <= kLastUnlockable && i < static_cast<int>(snap.unlocked.size()); ++i) {
+        count += snap.unlocked[static_cast<size_t>(i)] ? 1 : 0;
+    }
+    return count;
+}
+
 // What an order pays: coins and gems of its pack or offer.
 std::pair<uint64_t, int64_t> payOf(const std::string& productId) {
     if (const InappPurchaseItem* pack = purchase_catalogue::findPackByProductId(productId)) {
@@ -159,6 +175,16 @@ std::string KillTest::script(const Snapshot& before) {
             static const char* const kSwitches[] = {"music", "sound", "fast"};
             s << "tap Button_setting\nwait 0.2\ntap Panel_button" << (1 + round) << "/Image_"
               << kSwitches[round] << "_switch\ntap Button_menu_close\nwait 0.3\n";
+        }
+    }
+    // An unlock paid with gems (YB and Level in one transaction) while page one has a
+    // locked machine and the gems cover it.
+    for (int i = kFirstUnlockable; i <= kLastUnlockable; ++i) {
+        const bool open =
+            i < static_cast<int>(before.unlocked.size()) && before.unlocked[static_cast<size_t>(i)];
+        if (!open && before.gems >= LevelManager::kUnlockGemPrice) {
+            s << "tap Panel_level_" << i << "\nwait 1\ntap Button_unlock\nwait 1\n";
+            break;
         }
     }
     s << "wait 0.2\n";
@@ -235,6 +261,7 @@ Snapshot KillTest::inspect(std::vector<std::string>& faults) {
         // Killed before the game made its store: a first start still to come.
         snap.coins = kStartCoins;
         snap.gems = kStartGems;
+        snap.unlocked = {true};
         snap.readable = true;
         return snap;
     }
@@ -265,6 +292,7 @@ Snapshot KillTest::inspect(std::vector<std::string>& faults) {
     snap.coins = data->globalData().coinNum;
     snap.gems = data->globalData().gemNum;
     snap.buyTimes = data->getWinData().buyTimes;
+    snap.unlocked = data->getLevelStatus();
     {
         engine::LogCapture quiet;
         DataCenter::Destory();
@@ -287,7 +315,11 @@ void KillTest::compare(const Snapshot& before, const Snapshot& after, std::vecto
     if (!after.readable) {
         return;
     }
-    if (after.coins < before.coins || after.gems < before.gems || after.buyTimes < before.buyTimes) {
+    // Gems are spent only on unlocks; what was bought or unlocked never goes.
+    const int64_t gemsBefore = before.gems + int64_t{LevelManager::kUnlockGemPrice} * gemUnlocks(before);
+    const int64_t gemsAfter = after.gems + int64_t{LevelManager::kUnlockGemPrice} * gemUnlocks(after);
+    if (after.coins < before.coins || gemsAfter < gemsBefore || after.buyTimes < before.buyTimes ||
+        gemUnlocks(after) < gemUnlocks(before)) {
         faults.push_back("went backwards: coins " + std::to_string(before.coins) + " -> " +
                          std::to_string(after.coins) + ", gems " + std::to_string(before.gems) + " -> " +
                          std::to_string(after.gems) + ", purchases " + std::to_string(before.buyTimes) +
@@ -303,7 +335,8 @@ void KillTest::compare(const Snapshot& before, const Snapshot& after, std::vecto
     }
     std::set<std::string> credited;
     uint64_t coins = kStartCoins;
-    int64_t gems = kStartGems;
+    // Each machine unlocked cost its gems in the same transaction: a torn unlock shows here.
+    int64_t gems = kStartGems - int64_t{LevelManager::kUnlockGemPrice} * gemUnlocks(after);
     for (const std::string& id : after.credited) {
         if (!credited.insert(id).second) {
             faults.push_back("order " + id + " is credited twice");
