@@ -76,6 +76,11 @@ void SceneManager::showLoadingGame() {
     data->loadData();
     data->loadResources();
     loadPurchaseItem();
+    // Purchases approved but never confirmed (the game was killed before it had credited
+    // and saved them) come again now, after the saved groups: each is credited once.
+    MarketPurchase::restorePurchases();
+    // A level-up whose reward animation never ran pays its reward now.
+    LevelManager::getInstance()->payOwedLevelUpReward();
     AdManager::loadAd();
     targetSceneID = SceneTable::kLobbyPageOne;
 }

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/EncryptUtil.h"
+#include "game/data/SaveBatch.h"
 #include "game/services/HostInterface.h"
 
 namespace {
@@ -187,11 +188,18 @@ void DataCenter::encodeSaveData(const std::string& key, const std::string& text)
     thread_local std::string scrambled;
     scrambled.assign(text);
     EncryptUtil::encryptString(scrambled, kSaveKey);
+    if (engine::WriteBatch* batch = SaveBatch::current()) {
+        batch->put(key, scrambled);
+        return;
+    }
     engine::userDefault().setBlob(key, scrambled);
 }
 
 std::string DataCenter::decodeData(const std::string& key) {
-    std::string text = engine::userDefault().getBlob(key).value_or(std::string());
+    // A key saved in the open batch reads as it will be stored.
+    const engine::WriteBatch* batch = SaveBatch::current();
+    const std::string* pending = batch ? batch->find(key) : nullptr;
+    std::string text = pending ? *pending : engine::userDefault().getBlob(key).value_or(std::string());
     EncryptUtil::decryptString(text, kSaveKey);
     return text;
 }
@@ -239,18 +247,21 @@ class GroupReader {
         field = static_cast<int>(v->GetInt64());
     }
 
-    // Any JSON integer, read back into a 32-bit unsigned field as its low 32 bits.
-    void readLow32(const char* name, uint32_t& field) const {
+    // A JSON integer within the unsigned 32-bit range. Those fields are saved widened
+    // without sign, so a valid save never holds a value outside it: a negative one, or one
+    // of 2^32 and more, is damage and is refused rather than wrapped into a huge balance
+    // (-5 coins) or a tiny one (2^40 + 5).
+    void readUnsigned32(const char* name, uint32_t& field) const {
         const rapidjson::Value* v = find(name);
         if (!v) {
             return;
         }
-        std::optional<uint32_t> low = low32(*v);
-        if (!low) {
-            reject(name, "an integer");
+        std::optional<uint32_t> value = unsigned32(*v);
+        if (!value) {
+            reject(name, "an integer from 0 to 4294967295");
             return;
         }
-        field = *low;
+        field = *value;
     }
 
     // Any JSON number, converted to float (saturating at the float range).
@@ -292,11 +303,8 @@ class GroupReader {
         return (v.IsInt64() && v.GetInt64() != 0) || (v.IsUint64() && v.GetUint64() != 0);
     }
 
-    static std::optional<uint32_t> low32(const rapidjson::Value& v) {
-        if (v.IsInt64()) {
-            return static_cast<uint32_t>(v.GetInt64());
-        }
-        if (v.IsUint64()) {
+    static std::optional<uint32_t> unsigned32(const rapidjson::Value& v) {
+        if (v.IsUint64() && v.GetUint64() <= UINT32_MAX) {
             return static_cast<uint32_t>(v.GetUint64());
         }
         return std::nullopt;
@@ -342,11 +350,12 @@ void loadGroup(const char* key, Fill fill) {
 
 void DataCenter::loadYBData() {
     loadGroup(save_keys::kYB, [this](const GroupReader& r) {
-        r.readLow32("coinNum", global.coinNum);
-        r.readInt("gemNum", global.gemNum);
+        r.readUnsigned32("coinNum", global.coinNum);
+        // Gems are never spent below 0, so a negative count is damage too.
+        r.readInt("gemNum", global.gemNum, 0, INT_MAX);
         r.readFloat("progressValue", global.progressValue);
-        r.readLow32("curKucunValue", global.curKucunValue);
-        r.readLow32("kucunBenchmark", global.kucunBenchmark);
+        r.readUnsigned32("curKucunValue", global.curKucunValue);
+        r.readUnsigned32("kucunBenchmark", global.kucunBenchmark);
     });
 }
 
@@ -361,17 +370,19 @@ void DataCenter::loadGAMEData() {
         r.readInt("curBetIndex", global.curBetIndex, 0, kBetCount - 1);
         r.readInt("totalBetNum", global.totalBetNum);
         r.readInt("maxBetNum", global.maxBetNum);
-        r.readLow32("lastRollTime", global.lastRollTime);
+        r.readUnsigned32("lastRollTime", global.lastRollTime);
         r.readInt("luckyWheelTime", global.luckyWheelTime);
         r.readInt("speedUpRollerTimes", speedUpRollerTimes);
         r.readInt("rollertimes", global.rollertimes);
         r.readFlag("isGetInviteAward", global.isGetInviteAward);
         // The sign-in pair goes together: without a stored time both start over.
         const rapidjson::Value* lastSign = r.find("lastSignTime");
-        std::optional<uint32_t> signTime = lastSign ? GroupReader::low32(*lastSign) : std::nullopt;
+        std::optional<uint32_t> signTime = lastSign ? GroupReader::unsigned32(*lastSign) : std::nullopt;
         if (lastSign && !signTime) {
-            engine::log("Saved group %s: \"lastSignTime\" is not an integer; the sign-in starts over",
-                        r.key());
+            engine::log(
+                "Saved group %s: \"lastSignTime\" is not an integer from 0 to 4294967295; the sign-in starts "
+                "over",
+                r.key());
         }
         if (signTime) {
             global.lastSignTime = *signTime;
@@ -460,7 +471,7 @@ void DataCenter::loadPayData() {
         r.readInt("dataWin_buyTimes", winData.buyTimes);
         r.readInt("dataWin_buyCoinTimes", winData.buyCoinTimes);
         r.readInt("dataWin_buyGEMTimes", winData.buyGEMTimes);
-        r.readLow32("dataWin_buyCoins", winData.buyCoins);
+        r.readUnsigned32("dataWin_buyCoins", winData.buyCoins);
         r.readInt("dataWin_buyGEMS", winData.buyGEMS);
         r.readFloat("dataWin_buyNums", winData.buyNums);
         r.readTruncated("dataWin_buyfisttimes", winData.buyfisttimes);

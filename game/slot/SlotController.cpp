@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/rewards/RollerRules.h"
 #include "game/slot/RTPManager.h"
 
@@ -184,6 +185,9 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
 }
 
 void SlotController::compute(SpinResult result) {
+    // The win (YB) and the missions it counts (Mission) are stored together; a caller that
+    // took the stake in an outer batch has the stake stored with its result.
+    SaveBatch batch;
     DataCenter* data = DataCenter::getInstance();
     RTPManager* rtp = RTPManager::getInstance();
     DataGlobal& g = data->globalData();

@@ -14,7 +14,8 @@ struct BadCall {
 
 const BadCall kBadCalls[] = {
     {{}, "subcommand"},
-    {{"frobnicate"}, "subcommand"},
+    {{"frobnicate"}, "unknown subcommand \"frobnicate\" (the subcommands: par, machines, trace, run"},
+    {{"run", "--levels", "--level", "160"}, "--level 160 leaves no level to climb to"},
     {{"run", "--bogus"}, "--bogus"},
     {{"par", "--level", "3"}, "--level"},
     {{"trace", "--level", "0"}, "level"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "BonusOdds.h"
@@ -167,6 +168,13 @@ int badArguments(std::ostream& err, const std::string& command, const std::strin
 // run --levels: checks its options, plays the progressions and reports them.
 int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
               bool refill, bool json, bool progress, std::ostream& out, std::ostream& err) {
+    // At the top level there is no level to climb to, so no --to-level could be right.
+    if (machine.level >= kMaxLevel) {
+        return badArguments(err, "run",
+                            "--level " + std::to_string(machine.level) +
+                                " leaves no level to climb to: --levels needs a --level below " +
+                                std::to_string(kMaxLevel) + " and a to-level above it");
+    }
     if (toLevel <= machine.level || toLevel > kMaxLevel) {
         return badArguments(err, "run",
                             "to-level must be from " + std::to_string(machine.level + 1) +
@@ -339,6 +347,18 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             return app.exit(e, out, err);
+        }
+        // A first word that is no option and no subcommand is named, with the ones there are.
+        std::string names;
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands(std::function<bool(CLI::App*)>())) {
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+            known = known || (argc > 1 && sub->get_name() == argv[1]);
+        }
+        if (argc > 1 && argv[1][0] != '-' && !known) {
+            return badArguments(
+                err, "",
+                std::string("unknown subcommand \"") + argv[1] + "\" (the subcommands: " + names + ")");
         }
         return badArguments(err, "", e.what());
     }

@@ -18,6 +18,10 @@ inline constexpr int kExitBadSetup = 2;
 // The environment variable naming the writable folder when --data-dir is not given.
 inline constexpr const char* kDataDirVariable = "SLOTS_DATA_DIR";
 
+// The longest run --seconds and --after accept: a week. Longer would be a soak nobody
+// waits for (and 1e308 would never end).
+inline constexpr double kMaxSeconds = 7 * 24 * 3600.0;
+
 // How long a headless run without --seconds and without a script lasts.
 inline constexpr double kDefaultHeadlessSeconds = 5.0;
 

@@ -164,6 +164,20 @@ TEST_F(LobbyTest, DraggingTheMapMovesTheBackgroundAtAFractionOfItsSpeed) {
                 1.0f);
 }
 
+TEST_F(LobbyTest, DamagedBalancesAreRefusedAndTheLabelsShowTheStatesOwnNumbers) {
+    // A negative count read as unsigned would open on 4,294,967,291 coins; refused, the
+    // balances keep their start values and the labels show exactly those.
+    savePlayer();
+    DataCenter::encodeSaveData(save_keys::kYB, R"({"coinNum":-5,"gemNum":-5})");
+    engine::LogCapture log;
+    launch();
+    EXPECT_TRUE(log.contains("\"coinNum\" is not")) << log.text();
+    EXPECT_TRUE(log.contains("\"gemNum\" is not")) << log.text();
+    EXPECT_EQ(data()->getGlobalData().coinNum, 20000000u);
+    EXPECT_EQ(driver->text("Panel_coin/BitmapLabel_coin_num"), "20,000,000");
+    EXPECT_EQ(driver->text("Panel_gem/BitmapLabel_gem_num"), std::to_string(data()->getGlobalData().gemNum));
+}
+
 TEST_F(LobbyTest, TheGameOpensOnPageOneWithTheBalancesAndTheLobbyMusic) {
     savePlayer();
     launch();
