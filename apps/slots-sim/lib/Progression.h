@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RunStats.h"
+#include "Shard.h"
 #include "SimOptions.h"
 
 namespace sim {
@@ -29,6 +30,8 @@ struct ProgressionConfig {
     // When the coins no longer cover the stake: true puts the balance back to the starting
     // balance (a top-up), false stops that player.
     bool refill = true;
+    // The players this run plays: all of them, or one shard's (each as in the whole run).
+    Shard shard;
 };
 
 // What the players did while at one level.
@@ -65,8 +68,8 @@ struct PlayerReport {
 
 struct ProgressionReport {
     ProgressionConfig config;
-    std::vector<LevelFigures> levels;  // indexed by level, 0 unused
-    std::vector<PlayerReport> players;
+    std::vector<LevelFigures> levels;   // indexed by level, 0 unused
+    std::vector<PlayerReport> players;  // the players played, by index
     bool failed() const;
 };
 

@@ -123,23 +123,32 @@ RunReport runSimulation(const RunConfig& config, const std::function<void(uint64
     report.config = config;
     const int workers = std::max(config.workers, 1);
     report.config.workers = workers;
-    report.workers.resize(static_cast<size_t>(workers));
+    std::vector<int> played;
+    uint64_t total = 0;
+    for (int w = 0; w < workers; ++w) {
+        if (config.shard.plays(w)) {
+            played.push_back(w);
+            total += workerShare(static_cast<uint64_t>(config.timeline.spins), workers, w);
+        }
+    }
+    report.workers.resize(played.size());
     std::atomic<uint64_t> progress{0};
     runThreads(
-        workers,
-        [&](int w) {
+        static_cast<int>(played.size()),
+        [&](int t) {
+            const int w = played[static_cast<size_t>(t)];
             // A failure inside one player must not take the process down with a stray exception.
             try {
-                report.workers[static_cast<size_t>(w)] = playWorker(report.config, w, &progress);
+                report.workers[static_cast<size_t>(t)] = playWorker(report.config, w, &progress);
             } catch (const std::exception& e) {
-                WorkerReport& failed = report.workers[static_cast<size_t>(w)];
+                WorkerReport& failed = report.workers[static_cast<size_t>(t)];
                 failed.worker = w;
                 failed.stopped = true;
                 failed.failed = true;
                 failed.stopMessage = "worker " + std::to_string(w) + " failed: " + e.what();
             }
         },
-        progress, static_cast<uint64_t>(config.timeline.spins), onProgress);
+        progress, total, onProgress);
     for (const WorkerReport& w : report.workers) {
         report.total.merge(w.stats);
     }

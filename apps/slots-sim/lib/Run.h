@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RunStats.h"
+#include "Shard.h"
 #include "SimOptions.h"
 
 namespace sim {
@@ -20,6 +21,8 @@ struct RunConfig {
     // When the coins no longer cover the stake: true puts the balance back to the starting
     // balance (counted as a top-up), false stops that worker.
     bool refill = true;
+    // The workers this run plays: all of them, or one shard's (each as in the whole run).
+    Shard shard;
 };
 
 struct WorkerReport {
@@ -61,8 +64,8 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
 void runThreads(int threads, const std::function<void(int)>& body, const std::atomic<uint64_t>& progress,
                 uint64_t total, const std::function<void(uint64_t, uint64_t)>& onProgress);
 
-// Runs every worker on its own thread and merges the results. onProgress, if given, is
-// called on the calling thread now and then with paid spins done and the total.
+// Runs every worker of the shard on its own thread and merges the results in worker order. onProgress, if
+// given, is called on the calling thread now and then with paid spins done and the total.
 RunReport runSimulation(const RunConfig& config,
                         const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
 

@@ -10,6 +10,7 @@
 #include "Par.h"
 #include "Progression.h"
 #include "Run.h"
+#include "Shard.h"
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "Trace.h"
@@ -161,7 +162,8 @@ int badArguments(std::ostream& err, const std::string& command, const std::strin
 
 // run --levels: checks its options, plays the progressions and reports them.
 int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
-              bool refill, bool json, bool progress, std::ostream& out, std::ostream& err) {
+              bool refill, bool json, const std::optional<Shard>& shard, bool progress, std::ostream& out,
+              std::ostream& err) {
     if (toLevel <= machine.level || toLevel > kMaxLevel) {
         return badArguments(err, "run",
                             "to-level must be from " + std::to_string(machine.level + 1) +
@@ -179,8 +181,17 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
     if (!checkTimeline(timeline, 16 * static_cast<int64_t>(players), error)) {
         return badArguments(err, "run", error);
     }
+    if (shard && shard->count > players) {
+        return badArguments(err, "run",
+                            "--shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count) +
+                                " splits the players: it needs at least " + std::to_string(shard->count) +
+                                " players (got " + std::to_string(players) + ")");
+    }
     ProgressionConfig config;
     config.machine = machine;
+    if (shard) {
+        config.shard = *shard;
+    }
     config.timeline = timeline;
     config.toLevel = toLevel;
     config.players = players;
@@ -195,7 +206,9 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
             err << "slots-sim run: " << p.stopMessage << '\n';
         }
     }
-    if (json) {
+    if (shard) {
+        writeLevelsPartial(out, report, *shard);
+    } else if (json) {
         writeProgressionJson(out, report);
     } else {
         writeProgressionText(out, report);
@@ -264,6 +277,19 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                "the figures do not depend on --workers)")
             ->needs(levelsOption);
 
+    std::string shardText;
+    CLI::Option* shardOption = run->add_option(
+        "--shard", shardText,
+        "K/N: play only shard K of N (counted from 0) of the players, exactly as the whole run "
+        "plays them, and write the partial result as JSON for slots-sim merge");
+
+    std::vector<std::string> mergeFiles;
+    bool mergeJson = false;
+    CLI::App* merge = app.add_subcommand(
+        "merge", "Combine the partial results of every shard of one run into the report of the whole run");
+    merge->add_option("FILES", mergeFiles, "The partial results, one per shard, in any order")->required();
+    merge->add_flag("--json", mergeJson, "One JSON object instead of the text report");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -304,7 +330,17 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             }
             return runTrace(*machine, traceTimeline, out, err);
         }
+        if (merge->parsed()) {
+            return mergeMain(mergeFiles, mergeJson, out, err);
+        }
         if (run->parsed()) {
+            std::optional<Shard> shard;
+            if (shardOption->count() > 0) {
+                shard = parseShard(shardText, error);
+                if (!shard) {
+                    return badArguments(err, "run", error);
+                }
+            }
             const std::optional<MachineConfig> machine = machineFrom(runMachine, err, error);
             if (!machine) {
                 return badArguments(err, "run", error);
@@ -319,7 +355,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             if (levels) {
                 return runLevels(*machine, runTimeline, toLevelOption->count() > 0 ? toLevel : kMaxLevel,
                                  playersOption->count() > 0 ? players : workers, workers, !noRefill, runJson,
-                                 progress, out, err);
+                                 shard, progress, out, err);
             }
             if (!checkTimeline(runTimeline, kMostStepsPerPaidSpin, error)) {
                 return badArguments(err, "run", error);
@@ -330,6 +366,15 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             // More players than paid spins would leave some with nothing to play.
             config.workers = static_cast<int>(std::min<int64_t>(workers, runTimeline.spins));
             config.refill = !noRefill;
+            if (shard) {
+                if (shard->count > config.workers) {
+                    return badArguments(err, "run",
+                                        "--shard " + shardText + " splits the workers: it needs at least " +
+                                            std::to_string(shard->count) + " workers (got " +
+                                            std::to_string(config.workers) + ")");
+                }
+                config.shard = *shard;
+            }
             ProgressBar bar(err, "paid spins");
             const RunReport report = runSimulation(
                 config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
@@ -341,7 +386,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 }
                 failed = failed || w.failed;
             }
-            if (runJson) {
+            if (shard) {
+                writeRunPartial(out, report, *shard);
+            } else if (runJson) {
                 writeRunJson(out, report);
             } else {
                 writeRunText(out, report);
