@@ -106,6 +106,9 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
             left.rewards += static_cast<uint64_t>(std::max(reward, 0));
             current += 1;
             spinsHere = 0;
+            if (config.sampleEvery > 0) {
+                report.reachedAt.push_back(report.paidSpins);
+            }
             figuresAt(current).players += 1;
             if (levelsDone && current <= config.toLevel) {
                 levelsDone->fetch_add(1, std::memory_order_relaxed);
@@ -140,7 +143,12 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
         report.freeSpins += 1;
         bookLevelUps(session.addExperience(free));
     };
-    hooks.onPaidReturn = [&](int64_t total, uint32_t stake) { here->spins.addPaidReturn(total, stake); };
+    hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
+        here->spins.addPaidReturn(total, stake);
+        if (config.sampleEvery > 0 && report.paidSpins % config.sampleEvery == 0) {
+            report.balances.push_back(session.coins());
+        }
+    };
     switch (playSpins(session, loop, hooks).stop) {
         case LoopStop::ByHook:
             report.stop = PlayerStop::ReachedLevel;

@@ -32,6 +32,9 @@ struct ProgressionConfig {
     bool refill = true;
     // The players this run plays: all of them, or one shard's (each as in the whole run).
     Shard shard;
+    // For the report: above 0, each player keeps its balance after every sampleEvery-th paid
+    // spin and the paid spins it took to reach each level.
+    uint64_t sampleEvery = 0;
 };
 
 // What the players did while at one level.
@@ -63,7 +66,10 @@ struct PlayerReport {
     uint64_t topUps = 0;
     uint32_t coins = 0;
     PlayerStop stop = PlayerStop::SpinLimit;
-    std::string stopMessage;  // for a player stopped by its coins or a failure
+    std::string stopMessage;         // for a player stopped by its coins or a failure
+    std::vector<uint32_t> balances;  // with sampleEvery: coins after every sampleEvery-th paid spin
+    // With sampleEvery: the paid spins played on arriving at each level above the start, in order.
+    std::vector<uint64_t> reachedAt;
 };
 
 struct ProgressionReport {

@@ -1,6 +1,7 @@
 // slots-sim run: many paid spins with their free-spin series, on parallel independent players.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,21 @@ struct RunConfig {
     bool refill = true;
     // The workers this run plays: all of them, or one shard's (each as in the whole run).
     Shard shard;
+    // For the report: above 0, each worker keeps its pool rate after every sampleEvery-th
+    // paid spin and measures the streak holds. 0 (run) leaves the loop as it was.
+    uint64_t sampleEvery = 0;
+};
+
+// The streak lengths whose rule holds the table choice (RTPManager::getKucunId).
+inline constexpr int kStreakHolds[] = {10, 30, 50};
+
+// How long the low-table streak stayed at one value: runs of consecutive paid spins that
+// met the same streak length before their draw.
+struct StreakHold {
+    uint64_t holds = 0;  // runs seen (ended or still running at the end)
+    uint64_t spins = 0;  // paid spins in them
+    uint64_t longest = 0;
+    void merge(const StreakHold& o);
 };
 
 struct WorkerReport {
@@ -39,6 +55,8 @@ struct WorkerReport {
     bool stopped = false;  // ran out of coins with refill off, or failed
     bool failed = false;   // the game raised an error; this player's figures are left out
     std::string stopMessage;
+    std::vector<int> poolRates;  // with sampleEvery: the rate after every sampleEvery-th paid spin
+    std::array<StreakHold, std::size(kStreakHolds)> streakHolds{};
 };
 
 struct RunReport {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "Catalogue.h"
 #include "Par.h"
 #include "Progression.h"
+#include "Report.h"
 #include "Run.h"
 #include "Shard.h"
 #include "SimLog.h"
@@ -121,10 +124,43 @@ std::optional<MachineConfig> machineFrom(const MachineArgs& args, std::ostream& 
     return resolveMachine(options, error, std::move(catalogue));
 }
 
-void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp) {
+void addTimelineStartStep(CLI::App& app, Timeline& timeline) {
     app.add_option("--start", timeline.start, "Epoch seconds of the first spin")->capture_default_str();
     app.add_option("--step", timeline.step, "Seconds from one spin to the next")->capture_default_str();
+}
+
+void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp) {
+    addTimelineStartStep(app, timeline);
     app.add_option("--spins", timeline.spins, spinsHelp)->capture_default_str();
+}
+
+// "FROM-TO" or "LEVEL", within 1 to 160.
+bool parseLevels(const std::string& text, int& from, int& to, std::string& error) {
+    const size_t dash = text.find('-');
+    try {
+        size_t used = 0;
+        from = std::stoi(text.substr(0, dash), &used);
+        if (used != (dash == std::string::npos ? text.size() : dash)) {
+            throw std::invalid_argument("trailing");
+        }
+        to = from;
+        if (dash != std::string::npos) {
+            const std::string last = text.substr(dash + 1);
+            to = std::stoi(last, &used);
+            if (used != last.size()) {
+                throw std::invalid_argument("trailing");
+            }
+        }
+    } catch (const std::exception&) {
+        error = "--levels takes FROM-TO or one level (got \"" + text + "\")";
+        return false;
+    }
+    if (from < 1 || to > kMaxLevel || from > to) {
+        error = "--levels must lie within 1 to " + std::to_string(kMaxLevel) + ", FROM not above TO (got \"" +
+                text + "\")";
+        return false;
+    }
+    return true;
 }
 
 class ProgressBar {
@@ -290,6 +326,28 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     merge->add_option("FILES", mergeFiles, "The partial results, one per shard, in any order")->required();
     merge->add_flag("--json", mergeJson, "One JSON object instead of the text report");
 
+    std::vector<int> reportMachines;
+    std::string reportLevels = "1-160";
+    std::string reportResources;
+    ReportConfig report;
+    CLI::App* reportCommand = app.add_subcommand(
+        "report", "The designers' math report: DIR/index.html with SVG figures and the CSV of every series");
+    reportCommand->add_option("--machine", reportMachines,
+                              "Catalogue machine ids, repeatable (default: the first machine of each shape)");
+    reportCommand->add_option("--levels", reportLevels, "Player levels FROM-TO, or one level")
+        ->capture_default_str();
+    reportCommand->add_option("--spins", report.spins, "Paid spins per machine and level, over the workers")
+        ->capture_default_str();
+    reportCommand->add_option("--players", report.players, "Lifetimes from level 1 per machine")
+        ->capture_default_str();
+    reportCommand->add_option("--lifetime-spins", report.lifetimeSpins,
+                              "The most paid spins of one lifetime (default: 20 x --spins)");
+    reportCommand->add_option("--workers", report.workers, "Independent players and threads per run")
+        ->capture_default_str();
+    addTimelineStartStep(*reportCommand, report.timeline);
+    reportCommand->add_option("--out", report.outDir, "The folder the report is written to")->required();
+    MachineArgs::addResourcesOption(*reportCommand, reportResources);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -329,6 +387,55 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 return badArguments(err, "trace", error);
             }
             return runTrace(*machine, traceTimeline, out, err);
+        }
+        if (reportCommand->parsed()) {
+            if (!parseLevels(reportLevels, report.fromLevel, report.toLevel, error)) {
+                return badArguments(err, "report", error);
+            }
+            if (report.spins < 1 || report.players < 1 || report.players > kMaxPlayers ||
+                report.workers < 1 || report.workers > kMaxWorkers || report.lifetimeSpins < 0) {
+                return badArguments(err, "report",
+                                    "--spins must be at least 1, --players from 1 to " +
+                                        std::to_string(kMaxPlayers) + ", --workers from 1 to " +
+                                        std::to_string(kMaxWorkers));
+            }
+            Timeline check = report.timeline;
+            check.spins = std::max<int64_t>(
+                report.spins, report.lifetimeSpins > 0 ? report.lifetimeSpins : 20 * report.spins);
+            if (!checkTimeline(check, 16 * static_cast<int64_t>(std::max(report.players, report.workers)),
+                               error)) {
+                return badArguments(err, "report", error);
+            }
+            report.catalogue = catalogueFrom(reportResources, err, error);
+            if (!report.catalogue) {
+                return badArguments(err, "report", error);
+            }
+            if (reportMachines.empty()) {
+                // One machine of each shape: the first of each reels x rows, and the casino.
+                std::set<std::tuple<int, int, bool>> shapes;
+                for (const auto& [id, machine] : *report.catalogue) {
+                    MachineOptions options;
+                    options.machine = id;
+                    const std::optional<MachineConfig> m = resolveMachine(options, error, report.catalogue);
+                    if (m && shapes.insert({m->reels, m->rows, m->casino}).second) {
+                        reportMachines.push_back(id);
+                    }
+                }
+            }
+            for (int id : reportMachines) {
+                MachineOptions options;
+                options.machine = id;
+                const std::optional<MachineConfig> m = resolveMachine(options, error, report.catalogue);
+                if (!m) {
+                    return badArguments(err, "report", error);
+                }
+                report.machines.push_back(*m);
+                report.options.push_back(options);
+            }
+            ProgressBar bar(err, "of the work");
+            return writeReport(report, err,
+                               progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                        : std::function<void(uint64_t, uint64_t)>{});
         }
         if (merge->parsed()) {
             return mergeMain(mergeFiles, mergeJson, out, err);
