@@ -138,9 +138,14 @@ class PageWriter {
 
     std::string figureHtml(const Figure& f) const {
         if (f.drawn) {
-            return "<figure><img src=\"" + f.name + ".svg\" alt=\"" + html(f.title) + "\"><figcaption>" +
-                   html(f.title) + " (<a href=\"" + f.name + ".csv\">" + f.name +
-                   ".csv</a>)</figcaption></figure>\n";
+            // data-series names the plotted series, as the SVG titles them.
+            std::string series;
+            for (const std::string& name : f.series) {
+                series += (series.empty() ? "" : "|") + name;
+            }
+            return "<figure><img src=\"" + f.name + ".svg\" alt=\"" + html(f.title) + "\" data-series=\"" +
+                   html(series) + "\"><figcaption>" + html(f.title) + " (<a href=\"" + f.name + ".csv\">" +
+                   f.name + ".csv</a>)</figcaption></figure>\n";
         }
         return "<p class=\"missing\">Plot missing: " + html(f.title) + " (the series are in <a href=\"" +
                f.name + ".csv\">" + f.name + ".csv</a>).</p>\n";
