@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
 #include "host/HostClasses.h"
+#include "host/HostDatabase.h"
 
 namespace host {
 
@@ -54,31 +55,6 @@ bool parseMode(const std::string& word, SocialSandbox::Mode& mode) {
         }
     }
     return false;
-}
-
-// One statement with bound values; each result row goes to row.
-bool exec(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind,
-          const std::function<void(sqlite3_stmt*)>& row = {}) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        engine::log("Host social: %s", sqlite3_errmsg(db));
-        return false;
-    }
-    if (bind) {
-        bind(stmt);
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (row) {
-            row(stmt);
-        }
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
-        engine::log("Host social: %s", sqlite3_errmsg(db));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -162,7 +138,7 @@ void SocialSandbox::ensureProfile() {
         return;
     }
     const int seed = settings().remoteLevel;
-    exec(
+    runStatement(
         db_,
         "INSERT OR IGNORE INTO social_profile(id, logged_in, remote_level, reward_given) VALUES(1, 0, ?1, 0)",
         [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 1, seed); });
@@ -174,12 +150,12 @@ SocialSandbox::Profile SocialSandbox::profile() const {
     }
     const_cast<SocialSandbox*>(this)->ensureProfile();
     Profile profile;
-    exec(db_, "SELECT logged_in, remote_level, reward_given FROM social_profile WHERE id = 1", {},
-         [&](sqlite3_stmt* s) {
-             profile.loggedIn = sqlite3_column_int(s, 0) != 0;
-             profile.remoteLevel = sqlite3_column_int(s, 1);
-             profile.rewardGiven = sqlite3_column_int(s, 2) != 0;
-         });
+    runStatement(db_, "SELECT logged_in, remote_level, reward_given FROM social_profile WHERE id = 1", {},
+                 [&](sqlite3_stmt* s) {
+                     profile.loggedIn = sqlite3_column_int(s, 0) != 0;
+                     profile.remoteLevel = sqlite3_column_int(s, 1);
+                     profile.rewardGiven = sqlite3_column_int(s, 2) != 0;
+                 });
     return profile;
 }
 
@@ -189,12 +165,13 @@ void SocialSandbox::storeProfile(const Profile& profile) {
         return;
     }
     ensureProfile();
-    exec(db_, "UPDATE social_profile SET logged_in = ?1, remote_level = ?2, reward_given = ?3 WHERE id = 1",
-         [&](sqlite3_stmt* s) {
-             sqlite3_bind_int(s, 1, profile.loggedIn ? 1 : 0);
-             sqlite3_bind_int(s, 2, profile.remoteLevel);
-             sqlite3_bind_int(s, 3, profile.rewardGiven ? 1 : 0);
-         });
+    runStatement(
+        db_, "UPDATE social_profile SET logged_in = ?1, remote_level = ?2, reward_given = ?3 WHERE id = 1",
+        [&](sqlite3_stmt* s) {
+            sqlite3_bind_int(s, 1, profile.loggedIn ? 1 : 0);
+            sqlite3_bind_int(s, 2, profile.remoteLevel);
+            sqlite3_bind_int(s, 3, profile.rewardGiven ? 1 : 0);
+        });
 }
 
 bool SocialSandbox::isSessionActive() const {
@@ -240,12 +217,13 @@ void SocialSandbox::sendAppRequest(const std::string& message) {
     }
     if (db_) {
         const double now = engine::clock().now();
-        exec(db_, "INSERT INTO social_requests(time, message, code) VALUES(?1, ?2, ?3)",
-             [&](sqlite3_stmt* st) {
-                 sqlite3_bind_double(st, 1, now);
-                 sqlite3_bind_text(st, 2, message.data(), static_cast<int>(message.size()), SQLITE_STATIC);
-                 sqlite3_bind_int(st, 3, code);
-             });
+        runStatement(db_, "INSERT INTO social_requests(time, message, code) VALUES(?1, ?2, ?3)",
+                     [&](sqlite3_stmt* st) {
+                         sqlite3_bind_double(st, 1, now);
+                         sqlite3_bind_text(st, 2, message.data(), static_cast<int>(message.size()),
+                                           SQLITE_STATIC);
+                         sqlite3_bind_int(st, 3, code);
+                     });
     }
     engine::log("Host social: app request answered %d", code);
     engine::SocialPlugin::getInstance()->deliverSendRequest(code, answer, {});
@@ -268,7 +246,8 @@ void SocialSandbox::logInFacebook(bool flag) {
     p.rewardGiven = true;
     storeProfile(p);
     engine::NativeBridge::deliverCallback(host_class::kActivity, host_callback::kLogInFbCallback,
-                                          host_callback::kLogInFbCallbackSignature, {p.remoteLevel, rewardGiven});
+                                          host_callback::kLogInFbCallbackSignature,
+                                          {p.remoteLevel, rewardGiven});
 }
 
 void SocialSandbox::backup(int starNum) {
@@ -285,11 +264,12 @@ std::vector<SocialSandbox::RequestRow> SocialSandbox::requests() const {
     if (!db_) {
         return rows;
     }
-    exec(db_, "SELECT time, message, code FROM social_requests ORDER BY id", {}, [&](sqlite3_stmt* s) {
-        const unsigned char* text = sqlite3_column_text(s, 1);
-        rows.push_back({sqlite3_column_double(s, 0), text ? reinterpret_cast<const char*>(text) : "",
-                        sqlite3_column_int(s, 2)});
-    });
+    runStatement(
+        db_, "SELECT time, message, code FROM social_requests ORDER BY id", {}, [&](sqlite3_stmt* s) {
+            const unsigned char* text = sqlite3_column_text(s, 1);
+            rows.push_back({sqlite3_column_double(s, 0), text ? reinterpret_cast<const char*>(text) : "",
+                            sqlite3_column_int(s, 2)});
+        });
     return rows;
 }
 

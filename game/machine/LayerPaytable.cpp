@@ -82,22 +82,23 @@ bool LayerPaytable::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    root = widget_binding::loadCentred(this, kLayoutFile);
+    widget_binding::PopupParts parts;
+    parts.owner = "LayerPaytable";
+    parts.file = kLayoutFile;
+    parts.backdrop = kPopup;
+    parts.onBackdropTap = [this] { backToGameCallback(); };
+    parts.board = kRoot;
+    // The body takes its own touches: only the backdrop around it closes the popup.
+    parts.boardTakesTouches = true;
+    parts.entrance = widget_binding::PopupParts::Entrance::ByNode;
+    parts.closeButton = kClose;
+    parts.onClose = [this] { backToGameCallback(); };
+    const widget_binding::Popup popup = widget_binding::setUpPopup(this, parts);
+    root = popup.root;
     if (!root) {
         return true;  // an empty layer; the reader said why
     }
-    if (Widget* popup = find(kPopup)) {
-        Tools::adjustByFrameSize(popup);
-        popup->setEnabled(true);
-        popup->setTouchEnabled(true);
-        widget_binding::onTouchEnded(popup, [this] { backToGameCallback(); });
-    }
-    panelRoot = find(kRoot);
-    if (panelRoot) {
-        // The body takes its own touches: only the backdrop around it closes the popup.
-        panelRoot->setTouchEnabled(true);
-        Tools::playMenuAnimationByNode(panelRoot);
-    }
+    panelRoot = popup.board;
     panelFirst = find(kFirst);
     panelSymbol = find(kSymbols);
     panelLine = find(kLines);
@@ -105,7 +106,6 @@ bool LayerPaytable::init() {
     buttonNext = find(kNext);
     widget_binding::onTouchEnded(buttonBefore, [this] { foreButtonCallback(); });
     widget_binding::onTouchEnded(buttonNext, [this] { nextButtonCallback(); });
-    widget_binding::onTouchEnded(find(kClose), [this] { backToGameCallback(); });
 
     try {
         resource = DataCenter::getInstance()->getResource();

@@ -18,8 +18,8 @@ class Widget;
 
 namespace social_popup {
 
-// Loads `file` into `layer`; the panel gets its entrance and is touchable (modal), and
-// touching it calls onPanelTouched when one is given. nullptr when the layout is missing.
+// Loads `file` into `layer`: the dimmed "<panel>_root" is modal, the panel gets its entrance
+// and touching it calls onPanelTouched when one is given. nullptr when the layout is missing.
 engine::ui::Widget* load(engine::Node* layer, const std::string& file, const std::string& owner,
                          const char* panel, const char* tips, const char* tipsText,
                          std::function<void()> onPanelTouched);

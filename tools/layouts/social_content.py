@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the social popups' layouts into content/common/lobby: "facebook_connect.json" (the
 connect popup) and "facebook_invite.json" (the invite popup). Both share one shape: a dimmed
-panel that closes the popup when touched around its board, a board with a title, a short
-pitch, the advertised reward and two buttons.
+panel over the lobby, and the popup's panel ("Panel_connect", "Panel_invite": a touch on it
+closes the popup) with a title, a short pitch, the advertised reward and two buttons.
 
 Run it from anywhere after changing it, and commit what it writes:
     python3 tools/layouts/social_content.py
@@ -21,8 +21,8 @@ BOARD = (600, 360)
 
 def social_popup(panel_name, title, pitch, reward, action_name, action_picture, comment):
     w, h = BOARD
-    root = panel(panel_name, (0, 0), (WIDTH, HEIGHT), [
-        board("Panel_board", (WIDTH / 2, HEIGHT / 2), BOARD, [
+    root = panel(panel_name + "_root", (0, 0), (WIDTH, HEIGHT), [
+        board(panel_name, (WIDTH / 2, HEIGHT / 2), BOARD, [
             image("Image_social_icon", "slots_social_icon.png", (70, h - 56)),
             label("BitmapLabel_title", "lobbyFont_28.fnt", title, (w / 2 + 30, h - 56)),
             label("BitmapLabel_tips_1", "lobbyFont_22.fnt", pitch, (w / 2, h - 130)),
@@ -31,7 +31,7 @@ def social_popup(panel_name, title, pitch, reward, action_name, action_picture, 
             label("BitmapLabel_tips_3", "lobbyFont_28.fnt", reward, (w / 2 + 90, h - 190)),
             button(action_name, action_picture, (w / 2, 70)),
             button("Button_close", "slots_close_btn.png", (w - 26, h - 26)),
-        ], touchEnabled=True),
+        ]),
     ], backgroundColor="#000000", backgroundOpacity=160)
     return document(root, comment + " Written by tools/layouts/social_content.py.")
 
