@@ -572,7 +572,11 @@ int writeReport(const ReportConfig& config, std::ostream& err,
             // A lifetime ends when the coins no longer cover the stake: a designer sees when
             // players go broke, which a top-up would hide.
             pc.refill = false;
-            pc.sampleEvery = std::max<uint64_t>(1, static_cast<uint64_t>(lifetimeSpins) / kSamples);
+            // Fine enough for the lives that end well before the spin limit, within about
+            // 160 MB of balances however many players.
+            const uint64_t samples =
+                std::clamp<uint64_t>(40000000 / static_cast<uint64_t>(config.players), 100, 4000);
+            pc.sampleEvery = std::max<uint64_t>(1, static_cast<uint64_t>(lifetimeSpins) / samples);
             const uint64_t share = perMachine / 2;
             const ProgressionReport report = runProgression(
                 pc, [&](uint64_t done, uint64_t all) { progress(all ? done * share / all : share); });
@@ -603,6 +607,8 @@ int writeReport(const ReportConfig& config, std::ostream& err,
             // Balance against paid spins.
             std::ostringstream csv;
             csv << "paidSpins,median,p10,p90,players,coinCap\n";
+            csv << "0," << pc.machine.coins << ',' << pc.machine.coins << ',' << pc.machine.coins << ','
+                << report.players.size() << ',' << num(kCoinCap, 0) << '\n';
             for (size_t i = 0;; ++i) {
                 std::vector<double> balances;
                 for (const PlayerReport& p : report.players) {
