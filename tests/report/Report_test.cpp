@@ -191,6 +191,42 @@ TEST(Report, WithoutGnuplotThePageHasItsTablesAndTheCsvAndNamesTheMissingPlots) 
     }
 }
 
+// A report played in shards and merged writes the same folder as the whole report.
+TEST(Report, ShardsMergedWriteTheWholeReport) {
+    TempDir dir;
+    TempDir emptyPath;  // the comparison is of the page and the CSV; plots are drawn from them
+    PathGuard noPrograms(emptyPath.path().string());
+    ASSERT_EQ(renderReport(dir).status, 0);
+    std::vector<std::string> merge = {"merge"};
+    // Two shards (the small report has two workers), given in reverse order.
+    for (int k = 1; k >= 0; --k) {
+        std::vector<std::string> args = kSmallReport;
+        args.push_back("--shard");
+        args.push_back(std::to_string(k) + "/2");
+        const SimCall part = callSim(args);
+        ASSERT_EQ(part.status, 0) << part.err;
+        merge.push_back(dir.file("part" + std::to_string(k) + ".json"));
+        std::ofstream(merge.back(), std::ios::binary) << part.out;
+    }
+    merge.push_back("--out");
+    merge.push_back(dir.file("merged"));
+    const SimCall merged = callSim(merge);
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.file("r"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(readFile(fs::path(dir.file("merged")) / entry.path().filename()), readFile(entry.path()));
+        files += 1;
+    }
+    EXPECT_EQ(files, static_cast<size_t>(std::distance(fs::directory_iterator(dir.file("merged")),
+                                                       fs::directory_iterator())));
+    // A report's partials need the folder to write to.
+    merge.resize(merge.size() - 2);
+    const SimCall noOut = callSim(merge);
+    EXPECT_EQ(noOut.status, 2);
+    EXPECT_NE(noOut.err.find("--out"), std::string::npos);
+}
+
 TEST(Report, BadArgumentsGiveOneLineAndStatusTwo) {
     const char* const cases[][3] = {
         {"--levels", "0-5", "--levels must lie within"},
@@ -206,6 +242,9 @@ TEST(Report, BadArgumentsGiveOneLineAndStatusTwo) {
         EXPECT_NE(call.err.find(c[2]), std::string::npos) << call.err;
     }
     EXPECT_EQ(callSim({"report", "--machine", "0"}).status, 2) << "--out is required";
+    const SimCall shard = callSim({"report", "--workers", "2", "--shard", "0/3"});
+    EXPECT_EQ(shard.status, 2);
+    EXPECT_NE(shard.err.find("needs at least 3"), std::string::npos) << shard.err;
 }
 
 // Opens the page in headless Chromium to a picture: it must load from the file system.

@@ -19,6 +19,7 @@
 #include "Format.h"
 #include "Par.h"
 #include "Progression.h"
+#include "ReportJson.h"
 #include "Run.h"
 
 namespace sim {
@@ -186,11 +187,6 @@ std::string stem(const MachineConfig& m) {
     return name;
 }
 
-struct LevelRun {
-    int level = 0;
-    RunReport report;
-};
-
 }  // namespace
 
 std::string findOnPath(const std::string& program) {
@@ -211,8 +207,102 @@ std::string findOnPath(const std::string& program) {
     return {};
 }
 
-int writeReport(const ReportConfig& config, std::ostream& err,
-                const std::function<void(uint64_t, uint64_t)>& onProgress) {
+ReportResults playReport(const ReportConfig& config, const Shard& shard, std::ostream& err,
+                         const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    ReportResults results;
+    bool& failed = results.failed;
+    const int levelCount = config.toLevel - config.fromLevel + 1;
+    const int64_t lifetimeSpins = config.lifetimeSpins > 0 ? config.lifetimeSpins : 20 * config.spins;
+    // Progress in per mille of the work: each machine's level runs count for the spins they
+    // play, its lifetimes as much.
+    const uint64_t perMachine = static_cast<uint64_t>(levelCount) * static_cast<uint64_t>(config.spins) * 2;
+    const uint64_t total = perMachine * config.machines.size();
+    uint64_t finished = 0;
+    const auto progress = [&](uint64_t doneHere) {
+        if (onProgress) {
+            onProgress(std::min(total, finished + doneHere), total);
+        }
+    };
+    for (size_t mi = 0; mi < config.machines.size(); ++mi) {
+        MachineResults& machineResults = results.machines.emplace_back();
+        machineResults.machine = config.machines[mi];
+        std::vector<LevelRun>& runs = machineResults.runs;
+        // One run per level.
+        uint64_t doneBefore = 0;
+        for (int level = config.fromLevel; level <= config.toLevel; ++level) {
+            MachineOptions options = config.options[mi];
+            options.level = level;
+            std::string error;
+            const std::optional<MachineConfig> machine = resolveMachine(options, error, config.catalogue);
+            if (!machine) {
+                err << "slots-sim report: level " << level << ": " << error << '\n';
+                failed = true;
+                continue;
+            }
+            RunConfig rc;
+            rc.machine = *machine;
+            rc.timeline = config.timeline;
+            rc.timeline.spins = config.spins;
+            rc.workers = static_cast<int>(std::min<int64_t>(config.workers, config.spins));
+            rc.shard = shard;
+            rc.sampleEvery =
+                std::max<uint64_t>(1, static_cast<uint64_t>(config.spins / rc.workers) / kSamples);
+            LevelRun run;
+            run.level = level;
+            run.report = runSimulation(rc, [&](uint64_t done, uint64_t) { progress(doneBefore + done); });
+            doneBefore += static_cast<uint64_t>(config.spins);
+            for (const WorkerReport& w : run.report.workers) {
+                if (w.failed) {
+                    err << "slots-sim report: level " << level << ": " << w.stopMessage << '\n';
+                    failed = true;
+                }
+            }
+            runs.push_back(std::move(run));
+        }
+
+        finished += perMachine / 2;
+
+        // Lifetimes: players from level 1 on this machine, without top-ups.
+        {
+            MachineOptions options = config.options[mi];
+            options.level = 1;
+            options.betIndex.reset();
+            std::string error;
+            ProgressionConfig pc;
+            pc.machine = *resolveMachine(options, error, config.catalogue);
+            pc.timeline = config.timeline;
+            pc.timeline.spins = lifetimeSpins;
+            pc.toLevel = config.toLevel > 1 ? config.toLevel : 2;
+            pc.players = config.players;
+            pc.workers = config.workers;
+            // A lifetime ends when the coins no longer cover the stake: a designer sees when
+            // players go broke, which a top-up would hide.
+            pc.refill = false;
+            // Fine enough for the lives that end well before the spin limit, within about
+            // 160 MB of balances however many players.
+            const uint64_t samples =
+                std::clamp<uint64_t>(40000000 / static_cast<uint64_t>(config.players), 100, 4000);
+            pc.sampleEvery = std::max<uint64_t>(1, static_cast<uint64_t>(lifetimeSpins) / samples);
+            const uint64_t share = perMachine / 2;
+            pc.shard = shard;
+            machineResults.lifetimes = runProgression(
+                pc, [&](uint64_t done, uint64_t all) { progress(all ? done * share / all : share); });
+            finished += share;
+            for (const PlayerReport& p : machineResults.lifetimes.players) {
+                if (p.stop == PlayerStop::Failed) {
+                    err << "slots-sim report: " << p.stopMessage << '\n';
+                    failed = true;
+                }
+            }
+        }
+    }
+    if (onProgress) {
+        onProgress(total, total);
+    }
+    return results;
+}
+
+int renderReport(const ReportConfig& config, const ReportResults& results, std::ostream& err) {
     std::error_code ec;
     fs::create_directories(config.outDir, ec);
     if (ec || !fs::is_directory(config.outDir)) {
@@ -222,21 +312,6 @@ int writeReport(const ReportConfig& config, std::ostream& err,
     }
     PageWriter out(config, err);
     out.findGnuplot();
-    bool failed = false;
-
-    const int levelCount = config.toLevel - config.fromLevel + 1;
-    const int64_t lifetimeSpins = config.lifetimeSpins > 0 ? config.lifetimeSpins : 20 * config.spins;
-    // Progress in per mille of the work: each machine's level runs count for the spins they
-    // play, its lifetimes for the levels climbed.
-    const uint64_t perMachine = static_cast<uint64_t>(levelCount) * static_cast<uint64_t>(config.spins) * 2;
-    const uint64_t total = perMachine * config.machines.size();
-    uint64_t finished = 0;
-    const auto progress = [&](uint64_t doneHere) {
-        if (onProgress) {
-            onProgress(std::min(total, finished + doneHere), total);
-        }
-    };
-
     std::ostringstream body;
 
     // The par sheet.
@@ -272,44 +347,12 @@ int writeReport(const ReportConfig& config, std::ostream& err,
         body << out.figureHtml(f);
     }
 
-    for (size_t mi = 0; mi < config.machines.size(); ++mi) {
-        const MachineConfig& base = config.machines[mi];
+    for (size_t mi = 0; mi < results.machines.size(); ++mi) {
+        const MachineConfig& base = results.machines[mi].machine;
         const std::string s = stem(base);
         body << "<h2 id=\"" << s << "\">" << html(machineLabel(base)) << "</h2>\n";
 
-        // One run per level.
-        std::vector<LevelRun> runs;
-        uint64_t doneBefore = 0;
-        for (int level = config.fromLevel; level <= config.toLevel; ++level) {
-            MachineOptions options = config.options[mi];
-            options.level = level;
-            std::string error;
-            const std::optional<MachineConfig> machine = resolveMachine(options, error, config.catalogue);
-            if (!machine) {
-                err << "slots-sim report: level " << level << ": " << error << '\n';
-                failed = true;
-                continue;
-            }
-            RunConfig rc;
-            rc.machine = *machine;
-            rc.timeline = config.timeline;
-            rc.timeline.spins = config.spins;
-            rc.workers = static_cast<int>(std::min<int64_t>(config.workers, config.spins));
-            rc.sampleEvery =
-                std::max<uint64_t>(1, static_cast<uint64_t>(config.spins / rc.workers) / kSamples);
-            LevelRun run;
-            run.level = level;
-            run.report = runSimulation(rc, [&](uint64_t done, uint64_t) { progress(doneBefore + done); });
-            doneBefore += static_cast<uint64_t>(config.spins);
-            for (const WorkerReport& w : run.report.workers) {
-                if (w.failed) {
-                    err << "slots-sim report: level " << level << ": " << w.stopMessage << '\n';
-                    failed = true;
-                }
-            }
-            runs.push_back(std::move(run));
-        }
-
+        const std::vector<LevelRun>& runs = results.machines[mi].runs;
         // RTP by level with its band, split by where the wins come from.
         {
             std::ostringstream csv;
@@ -452,9 +495,7 @@ int writeReport(const ReportConfig& config, std::ostream& err,
                     }
                 }
                 csv << '\n';
-                const uint64_t every = std::max<uint64_t>(
-                    1, static_cast<uint64_t>(config.spins / std::min<int64_t>(config.workers, config.spins)) /
-                           kSamples);
+                const uint64_t every = steered.front()->report.config.sampleEvery;
                 for (size_t i = 0; i < samples; ++i) {
                     csv << (i + 1) * every;
                     for (const LevelRun* r : steered) {
@@ -554,39 +595,11 @@ int writeReport(const ReportConfig& config, std::ostream& err,
             body << "<details><summary>Streak holds by level, as a table</summary>" << table.str()
                  << "</details>\n";
         }
-        finished += perMachine / 2;
-
         // Lifetimes: players from level 1 on this machine, without top-ups.
         {
-            MachineOptions options = config.options[mi];
-            options.level = 1;
-            options.betIndex.reset();
-            std::string error;
-            ProgressionConfig pc;
-            pc.machine = *resolveMachine(options, error, config.catalogue);
-            pc.timeline = config.timeline;
-            pc.timeline.spins = lifetimeSpins;
-            pc.toLevel = config.toLevel > 1 ? config.toLevel : 2;
-            pc.players = config.players;
-            pc.workers = config.workers;
-            // A lifetime ends when the coins no longer cover the stake: a designer sees when
-            // players go broke, which a top-up would hide.
-            pc.refill = false;
-            // Fine enough for the lives that end well before the spin limit, within about
-            // 160 MB of balances however many players.
-            const uint64_t samples =
-                std::clamp<uint64_t>(40000000 / static_cast<uint64_t>(config.players), 100, 4000);
-            pc.sampleEvery = std::max<uint64_t>(1, static_cast<uint64_t>(lifetimeSpins) / samples);
-            const uint64_t share = perMachine / 2;
-            const ProgressionReport report = runProgression(
-                pc, [&](uint64_t done, uint64_t all) { progress(all ? done * share / all : share); });
-            finished += share;
-            for (const PlayerReport& p : report.players) {
-                if (p.stop == PlayerStop::Failed) {
-                    err << "slots-sim report: " << p.stopMessage << '\n';
-                    failed = true;
-                }
-            }
+            const ProgressionReport& report = results.machines[mi].lifetimes;
+            const ProgressionConfig& pc = report.config;
+            const int64_t lifetimeSpins = pc.timeline.spins;
             body
                 << "<h3>Player lifetimes</h3>\n<p>" << report.players.size()
                 << " players from level 1 with the first-start balance, at most "
@@ -742,7 +755,8 @@ int writeReport(const ReportConfig& config, std::ostream& err,
              << html(missing) << ". The tables and the CSV files hold the same figures.</p>\n";
     }
     page << "<ul><li><a href=\"#par\">Par sheet</a></li>";
-    for (const MachineConfig& m : config.machines) {
+    for (const MachineResults& r : results.machines) {
+        const MachineConfig& m = r.machine;
         page << "<li><a href=\"#" << stem(m) << "\">" << html(machineLabel(m)) << "</a></li>";
     }
     page << "<li><a href=\"#more\">Bonus games, double-up, video poker and rewards</a></li></ul>\n"
@@ -752,10 +766,142 @@ int writeReport(const ReportConfig& config, std::ostream& err,
         err << "slots-sim report: error: cannot write " << config.outDir << "/index.html\n";
         return 1;
     }
-    if (onProgress) {
-        onProgress(total, total);
+    return results.failed ? 1 : 0;
+}
+
+int writeReport(const ReportConfig& config, std::ostream& err,
+                const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    return renderReport(config, playReport(config, Shard{}, err, onProgress), err);
+}
+
+namespace {
+
+void writeReportConfig(ReportWriter& w, const ReportConfig& c) {
+    w.Key("config");
+    w.StartObject();
+    writeUint(w, "fromLevel", static_cast<uint64_t>(c.fromLevel));
+    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
+    writeUint(w, "spins", static_cast<uint64_t>(c.spins));
+    writeUint(w, "players", static_cast<uint64_t>(c.players));
+    writeUint(w, "lifetimeSpins", static_cast<uint64_t>(c.lifetimeSpins));
+    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
+    w.Key("start");
+    w.Int64(c.timeline.start);
+    w.Key("step");
+    w.Int64(c.timeline.step);
+    w.Key("machines");
+    w.StartArray();
+    for (const MachineConfig& m : c.machines) {
+        w.Int(m.levelId);
     }
-    return failed ? 1 : 0;
+    w.EndArray();
+    w.EndObject();
+}
+
+uint64_t configUint(const rapidjson::Value& c, const char* name) {
+    const auto it = c.FindMember(name);
+    if (it == c.MemberEnd() || !it->value.IsUint64()) {
+        throw std::runtime_error(std::string("the report's \"") + name +
+                                 "\" is missing or not a whole number");
+    }
+    return it->value.GetUint64();
+}
+
+}  // namespace
+
+void writeReportPartial(std::ostream& out, const ReportConfig& config, const ReportResults& results,
+                        const Shard& shard) {
+    rapidjson::OStreamWrapper stream(out);
+    ReportWriter w(stream);
+    startPartial(w, "report", shard);
+    writeReportConfig(w, config);
+    w.Key("machines");
+    w.StartArray();
+    for (const MachineResults& m : results.machines) {
+        w.StartObject();
+        w.Key("runs");
+        w.StartArray();
+        for (const LevelRun& r : m.runs) {
+            w.StartObject();
+            writeUint(w, "level", static_cast<uint64_t>(r.level));
+            writeRunBody(w, r.report);
+            w.EndObject();
+        }
+        w.EndArray();
+        w.Key("lifetimes");
+        w.StartObject();
+        writeLevelsBody(w, m.lifetimes);
+        w.EndObject();
+        w.EndObject();
+    }
+    w.EndArray();
+    writeBool(w, "failed", results.failed);
+    w.EndObject();
+    out << '\n';
+}
+
+int mergeReport(const std::vector<Piece>& pieces, const std::string& outDir, std::ostream& err) {
+    // The shards share one config (the merge has checked it), so the first one's is the report's.
+    const rapidjson::Value& first = *pieces.front().value;
+    const rapidjson::Value& c = first["config"];
+    if (!c.IsObject()) {
+        throw std::runtime_error("the report's \"config\" is not an object");
+    }
+    ReportConfig config;
+    config.fromLevel = static_cast<int>(configUint(c, "fromLevel"));
+    config.toLevel = static_cast<int>(configUint(c, "toLevel"));
+    config.spins = static_cast<int64_t>(configUint(c, "spins"));
+    config.players = static_cast<int>(configUint(c, "players"));
+    config.lifetimeSpins = static_cast<int64_t>(configUint(c, "lifetimeSpins"));
+    config.workers = static_cast<int>(configUint(c, "workers"));
+    if (!c.HasMember("start") || !c["start"].IsInt64() || !c.HasMember("step") || !c["step"].IsInt64()) {
+        throw std::runtime_error("the report's \"start\" or \"step\" is missing");
+    }
+    config.timeline.start = c["start"].GetInt64();
+    config.timeline.step = c["step"].GetInt64();
+    config.outDir = outDir;
+    const auto list = [](const rapidjson::Value& o, const char* name) -> const rapidjson::Value& {
+        if (!o.IsObject() || !o.HasMember(name) || !o[name].IsArray()) {
+            throw std::runtime_error(std::string("the report's \"") + name + "\" is missing");
+        }
+        return o[name];
+    };
+    ReportResults results;
+    const rapidjson::SizeType machines = list(first, "machines").Size();
+    for (rapidjson::SizeType m = 0; m < machines; ++m) {
+        MachineResults& merged = results.machines.emplace_back();
+        const rapidjson::SizeType runs = list(first, "machines")[m]["runs"].Size();
+        for (rapidjson::SizeType r = 0; r < runs; ++r) {
+            std::vector<Piece> parts;
+            for (const Piece& piece : pieces) {
+                const rapidjson::Value& all = list(*piece.value, "machines");
+                if (all.Size() != machines || list(all[m], "runs").Size() != runs) {
+                    throw std::runtime_error(piece.file + ": its machines or levels are not the others'");
+                }
+                parts.push_back(Piece{&all[m]["runs"][r], piece.shard, piece.file});
+            }
+            LevelRun& run = merged.runs.emplace_back();
+            run.level = static_cast<int>(configUint(*parts.front().value, "level"));
+            run.report = mergeRunPieces(parts);
+        }
+        std::vector<Piece> parts;
+        for (const Piece& piece : pieces) {
+            const rapidjson::Value& machine = list(*piece.value, "machines")[m];
+            if (!machine.HasMember("lifetimes")) {
+                throw std::runtime_error(piece.file + ": a machine's \"lifetimes\" is missing");
+            }
+            parts.push_back(Piece{&machine["lifetimes"], piece.shard, piece.file});
+        }
+        merged.lifetimes = mergeLevelsPieces(parts);
+        merged.machine = merged.lifetimes.config.machine;
+        config.machines.push_back(merged.machine);
+        for (const Piece& piece : pieces) {
+            const auto it = piece.value->FindMember("failed");
+            results.failed = results.failed ||
+                             (it != piece.value->MemberEnd() && it->value.IsBool() && it->value.GetBool());
+        }
+    }
+    return renderReport(config, results, err);
 }
 
 }  // namespace sim

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Progression.h"
+#include "Run.h"
+#include "Shard.h"
 #include "SimOptions.h"
 
 namespace sim {
@@ -31,8 +34,37 @@ struct ReportConfig {
     std::string gnuplot;
 };
 
-// Writes the report; notes go to err. 0 on success, 1 when the folder cannot be written
-// or a player failed (the page is still written with what was played).
+struct LevelRun {
+    int level = 0;
+    RunReport report;
+};
+
+// What the report plays for one machine: a run per level, and the lifetimes.
+struct MachineResults {
+    MachineConfig machine;
+    std::vector<LevelRun> runs;
+    ProgressionReport lifetimes;
+};
+
+struct ReportResults {
+    std::vector<MachineResults> machines;
+    bool failed = false;  // a player failed; its figures are left out
+};
+
+// Plays the shard's players of every run of the report (all of them for a whole shard).
+ReportResults playReport(const ReportConfig& config, const Shard& shard, std::ostream& err,
+                         const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
+// Writes the page, the CSV and the figures of results into config.outDir.
+int renderReport(const ReportConfig& config, const ReportResults& results, std::ostream& err);
+// report --shard: the shard's runs as one partial result for slots-sim merge --out DIR.
+void writeReportPartial(std::ostream& out, const ReportConfig& config, const ReportResults& results,
+                        const Shard& shard);
+// The whole report from every shard's partial (checked by the merge); writes it to outDir.
+// Throws std::runtime_error on a partial that does not fit the others.
+int mergeReport(const std::vector<Piece>& pieces, const std::string& outDir, std::ostream& err);
+
+// Writes the report (playReport then renderReport); notes go to err. 0 on success, 1 when the folder cannot
+// be written or a player failed (the page is still written with what was played).
 int writeReport(const ReportConfig& config, std::ostream& err,
                 const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Progression.h"
+#include "Report.h"
 #include "ReportJson.h"
 #include "Run.h"
 
@@ -48,6 +49,7 @@ namespace {
 
 constexpr const char* kRunPartial = "run";
 constexpr const char* kLevelsPartial = "levels";
+constexpr const char* kReportPartial = "report";
 
 // A double kept by its bits, so the merge reads back exactly what the shard had.
 uint64_t bitsOf(double value) {
@@ -118,7 +120,7 @@ void writeFullConfig(ReportWriter& w, const MachineConfig& m, const Timeline& t,
     writeBool(w, "refill", refill);
 }
 
-void startPartial(ReportWriter& w, const char* kind, const Shard& shard) {
+void openPartial(ReportWriter& w, const char* kind, const Shard& shard) {
     w.StartObject();
     w.Key("partial");
     w.String(kind);
@@ -130,9 +132,7 @@ void startPartial(ReportWriter& w, const char* kind, const Shard& shard) {
 }
 
 // Reading a partial: every member is checked; the first fault is thrown as a message.
-struct BadPartial : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using BadPartial = std::runtime_error;
 
 const rapidjson::Value& member(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject()) {
@@ -289,16 +289,46 @@ struct Partial {
     Shard shard;
 };
 
+// A list of numbers, or nothing when empty (the samples only the report takes).
+template <typename T>
+void writeSamples(ReportWriter& w, const char* key, const std::vector<T>& values) {
+    if (values.empty()) {
+        return;
+    }
+    w.Key(key);
+    w.StartArray();
+    for (T v : values) {
+        w.Int64(static_cast<int64_t>(v));
+    }
+    w.EndArray();
+}
+template <typename T>
+std::vector<T> readSamples(const rapidjson::Value& object, const char* name) {
+    std::vector<T> values;
+    if (!object.HasMember(name)) {
+        return values;
+    }
+    for (const rapidjson::Value& v : readArray(object, name).GetArray()) {
+        if (!v.IsInt64()) {
+            throw BadPartial(std::string("\"") + name + "\" holds something other than a number");
+        }
+        values.push_back(static_cast<T>(v.GetInt64()));
+    }
+    return values;
+}
+
 }  // namespace
 
-void writeRunPartial(std::ostream& out, const RunReport& report, const Shard& shard) {
+void startPartial(ReportWriter& w, const char* kind, const Shard& shard) {
+    openPartial(w, kind, shard);
+}
+
+void writeRunBody(ReportWriter& w, const RunReport& report) {
     const RunConfig& c = report.config;
-    rapidjson::OStreamWrapper stream(out);
-    ReportWriter w(stream);
-    startPartial(w, kRunPartial, shard);
     w.Key("config");
     w.StartObject();
     writeFullConfig(w, c.machine, c.timeline, c.workers, c.refill);
+    writeUint(w, "sampleEvery", c.sampleEvery);
     w.EndObject();
     w.Key("workers");
     w.StartArray();
@@ -320,23 +350,42 @@ void writeRunPartial(std::ostream& out, const RunReport& report, const Shard& sh
         writeBool(w, "failed", r.failed);
         w.Key("stopMessage");
         w.String(r.stopMessage.c_str());
+        writeSamples(w, "poolRates", r.poolRates);
+        if (c.sampleEvery > 0) {
+            // [holds, spins, longest] for each streak length
+            w.Key("streakHolds");
+            w.StartArray();
+            for (const StreakHold& h : r.streakHolds) {
+                w.StartArray();
+                w.Uint64(h.holds);
+                w.Uint64(h.spins);
+                w.Uint64(h.longest);
+                w.EndArray();
+            }
+            w.EndArray();
+        }
         w.EndObject();
     }
     w.EndArray();
+}
+
+void writeRunPartial(std::ostream& out, const RunReport& report, const Shard& shard) {
+    rapidjson::OStreamWrapper stream(out);
+    ReportWriter w(stream);
+    openPartial(w, kRunPartial, shard);
+    writeRunBody(w, report);
     w.EndObject();
     out << '\n';
 }
 
-void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, const Shard& shard) {
+void writeLevelsBody(ReportWriter& w, const ProgressionReport& report) {
     const ProgressionConfig& c = report.config;
-    rapidjson::OStreamWrapper stream(out);
-    ReportWriter w(stream);
-    startPartial(w, kLevelsPartial, shard);
     w.Key("config");
     w.StartObject();
     writeFullConfig(w, c.machine, c.timeline, c.workers, c.refill);
     writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
     writeUint(w, "players", static_cast<uint64_t>(c.players));
+    writeUint(w, "sampleEvery", c.sampleEvery);
     w.EndObject();
     w.Key("levels");
     w.StartArray();
@@ -357,21 +406,30 @@ void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, cons
         writeUint(w, "stop", static_cast<uint64_t>(p.stop));
         w.Key("stopMessage");
         w.String(p.stopMessage.c_str());
+        writeSamples(w, "balances", p.balances);
+        writeSamples(w, "reachedAt", p.reachedAt);
         w.EndObject();
     }
     w.EndArray();
+}
+
+void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, const Shard& shard) {
+    rapidjson::OStreamWrapper stream(out);
+    ReportWriter w(stream);
+    openPartial(w, kLevelsPartial, shard);
+    writeLevelsBody(w, report);
     w.EndObject();
     out << '\n';
 }
 
-namespace {
-
-RunReport mergeRun(const std::vector<Partial>& parts) {
+RunReport mergeRunPieces(const std::vector<Piece>& parts) {
     RunReport report;
-    readFullConfig(member(parts.front().doc, "config"), report.config.machine, report.config.timeline,
-                   report.config.workers, report.config.refill);
-    for (const Partial& part : parts) {
-        for (const rapidjson::Value& o : readArray(part.doc, "workers").GetArray()) {
+    const rapidjson::Value& config = member(*parts.front().value, "config");
+    readFullConfig(config, report.config.machine, report.config.timeline, report.config.workers,
+                   report.config.refill);
+    report.config.sampleEvery = readUint(config, "sampleEvery");
+    for (const Piece& part : parts) {
+        for (const rapidjson::Value& o : readArray(*part.value, "workers").GetArray()) {
             WorkerReport r;
             r.worker = static_cast<int>(readUint(o, "worker"));
             if (!part.shard.plays(r.worker) || r.worker >= report.config.workers) {
@@ -390,6 +448,21 @@ RunReport mergeRun(const std::vector<Partial>& parts) {
             r.stopped = readBool(o, "stopped");
             r.failed = readBool(o, "failed");
             r.stopMessage = readString(o, "stopMessage");
+            r.poolRates = readSamples<int>(o, "poolRates");
+            if (o.HasMember("streakHolds")) {
+                const rapidjson::Value& holds = readArray(o, "streakHolds");
+                if (holds.Size() != r.streakHolds.size()) {
+                    throw BadPartial(part.file + ": \"streakHolds\" does not hold every streak length");
+                }
+                for (rapidjson::SizeType i = 0; i < holds.Size(); ++i) {
+                    const rapidjson::Value& h = holds[i];
+                    if (!h.IsArray() || h.Size() != 3 || !h[0].IsUint64() || !h[1].IsUint64() ||
+                        !h[2].IsUint64()) {
+                        throw BadPartial(part.file + ": a streak hold is not [holds, spins, longest]");
+                    }
+                    r.streakHolds[i] = StreakHold{h[0].GetUint64(), h[1].GetUint64(), h[2].GetUint64()};
+                }
+            }
             report.workers.push_back(std::move(r));
         }
     }
@@ -410,23 +483,24 @@ RunReport mergeRun(const std::vector<Partial>& parts) {
     return report;
 }
 
-ProgressionReport mergeLevels(const std::vector<Partial>& parts) {
+ProgressionReport mergeLevelsPieces(const std::vector<Piece>& parts) {
     ProgressionReport report;
     ProgressionConfig& c = report.config;
-    const rapidjson::Value& config = member(parts.front().doc, "config");
+    const rapidjson::Value& config = member(*parts.front().value, "config");
     readFullConfig(config, c.machine, c.timeline, c.workers, c.refill);
+    c.sampleEvery = readUint(config, "sampleEvery");
     c.toLevel = static_cast<int>(readUint(config, "toLevel"));
     c.players = static_cast<int>(readUint(config, "players"));
     report.levels.assign(kMaxLevel + 1, LevelFigures{});
-    for (const Partial& part : parts) {
-        const rapidjson::Value& levels = readArray(part.doc, "levels");
+    for (const Piece& part : parts) {
+        const rapidjson::Value& levels = readArray(*part.value, "levels");
         if (levels.Size() != report.levels.size()) {
             throw BadPartial(part.file + ": \"levels\" does not hold every level");
         }
         for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
             report.levels[i].merge(readLevelFigures(levels[i]));
         }
-        for (const rapidjson::Value& o : readArray(part.doc, "players").GetArray()) {
+        for (const rapidjson::Value& o : readArray(*part.value, "players").GetArray()) {
             PlayerReport p;
             p.player = static_cast<int>(readUint(o, "player"));
             if (!part.shard.plays(p.player) || p.player >= c.players) {
@@ -444,6 +518,8 @@ ProgressionReport mergeLevels(const std::vector<Partial>& parts) {
             }
             p.stop = static_cast<PlayerStop>(stop);
             p.stopMessage = readString(o, "stopMessage");
+            p.balances = readSamples<uint32_t>(o, "balances");
+            p.reachedAt = readSamples<uint64_t>(o, "reachedAt");
             report.players.push_back(std::move(p));
         }
     }
@@ -461,8 +537,11 @@ ProgressionReport mergeLevels(const std::vector<Partial>& parts) {
     return report;
 }
 
+namespace {
+
 // Checks that the partials are every shard of one run, once each, and writes its report.
-int mergeParts(const std::vector<Partial>& parts, bool json, std::ostream& out, std::ostream& err) {
+int mergeParts(const std::vector<Partial>& parts, bool json, const std::string& outDir, std::ostream& out,
+               std::ostream& err) {
     const auto fail = [&err](const std::string& message) {
         err << "slots-sim merge: error: " << message << '\n';
         return 2;
@@ -479,6 +558,10 @@ int mergeParts(const std::vector<Partial>& parts, bool json, std::ostream& out, 
                         " is given twice");
         }
     }
+    std::vector<Piece> pieces;
+    for (const Partial& part : parts) {
+        pieces.push_back(Piece{&part.doc, part.shard, part.file});
+    }
     std::string missing;
     for (int k = 0; k < first.shard.count; ++k) {
         if (seen.count(k) == 0) {
@@ -490,7 +573,7 @@ int mergeParts(const std::vector<Partial>& parts, bool json, std::ostream& out, 
     }
     {
         if (first.kind == kRunPartial) {
-            const RunReport report = mergeRun(parts);
+            const RunReport report = mergeRunPieces(pieces);
             bool failed = false;
             for (const WorkerReport& w : report.workers) {
                 if (!w.stopMessage.empty()) {
@@ -501,8 +584,14 @@ int mergeParts(const std::vector<Partial>& parts, bool json, std::ostream& out, 
             json ? writeRunJson(out, report) : writeRunText(out, report);
             return failed ? 1 : 0;
         }
+        if (first.kind == kReportPartial) {
+            if (outDir.empty()) {
+                return fail("the partials are a report's: give the folder to write it to with --out");
+            }
+            return mergeReport(pieces, outDir, err);
+        }
         if (first.kind == kLevelsPartial) {
-            const ProgressionReport report = mergeLevels(parts);
+            const ProgressionReport report = mergeLevelsPieces(pieces);
             for (const PlayerReport& p : report.players) {
                 if (!p.stopMessage.empty()) {
                     err << "slots-sim run: " << p.stopMessage << '\n';
@@ -517,7 +606,8 @@ int mergeParts(const std::vector<Partial>& parts, bool json, std::ostream& out, 
 
 }  // namespace
 
-int mergeMain(const std::vector<std::string>& files, bool json, std::ostream& out, std::ostream& err) {
+int mergeMain(const std::vector<std::string>& files, bool json, const std::string& outDir, std::ostream& out,
+              std::ostream& err) {
     const auto fail = [&err](const std::string& message) {
         err << "slots-sim merge: error: " << message << '\n';
         return 2;
@@ -556,8 +646,8 @@ int mergeMain(const std::vector<std::string>& files, bool json, std::ostream& ou
         return fail(e.what());
     }
     try {
-        return mergeParts(parts, json, out, err);
-    } catch (const BadPartial& e) {
+        return mergeParts(parts, json, outDir, out, err);
+    } catch (const std::runtime_error& e) {
         return fail(e.what());
     }
 }

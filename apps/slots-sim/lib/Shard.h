@@ -5,10 +5,14 @@
 // an integer, see RunStats).
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "ReportJson.h"
 
 namespace sim {
 
@@ -30,9 +34,29 @@ struct ProgressionReport;
 void writeRunPartial(std::ostream& out, const RunReport& report, const Shard& shard);
 void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, const Shard& shard);
 
+// One shard's part of a partial result, as read by a merge.
+struct Piece {
+    const rapidjson::Value* value = nullptr;  // the object holding "config" and the players
+    Shard shard;
+    std::string file;  // for messages
+};
+
+// The members "config" and the players' figures of a run's or a progression's partial,
+// written into the open object; the report's partial holds one per run.
+void writeRunBody(ReportWriter& w, const RunReport& report);
+void writeLevelsBody(ReportWriter& w, const ProgressionReport& report);
+// The whole run from the pieces of every shard (checked: each player once). Throws
+// std::runtime_error with a one-line reason.
+RunReport mergeRunPieces(const std::vector<Piece>& pieces);
+ProgressionReport mergeLevelsPieces(const std::vector<Piece>& pieces);
+// {"partial": kind, "shard": [K, N], left open for the body.
+void startPartial(ReportWriter& w, const char* kind, const Shard& shard);
+
 // slots-sim merge: reads the partial results of every shard of one run (each shard once)
-// and writes the whole run's report, as text or JSON. 0 on success, 1 when a player failed,
-// 2 on bad input (a file unreadable, of another run, a shard missing or given twice).
-int mergeMain(const std::vector<std::string>& files, bool json, std::ostream& out, std::ostream& err);
+// and writes the whole run's report, as text or JSON (a report's partials: the report into
+// outDir). 0 on success, 1 when a player failed, 2 on bad input (a file unreadable, of
+// another run, a shard missing or given twice).
+int mergeMain(const std::vector<std::string>& files, bool json, const std::string& outDir, std::ostream& out,
+              std::ostream& err);
 
 }  // namespace sim

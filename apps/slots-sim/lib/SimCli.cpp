@@ -325,6 +325,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         "merge", "Combine the partial results of every shard of one run into the report of the whole run");
     merge->add_option("FILES", mergeFiles, "The partial results, one per shard, in any order")->required();
     merge->add_flag("--json", mergeJson, "One JSON object instead of the text report");
+    std::string mergeOut;
+    merge->add_option("--out", mergeOut, "For the partials of a report: the folder the report is written to");
 
     std::vector<int> reportMachines;
     std::string reportLevels = "1-160";
@@ -345,7 +347,14 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     reportCommand->add_option("--workers", report.workers, "Independent players and threads per run")
         ->capture_default_str();
     addTimelineStartStep(*reportCommand, report.timeline);
-    reportCommand->add_option("--out", report.outDir, "The folder the report is written to")->required();
+    CLI::Option* reportOut =
+        reportCommand->add_option("--out", report.outDir, "The folder the report is written to");
+    std::string reportShard;
+    CLI::Option* reportShardOption =
+        reportCommand->add_option("--shard", reportShard,
+                                  "K/N: play only shard K of N of every run's players and write the partial "
+                                  "result as JSON for slots-sim "
+                                  "merge --out DIR");
     MachineArgs::addResourcesOption(*reportCommand, reportResources);
 
     try {
@@ -392,6 +401,25 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             if (!parseLevels(reportLevels, report.fromLevel, report.toLevel, error)) {
                 return badArguments(err, "report", error);
             }
+            std::optional<Shard> shard;
+            if (reportShardOption->count() > 0) {
+                shard = parseShard(reportShard, error);
+                if (!shard) {
+                    return badArguments(err, "report", error);
+                }
+                const int fewest =
+                    static_cast<int>(std::min<int64_t>({report.workers, report.spins, report.players}));
+                if (shard->count > fewest) {
+                    return badArguments(
+                        err, "report",
+                        "--shard " + reportShard + " splits every run's players: it needs at least " +
+                            std::to_string(shard->count) + " workers, spins and players (got " +
+                            std::to_string(fewest) + ")");
+                }
+            } else if (reportOut->count() == 0) {
+                return badArguments(err, "report",
+                                    "--out DIR is required (or --shard K/N for a partial result)");
+            }
             if (report.spins < 1 || report.players < 1 || report.players > kMaxPlayers ||
                 report.workers < 1 || report.workers > kMaxWorkers || report.lifetimeSpins < 0) {
                 return badArguments(err, "report",
@@ -433,12 +461,18 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 report.options.push_back(options);
             }
             ProgressBar bar(err, "of the work");
-            return writeReport(report, err,
-                               progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
-                                        : std::function<void(uint64_t, uint64_t)>{});
+            const std::function<void(uint64_t, uint64_t)> onProgress =
+                progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                         : std::function<void(uint64_t, uint64_t)>{};
+            if (shard) {
+                const ReportResults results = playReport(report, *shard, err, onProgress);
+                writeReportPartial(out, report, results, *shard);
+                return results.failed ? 1 : 0;
+            }
+            return writeReport(report, err, onProgress);
         }
         if (merge->parsed()) {
-            return mergeMain(mergeFiles, mergeJson, out, err);
+            return mergeMain(mergeFiles, mergeJson, mergeOut, out, err);
         }
         if (run->parsed()) {
             std::optional<Shard> shard;
