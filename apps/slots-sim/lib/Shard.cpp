@@ -369,13 +369,22 @@ void writeRunBody(ReportWriter& w, const RunReport& report) {
     w.EndArray();
 }
 
-void writeRunPartial(std::ostream& out, const RunReport& report, const Shard& shard) {
+namespace {
+// One partial on a line: the kind, the shard, then the body's members.
+template <typename Report>
+void writePartial(std::ostream& out, const char* kind, const Shard& shard, const Report& report,
+                  void (*body)(ReportWriter&, const Report&)) {
     rapidjson::OStreamWrapper stream(out);
     ReportWriter w(stream);
-    openPartial(w, kRunPartial, shard);
-    writeRunBody(w, report);
+    openPartial(w, kind, shard);
+    body(w, report);
     w.EndObject();
     out << '\n';
+}
+}  // namespace
+
+void writeRunPartial(std::ostream& out, const RunReport& report, const Shard& shard) {
+    writePartial(out, kRunPartial, shard, report, &writeRunBody);
 }
 
 void writeLevelsBody(ReportWriter& w, const ProgressionReport& report) {
@@ -414,12 +423,7 @@ void writeLevelsBody(ReportWriter& w, const ProgressionReport& report) {
 }
 
 void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, const Shard& shard) {
-    rapidjson::OStreamWrapper stream(out);
-    ReportWriter w(stream);
-    openPartial(w, kLevelsPartial, shard);
-    writeLevelsBody(w, report);
-    w.EndObject();
-    out << '\n';
+    writePartial(out, kLevelsPartial, shard, report, &writeLevelsBody);
 }
 
 RunReport mergeRunPieces(const std::vector<Piece>& parts) {
