@@ -2,7 +2,9 @@
 // order of the files; a merge of partials that are not one run's every shard is refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,4 +135,46 @@ TEST(Shards, BadShardOptionsGiveOneLineAndStatusTwo) {
     const SimCall players = callSim({"run", "--levels", "--players", "2", "--shard", "0/3"});
     EXPECT_EQ(players.status, 2);
     EXPECT_NE(players.err.find("needs at least 3 players"), std::string::npos) << players.err;
+}
+
+// A partial edited by hand is refused with a line, never played out of range.
+TEST(Shards, APartialWithSettingsOutOfRangeIsRefused) {
+    TempDir dir;
+    const std::vector<std::string> files =
+        shardFiles(dir, {"run", "--spins", "600", "--workers", "2"}, 2, "a");
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    struct Edit {
+        const char* from;
+        const char* to;
+        const char* message;
+        bool both;  // the run's settings: edited in both shards, or they would be of two runs
+    };
+    const Edit edits[] = {
+        {"\"workers\":2,", "\"workers\":0,", "\"workers\" is 0", true},
+        {"\"level\":1,", "\"level\":900,", "\"level\" is 900", true},
+        {"\"shard\":[0,2]", "\"shard\":[0,2000000000]", "and 1999999979 more", false},
+        {"\"worker\":0,", "\"worker\":1,", "not one this shard plays", false},
+    };
+    for (const Edit& e : edits) {
+        std::vector<std::string> args = {"merge"};
+        for (size_t k = 0; k < files.size(); ++k) {
+            std::string text = read(files[k]);
+            if (k == 0 || e.both) {
+                const size_t at = text.find(e.from);
+                ASSERT_NE(at, std::string::npos) << e.from;
+                text.replace(at, std::strlen(e.from), e.to);
+            }
+            args.push_back(dir.file("edited" + std::to_string(k) + ".json"));
+            writeFile(args.back(), text);
+        }
+        if (std::string(e.from).find("shard") != std::string::npos) {
+            args.pop_back();  // a shard count of its own: merged alone
+        }
+        const SimCall call = callSim(args);
+        EXPECT_EQ(call.status, 2) << e.to;
+        EXPECT_NE(call.err.find(e.message), std::string::npos) << call.err;
+    }
 }

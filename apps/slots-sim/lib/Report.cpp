@@ -798,13 +798,16 @@ void writeReportConfig(ReportWriter& w, const ReportConfig& c) {
     w.EndObject();
 }
 
-uint64_t configUint(const rapidjson::Value& c, const char* name) {
-    const auto it = c.FindMember(name);
-    if (it == c.MemberEnd() || !it->value.IsUint64()) {
-        throw std::runtime_error(std::string("the report's \"") + name +
-                                 "\" is missing or not a whole number");
+int64_t configUint(const rapidjson::Value& c, const char* name, int64_t most = INT32_MAX) {
+    if (!c.IsObject()) {
+        throw std::runtime_error(std::string("an object was expected around \"") + name + "\"");
     }
-    return it->value.GetUint64();
+    const auto it = c.FindMember(name);
+    if (it == c.MemberEnd() || !it->value.IsUint64() || it->value.GetUint64() > static_cast<uint64_t>(most)) {
+        throw std::runtime_error(std::string("the report's \"") + name +
+                                 "\" is missing or not a whole number up to " + std::to_string(most));
+    }
+    return static_cast<int64_t>(it->value.GetUint64());
 }
 
 }  // namespace
@@ -843,22 +846,28 @@ void writeReportPartial(std::ostream& out, const ReportConfig& config, const Rep
 int mergeReport(const std::vector<Piece>& pieces, const std::string& outDir, std::ostream& err) {
     // The shards share one config (the merge has checked it), so the first one's is the report's.
     const rapidjson::Value& first = *pieces.front().value;
-    const rapidjson::Value& c = first["config"];
-    if (!c.IsObject()) {
+    const auto configIt = first.FindMember("config");
+    if (configIt == first.MemberEnd() || !configIt->value.IsObject()) {
         throw std::runtime_error("the report's \"config\" is not an object");
     }
+    const rapidjson::Value& c = configIt->value;
     ReportConfig config;
     config.fromLevel = static_cast<int>(configUint(c, "fromLevel"));
     config.toLevel = static_cast<int>(configUint(c, "toLevel"));
-    config.spins = static_cast<int64_t>(configUint(c, "spins"));
+    config.spins = configUint(c, "spins", INT64_MAX);
     config.players = static_cast<int>(configUint(c, "players"));
-    config.lifetimeSpins = static_cast<int64_t>(configUint(c, "lifetimeSpins"));
+    config.lifetimeSpins = configUint(c, "lifetimeSpins", INT64_MAX);
     config.workers = static_cast<int>(configUint(c, "workers"));
+    if (config.fromLevel < 1 || config.toLevel > kMaxLevel || config.fromLevel > config.toLevel ||
+        config.spins < 1 || config.players < 1 || config.players > kMaxPlayers || config.workers < 1 ||
+        config.workers > kMaxWorkers) {
+        throw std::runtime_error("the report's settings are out of range");
+    }
     if (!c.HasMember("start") || !c["start"].IsInt64() || !c.HasMember("step") || !c["step"].IsInt64()) {
         throw std::runtime_error("the report's \"start\" or \"step\" is missing");
     }
-    config.timeline.start = c["start"].GetInt64();
-    config.timeline.step = c["step"].GetInt64();
+    config.timeline.start = c.FindMember("start")->value.GetInt64();
+    config.timeline.step = c.FindMember("step")->value.GetInt64();
     config.outDir = outDir;
     const auto list = [](const rapidjson::Value& o, const char* name) -> const rapidjson::Value& {
         if (!o.IsObject() || !o.HasMember(name) || !o[name].IsArray()) {
@@ -870,7 +879,7 @@ int mergeReport(const std::vector<Piece>& pieces, const std::string& outDir, std
     const rapidjson::SizeType machines = list(first, "machines").Size();
     for (rapidjson::SizeType m = 0; m < machines; ++m) {
         MachineResults& merged = results.machines.emplace_back();
-        const rapidjson::SizeType runs = list(first, "machines")[m]["runs"].Size();
+        const rapidjson::SizeType runs = list(list(first, "machines")[m], "runs").Size();
         for (rapidjson::SizeType r = 0; r < runs; ++r) {
             std::vector<Piece> parts;
             for (const Piece& piece : pieces) {
@@ -878,19 +887,24 @@ int mergeReport(const std::vector<Piece>& pieces, const std::string& outDir, std
                 if (all.Size() != machines || list(all[m], "runs").Size() != runs) {
                     throw std::runtime_error(piece.file + ": its machines or levels are not the others'");
                 }
-                parts.push_back(Piece{&all[m]["runs"][r], piece.shard, piece.file});
+                parts.push_back(Piece{&list(all[m], "runs")[r], piece.shard, piece.file});
             }
             LevelRun& run = merged.runs.emplace_back();
             run.level = static_cast<int>(configUint(*parts.front().value, "level"));
+            if (run.level < config.fromLevel || run.level > config.toLevel) {
+                throw std::runtime_error("a run of the report is at level " + std::to_string(run.level) +
+                                         ", outside its levels");
+            }
             run.report = mergeRunPieces(parts);
         }
         std::vector<Piece> parts;
         for (const Piece& piece : pieces) {
             const rapidjson::Value& machine = list(*piece.value, "machines")[m];
-            if (!machine.HasMember("lifetimes")) {
+            const auto lifetimes = machine.FindMember("lifetimes");
+            if (lifetimes == machine.MemberEnd()) {
                 throw std::runtime_error(piece.file + ": a machine's \"lifetimes\" is missing");
             }
-            parts.push_back(Piece{&machine["lifetimes"], piece.shard, piece.file});
+            parts.push_back(Piece{&lifetimes->value, piece.shard, piece.file});
         }
         merged.lifetimes = mergeLevelsPieces(parts);
         merged.machine = merged.lifetimes.config.machine;

@@ -5,6 +5,7 @@
 #include <rapidjson/istreamwrapper.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -151,6 +152,15 @@ uint64_t readUint(const rapidjson::Value& object, const char* name) {
     }
     return v.GetUint64();
 }
+// A whole number within [min, max], for the settings a report is written from.
+int readSetting(const rapidjson::Value& object, const char* name, int min, int max) {
+    const uint64_t value = readUint(object, name);
+    if (value < static_cast<uint64_t>(min) || value > static_cast<uint64_t>(max)) {
+        throw BadPartial(std::string("\"") + name + "\" is " + std::to_string(value) + ", not from " +
+                         std::to_string(min) + " to " + std::to_string(max));
+    }
+    return static_cast<int>(value);
+}
 int64_t readInt(const rapidjson::Value& object, const char* name) {
     const rapidjson::Value& v = member(object, name);
     if (!v.IsInt64()) {
@@ -237,17 +247,17 @@ void readFullConfig(const rapidjson::Value& c, MachineConfig& m, Timeline& t, in
     }
     m.levelId = static_cast<int>(readInt(c, "levelId"));
     m.machineName = readString(c, "machineName");
-    m.reels = static_cast<int>(readUint(c, "reels"));
-    m.rows = static_cast<int>(readUint(c, "rows"));
-    m.lines = static_cast<int>(readUint(c, "lines"));
+    m.reels = readSetting(c, "reels", 1, 5);
+    m.rows = readSetting(c, "rows", 1, 4);
+    m.lines = readSetting(c, "lines", 1, 50);
     m.casino = readBool(c, "casino");
-    m.level = static_cast<int>(readUint(c, "level"));
-    m.betIndex = static_cast<int>(readUint(c, "betIndex"));
-    m.coins = static_cast<uint32_t>(readUint(c, "startCoins"));
+    m.level = readSetting(c, "level", 1, kMaxLevel);
+    m.betIndex = readSetting(c, "betIndex", 0, 1000);
+    m.coins = static_cast<uint32_t>(readSetting(c, "startCoins", 0, INT32_MAX));
     t.start = readInt(c, "start");
     t.step = readInt(c, "step");
     t.spins = static_cast<int64_t>(readUint(c, "spins"));
-    workers = static_cast<int>(readUint(c, "workers"));
+    workers = readSetting(c, "workers", 1, kMaxWorkers);
     refill = readBool(c, "refill");
 }
 
@@ -493,8 +503,8 @@ ProgressionReport mergeLevelsPieces(const std::vector<Piece>& parts) {
     const rapidjson::Value& config = member(*parts.front().value, "config");
     readFullConfig(config, c.machine, c.timeline, c.workers, c.refill);
     c.sampleEvery = readUint(config, "sampleEvery");
-    c.toLevel = static_cast<int>(readUint(config, "toLevel"));
-    c.players = static_cast<int>(readUint(config, "players"));
+    c.toLevel = readSetting(config, "toLevel", 1, kMaxLevel);
+    c.players = readSetting(config, "players", 1, kMaxPlayers);
     report.levels.assign(kMaxLevel + 1, LevelFigures{});
     for (const Piece& part : parts) {
         const rapidjson::Value& levels = readArray(*part.value, "levels");
@@ -566,14 +576,20 @@ int mergeParts(const std::vector<Partial>& parts, bool json, const std::string& 
     for (const Partial& part : parts) {
         pieces.push_back(Piece{&part.doc, part.shard, part.file});
     }
-    std::string missing;
-    for (int k = 0; k < first.shard.count; ++k) {
-        if (seen.count(k) == 0) {
-            missing += (missing.empty() ? "" : ", ") + std::to_string(k);
+    if (seen.size() != static_cast<size_t>(first.shard.count)) {
+        // The first few missing ones: a count from a file may be huge.
+        constexpr int kListed = 20;
+        std::string missing;
+        int listed = 0;
+        for (int k = 0; k < first.shard.count && listed < kListed; ++k) {
+            if (seen.count(k) == 0) {
+                missing += (missing.empty() ? "" : ", ") + std::to_string(k);
+                listed += 1;
+            }
         }
-    }
-    if (!missing.empty()) {
-        return fail("shards missing of " + std::to_string(first.shard.count) + ": " + missing);
+        const size_t absent = static_cast<size_t>(first.shard.count) - seen.size();
+        return fail("shards missing of " + std::to_string(first.shard.count) + ": " + missing +
+                    (absent > kListed ? " and " + std::to_string(absent - kListed) + " more" : ""));
     }
     {
         if (first.kind == kRunPartial) {
