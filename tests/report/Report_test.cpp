@@ -170,6 +170,19 @@ TEST(Report, EveryFigureThePageNamesIsAnSvgWithItsSeriesBesideItsCsv) {
     EXPECT_NE(page.find("Not available in this build"), std::string::npos);
 }
 
+// One level is a range of its own: every figure is still drawn.
+TEST(Report, ASingleLevelIsPlottedToo) {
+    if (sim::findOnPath("gnuplot").empty()) {
+        GTEST_SKIP() << "gnuplot is not installed (tools/setup.sh installs gnuplot-nox)";
+    }
+    TempDir dir;
+    const SimCall call = callSim({"report", "--machine", "0", "--levels", "20", "--spins", "400", "--players",
+                                  "2", "--workers", "2", "--out", dir.file("r")});
+    ASSERT_EQ(call.status, 0) << call.err;
+    EXPECT_EQ(readFile(fs::path(dir.file("r")) / "index.html").find("Plots missing"), std::string::npos)
+        << call.err;
+}
+
 TEST(Report, WithoutGnuplotThePageHasItsTablesAndTheCsvAndNamesTheMissingPlots) {
     TempDir dir;
     TempDir emptyPath;

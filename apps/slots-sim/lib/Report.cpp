@@ -168,6 +168,12 @@ class PageWriter {
     std::vector<Figure> figures_;
 };
 
+// The x range of the figures by level, half a level beyond each end so that a single level
+// still has a range.
+std::string levelRange(const ReportConfig& c) {
+    return "set xrange [" + std::to_string(c.fromLevel) + "-0.5:" + std::to_string(c.toLevel) + "+0.5]\n";
+}
+
 std::string machineLabel(const MachineConfig& m) {
     std::string label = m.catalogue ? "machine " + std::to_string(m.levelId) + " " + m.machineName
                                     : std::string("machine built in code");
@@ -381,18 +387,15 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
             Figure f{s + "_rtp",
                      "RTP by player level with its 99 % band, split into line wins and free-spin series",
                      {"99 % band", "RTP", "line wins", "free-spin series", "100 %"}};
-            out.plot(f,
-                     "set title 'RTP by player level'\nset xlabel 'player level'\nset ylabel 'RTP, %'\n"
-                     "set xrange [" +
-                         std::to_string(config.fromLevel) + ":" + std::to_string(config.toLevel) +
-                         "]\n"
-                         "plot '" +
-                         s +
-                         "_rtp.csv' using 1:3:4 skip 1 with filledcurves lc rgb '#c6dbef' title '99 % band', "
-                         "'' using 1:2 skip 1 with lines lw 2 lc rgb '#08519c' title 'RTP', "
-                         "'' using 1:5 skip 1 with lines lc rgb '#31a354' title 'line wins', "
-                         "'' using 1:6 skip 1 with lines lc rgb '#e6550d' title 'free-spin series', "
-                         "100 with lines dt 2 lw 2 lc rgb '#000000' title '100 %'\n");
+            out.plot(
+                f, std::string(
+                       "set title 'RTP by player level'\nset xlabel 'player level'\nset ylabel 'RTP, %'\n") +
+                       levelRange(config) + "plot '" + s +
+                       "_rtp.csv' using 1:3:4 skip 1 with filledcurves lc rgb '#c6dbef' title '99 % band', "
+                       "'' using 1:2 skip 1 with linespoints lw 2 pt 7 ps 0.3 lc rgb '#08519c' title 'RTP', "
+                       "'' using 1:5 skip 1 with lines lc rgb '#31a354' title 'line wins', "
+                       "'' using 1:6 skip 1 with lines lc rgb '#e6550d' title 'free-spin series', "
+                       "100 with lines dt 2 lw 2 lc rgb '#000000' title '100 %'\n");
             body << "<h3>RTP by player level</h3>\n"
                  << "<p>" << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per level on "
                  << std::min<int64_t>(config.workers, config.spins)
@@ -568,8 +571,8 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 s + "_streak", "Paid spins a low-table streak of 10, 30 or 50 holds the table choice", {}};
             std::string plot =
                 "set title 'How long a streak holds the table choice'\nset xlabel 'player level'\n"
-                "set ylabel 'paid spins held (mean)'\nset logscale y\nset xrange [" +
-                std::to_string(config.fromLevel) + ":" + std::to_string(config.toLevel) + "]\nplot ";
+                "set ylabel 'paid spins held (mean)'\nset logscale y\n" +
+                levelRange(config) + "plot ";
             for (size_t i = 0; i < std::size(kStreakHolds); ++i) {
                 const std::string title = "streak " + std::to_string(kStreakHolds[i]);
                 f.series.push_back(title);
