@@ -186,6 +186,11 @@ TEST(Report, ASingleLevelIsPlottedToo) {
 TEST(Report, WithoutGnuplotThePageHasItsTablesAndTheCsvAndNamesTheMissingPlots) {
     TempDir dir;
     TempDir emptyPath;
+    // A report drawn earlier into the same folder: its pictures must not pass for the new one's.
+    if (!sim::findOnPath("gnuplot").empty()) {
+        ASSERT_EQ(renderReport(dir).status, 0);
+        ASSERT_TRUE(fs::exists(fs::path(dir.file("r")) / "m0_rtp.svg"));
+    }
     SimCall call;
     {
         PathGuard noPrograms(emptyPath.path().string());
@@ -255,6 +260,11 @@ TEST(Report, BadArgumentsGiveOneLineAndStatusTwo) {
         EXPECT_NE(call.err.find(c[2]), std::string::npos) << call.err;
     }
     EXPECT_EQ(callSim({"report", "--machine", "0"}).status, 2) << "--out is required";
+    std::ofstream(dir.file("a-file")) << "not a folder";
+    const SimCall notAFolder =
+        callSim({"report", "--machine", "0", "--levels", "9", "--out", dir.file("a-file")});
+    EXPECT_EQ(notAFolder.status, 1);
+    EXPECT_NE(notAFolder.err.find("cannot make the folder"), std::string::npos) << notAFolder.err;
     const SimCall shard = callSim({"report", "--workers", "2", "--shard", "0/3"});
     EXPECT_EQ(shard.status, 2);
     EXPECT_NE(shard.err.find("needs at least 3"), std::string::npos) << shard.err;

@@ -93,25 +93,36 @@ class PageWriter {
   public:
     PageWriter(const ReportConfig& config, std::ostream& err) : c_(config), err_(err) {}
 
-    bool writeCsv(const std::string& name, const std::string& text) {
-        std::ofstream out(c_.outDir + "/" + name + ".csv", std::ios::binary);
+    void writeCsv(const std::string& name, const std::string& text) { writeFile(name + ".csv", text); }
+
+    // A file of the report; a failure is told and fails the report.
+    void writeFile(const std::string& name, const std::string& text) {
+        std::ofstream out(c_.outDir + "/" + name, std::ios::binary);
         out << text;
-        return static_cast<bool>(out);
+        out.close();
+        if (!out) {
+            err_ << "slots-sim report: error: cannot write " << c_.outDir << "/" << name << '\n';
+            failed_ = true;
+        }
     }
+    bool failed() const { return failed_; }
 
     // Writes name.gp and runs gnuplot on it in the report's folder (no shell: the folder
     // name is the user's).
     void plot(Figure& figure, const std::string& script) {
         const std::string gp = figure.name + ".gp";
-        {
-            std::ofstream out(c_.outDir + "/" + gp, std::ios::binary);
-            out << "set terminal svg size 900,480 font 'sans,12' background '#ffffff'\n"
-                << "set output '" << figure.name << ".svg'\n"
-                << "set datafile separator ','\n"
-                << "set key outside right top\n"
-                << "set grid\n"
-                << script;
-        }
+        writeFile(gp,
+                  "set terminal svg size 900,480 font 'sans,12' background '#ffffff'\n"
+                  "set output '" +
+                      figure.name +
+                      ".svg'\n"
+                      "set datafile separator ','\n"
+                      "set key outside right top\n"
+                      "set grid\n" +
+                      script);
+        // A picture left by an earlier report in this folder must not pass for this one's.
+        std::error_code removed;
+        fs::remove(c_.outDir + "/" + figure.name + ".svg", removed);
         if (!gnuplot_.empty()) {
             const pid_t pid = fork();
             if (pid == 0) {
@@ -166,6 +177,7 @@ class PageWriter {
     std::ostream& err_;
     std::string gnuplot_;
     std::vector<Figure> figures_;
+    bool failed_ = false;
 };
 
 // The x range of the figures by level, half a level beyond each end so that a single level
@@ -769,7 +781,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         err << "slots-sim report: error: cannot write " << config.outDir << "/index.html\n";
         return 1;
     }
-    return results.failed ? 1 : 0;
+    return results.failed || out.failed() ? 1 : 0;
 }
 
 int writeReport(const ReportConfig& config, std::ostream& err,
