@@ -201,6 +201,11 @@ std::string documentOf(Fill fill) {
     return std::string(render(fill).view());
 }
 
+// Where every stored group goes, scrambled: the groups' own saves and encodeSaveData.
+void storeScrambled(const std::string& key, std::string_view scrambled) {
+    engine::userDefault().setBlob(key, scrambled);
+}
+
 // Renders, scrambles in place and stores a group without an intermediate string; the keys
 // are built once, as the store takes them as strings.
 template <typename Fill>
@@ -212,7 +217,7 @@ void storeGroup(const char* name, Fill fill) {
     }
     SaveText& text = render(fill);
     text.scramble();
-    engine::userDefault().setBlob(it->second, text.view());
+    storeScrambled(it->second, text.view());
 }
 
 }  // namespace
@@ -259,7 +264,7 @@ void DataCenter::encodeSaveData(const std::string& key, const std::string& text)
     thread_local std::string scrambled;
     scrambled.assign(text);
     EncryptUtil::encryptString(scrambled, kSaveKey);
-    engine::userDefault().setBlob(key, scrambled);
+    storeScrambled(key, scrambled);
 }
 
 std::string DataCenter::decodeData(const std::string& key) {
