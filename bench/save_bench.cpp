@@ -1,6 +1,6 @@
 // Saving and loading the player's groups: one YB save into the SQLite store and into the
-// in-memory store, a purchase's two groups batched and as two commits, and loading all six
-// groups at start-up.
+// in-memory store, one mission save into the in-memory store, a purchase's two groups batched
+// and as two commits, and loading all six groups at start-up.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -84,6 +84,18 @@ void BM_SaveYBToMemory(benchmark::State& state) {
     saveYB(state, &memory);
 }
 BENCHMARK(BM_SaveYBToMemory)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The mission group, saved on every paid spin (mission 0 counts each spin).
+void BM_SaveMissionToMemory(benchmark::State& state) {
+    engine::MemoryKeyValueStore memory;
+    DataCenter* data = playerOn(&memory);
+    for (auto _ : state) {
+        DataCenter::missions[0].count += 1;
+        data->saveMissionData();
+    }
+    finish();
+}
+BENCHMARK(BM_SaveMissionToMemory)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LoadAllGroupsFromSqlite(benchmark::State& state) {
     DiskStore disk;

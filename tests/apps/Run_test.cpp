@@ -139,7 +139,7 @@ TEST(RunStats, MergeEqualsOneAccumulation) {
     EXPECT_EQ(merged.won, whole.won);
     EXPECT_EQ(merged.paidTables, whole.paidTables);
     EXPECT_NEAR(merged.rtp(), whole.rtp(), 1e-12);
-    EXPECT_NEAR(merged.returnMean, whole.rtp(), 1e-12);
+    EXPECT_NEAR(merged.returnMean(), whole.rtp(), 1e-12);
     EXPECT_NEAR(merged.returnStdDev(), whole.returnStdDev(), 1e-12);
     EXPECT_EQ(merged.maxReturn, 40.0);
     // The sample standard deviation of the returns above.
