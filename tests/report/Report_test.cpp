@@ -166,8 +166,15 @@ TEST(Report, EveryFigureThePageNamesIsAnSvgWithItsSeriesBesideItsCsv) {
                                  "m0_reach", "m0_rewards", "m2_rtp", "m2_tables", "m2_pool", "m2_balance"}) {
         EXPECT_NE(std::find(figures.begin(), figures.end(), expected), figures.end()) << expected;
     }
-    // The games the simulator does not play are labelled, not left out silently.
-    EXPECT_NE(page.find("Not available in this build"), std::string::npos);
+    // The other games' figures, each under its heading with its own command's figures.
+    for (const char* game :
+         {"<h3>Bonus games</h3>", "<h3>Double-up</h3>", "<h3>Video poker</h3>", "<h3>Rewards</h3>"}) {
+        const size_t at = page.find(game);
+        ASSERT_NE(at, std::string::npos) << game;
+        const size_t next = std::min(page.find("<h", at + 1), page.find("</body>", at));
+        EXPECT_LT(page.find("<pre>", at), next) << game;
+        EXPECT_GT(page.find("not available in this build", at), next) << game;
+    }
 }
 
 // One level is a range of its own: every figure is still drawn.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "Format.h"
@@ -21,6 +22,7 @@
 #include "Progression.h"
 #include "ReportJson.h"
 #include "Run.h"
+#include "SimCli.h"
 
 namespace sim {
 
@@ -374,31 +376,32 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         // RTP by level with its band, split by where the wins come from.
         {
             std::ostringstream csv;
-            csv << "level,rtp,low99,high99,lineWins,freeSpinSeries,paidSpins\n";
+            csv << "level,rtp,low99,high99,lineWins,freeSpinSeries,bonusGames,paidSpins\n";
             std::ostringstream table;
             table
                 << "<details><summary>RTP by level, as a table</summary><table><tr><th>level</th><th>total "
                    "bet</th><th>paid spins</th><th>RTP</th><th>99 % band</th><th>line wins</th><th>free-spin "
-                   "series</th></tr>\n";
+                   "series</th><th>bonus games</th></tr>\n";
             for (const LevelRun& r : runs) {
                 const RunStats& st = r.report.total;
                 const double half = st.rtpHalfWidth99();
-                const double staked = static_cast<double>(std::max<uint64_t>(st.staked, 1));
-                const double line = static_cast<double>(st.won - st.freeSpinWon) / staked;
-                const double free = static_cast<double>(st.freeSpinWon) / staked;
                 csv << r.level << ',' << num(st.rtp() * 100, 4) << ',' << num((st.rtp() - half) * 100, 4)
-                    << ',' << num((st.rtp() + half) * 100, 4) << ',' << num(line * 100, 4) << ','
-                    << num(free * 100, 4) << ',' << st.paidSpins << '\n';
+                    << ',' << num((st.rtp() + half) * 100, 4) << ',' << num(st.lineWinReturn() * 100, 4)
+                    << ',' << num(st.freeSpinReturn() * 100, 4) << ',' << num(st.bonusReturn() * 100, 4)
+                    << ',' << st.paidSpins << '\n';
                 table << "<tr><td>" << r.level << "</td><td>" << grouped(r.report.workers.front().stake)
                       << "</td><td>" << grouped(st.paidSpins) << "</td><td>" << percent(st.rtp(), 2)
                       << "</td><td>" << percent(st.rtp() - half, 1) << " to " << percent(st.rtp() + half, 1)
-                      << "</td><td>" << percent(line, 2) << "</td><td>" << percent(free, 2) << "</td></tr>\n";
+                      << "</td><td>" << percent(st.lineWinReturn(), 2) << "</td><td>"
+                      << percent(st.freeSpinReturn(), 2) << "</td><td>" << percent(st.bonusReturn(), 2)
+                      << "</td></tr>\n";
             }
             table << "</table></details>\n";
             out.writeCsv(s + "_rtp", csv.str());
             Figure f{s + "_rtp",
-                     "RTP by player level with its 99 % band, split into line wins and free-spin series",
-                     {"99 % band", "RTP", "line wins", "free-spin series", "100 %"}};
+                     "RTP by player level with its 99 % band, split into line wins, free-spin series and "
+                     "bonus games",
+                     {"99 % band", "RTP", "line wins", "free-spin series", "bonus games", "100 %"}};
             out.plot(
                 f, std::string(
                        "set title 'RTP by player level'\nset xlabel 'player level'\nset ylabel 'RTP, %'\n") +
@@ -407,15 +410,15 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                        "'' using 1:2 skip 1 with linespoints lw 2 pt 7 ps 0.3 lc rgb '#08519c' title 'RTP', "
                        "'' using 1:5 skip 1 with lines lc rgb '#31a354' title 'line wins', "
                        "'' using 1:6 skip 1 with lines lc rgb '#e6550d' title 'free-spin series', "
+                       "'' using 1:7 skip 1 with lines lc rgb '#756bb1' title 'bonus games', "
                        "100 with lines dt 2 lw 2 lc rgb '#000000' title '100 %'\n");
             body << "<h3>RTP by player level</h3>\n"
                  << "<p>" << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per level on "
                  << std::min<int64_t>(config.workers, config.spins)
-                 << " independent players each, balance topped up when it no longer covers the stake. The "
-                    "band "
-                    "is the 99 % interval from the variance of each paid spin's return. Bonus games: not "
-                    "available in this build (the bonus game is not played by the simulator; its "
-                    "announcement is dropped).</p>\n"
+                 << " independent players each, balance topped up when it no longer covers the stake, the "
+                    "bonus "
+                    "games played as the machine's scene opens them. The band is the 99 % interval from the "
+                    "variance of each paid spin's return.</p>\n"
                  << out.figureHtml(f) << table.str();
         }
 
@@ -738,12 +741,39 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         }
     }
 
-    // The games the simulator does not play yet.
-    body << "<h2 id=\"more\">Bonus games, double-up, video poker and rewards</h2>\n"
-         << "<p class=\"missing\">Not available in this build: the simulator does not play the bonus games, "
-            "the "
-            "double-up, the video-poker table or the rewards yet, so their figures are not part of this "
-            "report.</p>\n";
+    // The other games' figures, as their own commands write them; a command this build does
+    // not have is labelled as not available.
+    body << "<h2 id=\"more\">Bonus games, double-up, video poker and rewards</h2>\n";
+    const struct {
+        const char* title;
+        std::vector<std::string> args;
+    } games[] = {
+        {"Bonus games", {"bonus"}},
+        {"Double-up", {"gamble"}},
+        {"Video poker", {"poker", "return"}},
+        {"Rewards", {"rewards"}},
+    };
+    for (const auto& game : games) {
+        std::string command = "slots-sim";
+        std::vector<const char*> argv{"slots-sim"};
+        for (const std::string& a : game.args) {
+            argv.push_back(a.c_str());
+            command += " " + a;
+        }
+        std::ostringstream text;
+        std::ostringstream notes;
+        const int status = simMain(static_cast<int>(argv.size()), argv.data(), text, notes, false);
+        body << "<h3>" << game.title << "</h3>\n";
+        if (status == 0 && !text.str().empty()) {
+            // The time a command took is left out: the same report writes the same page.
+            static const std::regex timing(", [0-9.]+ s on [0-9]+ workers?");
+            body << "<p>As <code>" << html(command) << "</code> writes it.</p>\n<pre>"
+                 << html(std::regex_replace(text.str(), timing, "")) << "</pre>\n";
+        } else {
+            body << "<p class=\"missing\">" << game.title << ": not available in this build (<code>"
+                 << html(command) << "</code> gave no figures).</p>\n";
+        }
+    }
 
     // The page.
     std::string missing;
@@ -759,6 +789,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
             "table{border-collapse:collapse;margin:1em 0;font-size:0.85em}"
             "td,th{border:1px solid #bbb;padding:2px 6px;text-align:right}th{background:#eee}"
             "figure{margin:1em 0}img{max-width:100%;border:1px solid #ddd}"
+            "pre{background:#f6f6f6;border:1px solid #ddd;padding:0.5em;font-size:0.8em;overflow-x:auto}"
             ".missing{background:#fff3cd;border:1px solid #e0c060;padding:0.5em}</style>\n</head><body>\n"
          << "<h1>slots-sim report</h1>\n<p>Levels " << config.fromLevel << " to " << config.toLevel << ", "
          << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per machine and level, "
