@@ -23,6 +23,7 @@
 #include "ReportJson.h"
 #include "Run.h"
 #include "SimCli.h"
+#include "engine/core/Random.h"
 
 namespace sim {
 
@@ -762,6 +763,9 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         }
         std::ostringstream text;
         std::ostringstream notes;
+        // Each command starts from the draw state of a fresh program, as on its own command
+        // line: a draw before its first reseed must not follow what this thread drew before.
+        engine::rand48().setState(0);
         const int status = simMain(static_cast<int>(argv.size()), argv.data(), text, notes, false);
         body << "<h3>" << game.title << "</h3>\n";
         if (status == 0 && !text.str().empty()) {
