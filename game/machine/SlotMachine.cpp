@@ -235,6 +235,9 @@ void SlotMachine::stopMove(SlotLine* reel) {
     }
     // Trimmed before the settlement (the listener may start the next spin on this reel).
     reel->cleanOld();
+    if (reel->getStaticStep() >= SlotLine::kRebaseSteps) {
+        reel->rebase();
+    }
     if (movingReels == 0) {
         isSpinning = false;
         unschedule(kUpdateLineKey);
