@@ -58,8 +58,8 @@ int playEffect(const std::string& name) {
 ScreenContent SlotMachine::screenContent() {
     return {"SlotMachine",
             {},
-            {kDrumArmatureFile, "drummode_frame_1.png", "drummode_frame_2.png", kExpParticleFile,
-             "icon_exp.png"}};
+            {kDrumArmatureFile, "drummode_frame_1.png", "drummode_frame_2.png", "drummode_glow_frame_1.png",
+             "drummode_glow_frame_2.png", kExpParticleFile, "icon_exp.png"}};
 }
 
 bool SlotMachine::init() {
