@@ -8,6 +8,16 @@
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
 #include "game/machine/SlotUISceneLevels.h"
+#include "game/machine/SlotUIScene_cancer.h"
+#include "game/machine/SlotUIScene_casino.h"
+#include "game/machine/SlotUIScene_gemini.h"
+#include "game/machine/SlotUIScene_leo.h"
+#include "game/machine/SlotUIScene_morva.h"
+#include "game/machine/SlotUIScene_pelora.h"
+#include "game/machine/SlotUIScene_taurus.h"
+#include "game/machine/SlotUIScene_virgo.h"
+#include "game/poker/JacksOrBetterScene.h"
+#include "game/rewards/LayerLuckyWheel.h"
 
 namespace {
 
@@ -45,11 +55,16 @@ void installGameScenes(Factories& factories) {
     factories.named[SceneTable::kLobbyPageTwo] = [] { return SelectLevelSceneTwo::createScene(); };
     factories.named[SceneTable::kLobbyPageThree] = [] { return SelectLevelSceneThree::createScene(); };
     factories.genericMachine = [] { return SlotUISceneLevels::create(); };
-    // Until the themed scenes exist, every themed machine and the casino play on the generic
-    // scene (the casino at the normal bet scale), so that every machine of the catalogue opens.
-    for (int id : {0, 1, 2, 4, 6, 7, 8, SceneTable::kCasino}) {
-        factories.named[id] = factories.genericMachine;
-    }
+    factories.named[0] = [] { return SlotUIScene_pelora::create(); };
+    factories.named[1] = [] { return SlotUIScene_virgo::create(); };
+    factories.named[2] = [] { return SlotUIScene_gemini::create(); };
+    factories.named[4] = [] { return SlotUIScene_cancer::create(); };
+    factories.named[6] = [] { return SlotUIScene_taurus::create(); };
+    factories.named[7] = [] { return SlotUIScene_morva::create(); };
+    factories.named[8] = [] { return SlotUIScene_leo::create(); };
+    factories.named[SceneTable::kCasino] = [] { return SlotUIScene_casino::create(); };
+    factories.named[SceneTable::kVideoPoker] = [] { return JacksOrBetterScene::create(); };
+    factories.named[SceneTable::kLuckyWheel] = [] { return LayerLuckyWheel::createScene(); };
 }
 
 // Per thread, like the other singletons of the game.

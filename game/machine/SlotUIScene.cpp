@@ -237,14 +237,19 @@ bool SlotUIScene::initSlotUIScene() {
     return true;
 }
 
-void SlotUIScene::initLevelData(const Resource& resource) {
-    DataCenter* center = data();
+void SlotUIScene::initLevelCommon(const Resource& resource) {
     DataGlobal& g = player();
     g.starNum = std::max(g.starNum, 1);
     coinsShown = g.coinNum;
     g.gemNum = std::max(g.gemNum, 0);
     g.maxLineNum = g.lineNum = resource.getLevelLineCount();
-    center->setReelsNum(resource.getLineCount());
+    data()->setReelsNum(resource.getLineCount());
+}
+
+void SlotUIScene::initLevelData(const Resource& resource) {
+    initLevelCommon(resource);
+    DataCenter* center = data();
+    DataGlobal& g = player();
     int bet = center->getBetNum(g.curBetIndex);
     if (bet < 1) {
         g.curBetIndex = 0;

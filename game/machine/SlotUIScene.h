@@ -107,7 +107,8 @@ class SlotUIScene : public engine::Scene,
     // The common part: layer, layout, decoration, level data, bars, reels, remind label,
     // armatures. False when the layout cannot be read.
     virtual bool initSlotUIScene();
-    void initLevelData(const class Resource& resource);
+    // The machine's level data and the stake; the casino plays its own bet scale.
+    virtual void initLevelData(const class Resource& resource);
     void initTop();
     void initBottom();
     void initSlotMachine();
@@ -219,6 +220,9 @@ class SlotUIScene : public engine::Scene,
     static std::vector<WidgetLookup> layoutWidgets();
 
   protected:
+    // What every initLevelData shares: the level, coins and gems shown, the machine's lines
+    // and reels.
+    void initLevelCommon(const class Resource& resource);
     // Opens the bonus layer of that class over the scene at z-order 5 (PopupTable). A class
     // nobody installed yet ends the bonus at once with no win (one log line), so play goes on.
     void openBonusLayer(const std::string& className);

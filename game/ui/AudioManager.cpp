@@ -86,7 +86,8 @@ const SoundEntry kGeminiEffects[] = {
     {"gemini_button_click", "gemini_music/button_click.mp3"},
     {"gemini_ghost", "gemini_music/ghost.mp3"},
 };
-const SoundEntry kCancerMusic[] = {{"cancer_forest", "cancer_music/forest.mp3"}};
+const SoundEntry kCancerMusic[] = {{"cancer_forest", "cancer_music/forest.mp3"},
+                                   {"cancer_rainning", "cancer_music/rainning.mp3"}};
 const SoundEntry kCancerEffects[] = {
     {"cancer_deer", "cancer_music/deer.mp3"},
     {"cancer_elephant", "cancer_music/elephant.mp3"},
@@ -104,6 +105,7 @@ const SoundEntry kMorvaEffects[] = {
     {"morva_turnover_simple", "morva_music/turnover_simple.mp3"},
     {"morva_turnover_high", "morva_music/turnover_high.mp3"},
 };
+const SoundEntry kLeoMusic[] = {{"leo_desert", "leo_music/desert.mp3"}};
 const SoundEntry kLeoEffects[] = {
     {"bonus_leo_rock", "leo_music/rock.mp3"},
     {"bonus_leo_rock_overturn", "leo_music/rock_overturn.mp3"},
@@ -146,7 +148,7 @@ std::vector<const SoundSet*> setsForScene(int id) {
     static const SoundSet cancer{kCancerMusic, kCancerEffects};
     static const SoundSet taurus{{}, kTaurusEffects};
     static const SoundSet morva{{}, kMorvaEffects};
-    static const SoundSet leo{{}, kLeoEffects};
+    static const SoundSet leo{kLeoMusic, kLeoEffects};
     static const SoundSet virgo{{}, kVirgoEffects};
     static const SoundSet poker{kPokerMusic, kPokerEffects};
     static const SoundSet wheel{kWheelMusic, kWheelEffects};

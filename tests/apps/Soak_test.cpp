@@ -17,8 +17,8 @@
 #include "engine/core/ui/widgets/Button.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneTable.h"
+#include "game/bonus/BonusChoice.h"
 #include "game/data/DataCenter.h"
-#include "game/machine/SlotUISceneLevels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -121,7 +121,8 @@ TEST_F(SoakTest, AFewHundredSpinsOnEveryShapeBalanceToTheCoin) {
 }
 
 TEST_F(SoakTest, BonusGamesArePlayedThroughTheirOwnButtonsAndCounted) {
-    for (const char* name : SlotUISceneLevels::kBonusLayers) {
+    // Every bonus layer a machine scene may open (the soak's machine 0 opens its own).
+    for (const std::string& name : bonus_choice::allLayers()) {
         PopupTable::setFactory(name, [] { return PickThreeBonus::create(); });
     }
     const Outcome o = run({"--headless", "--autoplay", "600", "--json", "--data-dir", dir.file("bonus")});

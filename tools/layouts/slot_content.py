@@ -18,6 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lobby_content import Canvas, button, document, image, label, panel, write_json  # noqa: E402
+import theme_content  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -66,7 +67,10 @@ def background(m):
     top, bottom = THEMES[m["levelid"]]
     c = Canvas(WIDTH, HEIGHT)
     c.vertical_gradient(0, HEIGHT, top, bottom)
-    # Soft diagonal bands, so the machines differ in more than colour.
+    # A themed machine draws its own scene; the others get soft diagonal bands, so the
+    # machines differ in more than colour.
+    if theme_content.decorate(m["levelid"], c):
+        return c
     light = tuple(min(255, v + 40) for v in top) + (40,)
     for k in range(-HEIGHT, WIDTH, 90):
         for y in range(HEIGHT):
@@ -110,13 +114,18 @@ def caption(name, text, position, font="levelFont_remind_15.fnt"):
 
 def scene_layout(m):
     fid = folder(m["levelid"])
+    bar, frame_outer, frame_inner = theme_content.look(m["levelid"])
+    # The casino raises the bet with "Button_add", the other machines with "Button_minus".
+    casino = m["levelid"] == 2001
+    add_picture = UI + ("btn_bet_up.png" if casino else "btn_bet_down.png")
+    minus_picture = UI + ("btn_bet_down.png" if casino else "btn_bet_up.png")
     x0, y0, ww, wh = window(m)
     # The window on screen, centred between the bars.
     sx = round((WIDTH - ww) / 2)
     sy = round(REELS_Y0 + (REELS_Y1 - REELS_Y0 - wh) / 2)
     roll = panel("Panel_roll", (0, 0), (WIDTH, HEIGHT), [
-        panel("Panel_roll_frame", (sx - 10, sy - 6), (ww + 20, wh + 12), backgroundColor="#2A1A08",
-              backgroundColorEnd="#5A3A10"),
+        panel("Panel_roll_frame", (sx - 10, sy - 6), (ww + 20, wh + 12), backgroundColor=frame_outer,
+              backgroundColorEnd=frame_inner),
         panel("Panel_roll_window", (sx, sy), (ww, wh), [
             panel("Panel_roll_sym", (-(MACHINE_AT[0] + x0), -(MACHINE_AT[1] + y0)),
                   (MACHINE_AT[0] + x0 + ww, MACHINE_AT[1] + y0 + wh)),
@@ -134,10 +143,11 @@ def scene_layout(m):
             label("BitmapLabel_gem_num", "gemFont_30.fnt", "0", (115, 27)),
             button("Button_buy", "select_buy_btn.png", (218, 27)),
         ], backgroundColor="#000000", backgroundOpacity=120),
-        {"type": "Text", "name": "Label_slot_name", "text": m["name"].upper(), "fontSize": 22, "anchor": [0.5, 0.5],
-         "position": [890, 32], "textColor": "#FFE9A0FF"},
+        # Between the gem box (780) and the settings button (1000), even for long names.
+        {"type": "Text", "name": "Label_slot_name", "text": m["name"].upper(), "fontSize": 17, "anchor": [0.5, 0.5],
+         "position": [888, 32], "textColor": "#FFE9A0FF"},
         button("Button_setting", "select_setting_btn.png", (1062, 32)),
-    ], backgroundColor="#0B1630", backgroundOpacity=220)
+    ], backgroundColor=bar, backgroundOpacity=220)
     bottom = panel("Panel_Bottom", (0, 0), (WIDTH, BOTTOM_H), [
         panel("Panel_star", (0, 0), (300, BOTTOM_H), [
             # The bar background sits at its own centre plus (2, 2), so the bar the code places
@@ -157,9 +167,10 @@ def scene_layout(m):
             caption("Label_win_caption", "WIN", (70, 80)),
             label("BitmapLabel_win_num", "coinFont_30.fnt", "0", (70, 42)),
             caption("Label_totalbet_caption", "TOTAL BET", (405, 80)),
-            button("Button_add", UI + "btn_bet_down.png", (290, 42)),
+            # The casino's bets run to 10 digits: its buttons stand further apart.
+            button("Button_add", add_picture, (278 if casino else 290, 42)),
             label("BitmapLabel_totalbet_num", "coinFont_30.fnt", "0", (405, 42)),
-            button("Button_minus", UI + "btn_bet_up.png", (520, 42)),
+            button("Button_minus", minus_picture, (532 if casino else 520, 42)),
         ]),
         button("Button_doubleWin", UI + "btn_double.png", (498, 42), visible=False),
         panel("Panel_right", (860, 0), (276, BOTTOM_H), [
@@ -167,7 +178,7 @@ def scene_layout(m):
             button("Button_spin", UI + "btn_spin.png", (180, 50), disabled=UI + "btn_spin_off.png"),
             button("Button_auto", UI + "btn_auto_stop.png", (180, 50), visible=False),
         ]),
-    ], backgroundColor="#0B1630", backgroundOpacity=230)
+    ], backgroundColor=bar, backgroundOpacity=230)
     root = panel("Panel_root", (0, 0), (WIDTH, HEIGHT), [
         image("Image_bg", fid + "/scene_bg.png", (WIDTH / 2, HEIGHT / 2)),
         roll,
@@ -290,6 +301,7 @@ def main():
         fid = folder(m["levelid"])
         write_json(os.path.join(CONTENT, m["uiname"]), scene_layout(m))
         background(m).save(os.path.join(CONTENT, fid, "scene_bg.png"))
+    theme_content.main()
     write_json(os.path.join(CONTENT, "PopupAnim.ExportJson"), popup_anim())
     write_json(os.path.join(CONTENT, "FreeSpinAnim.ExportJson"), feature_anim())
     common = os.path.join(CONTENT, UI)

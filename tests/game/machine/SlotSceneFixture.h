@@ -12,6 +12,7 @@
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/armature/Armature.h"
 #include "engine/core/ui/armature/ArmatureAnimation.h"
+#include "game/bonus/BonusChoice.h"
 #include "game/machine/SlotMachine.h"
 #include "game/machine/SlotUIScene.h"
 #include "game/machine/SlotUISceneLevels.h"
@@ -100,9 +101,9 @@ class SlotSceneFixture : public LobbyFixture {
         return n;
     }
 
-    // Every bonus layer the generic scene may draw is the test layer.
+    // Every bonus layer a machine scene may open is the test layer.
     void installTestBonus(int win, double seconds = 1.0) {
-        for (const char* name : SlotUISceneLevels::kBonusLayers) {
+        for (const std::string& name : bonus_choice::allLayers()) {
             PopupTable::setFactory(name, [win, seconds] { return TestBonusLayer::create(win, seconds); });
         }
     }
