@@ -1,5 +1,6 @@
 // Saving and loading the player's groups: one YB save into the SQLite store and into the
-// in-memory store, and loading all six groups at start-up.
+// in-memory store, one mission save into the in-memory store, a purchase's two groups batched
+// and as two commits, and loading all six groups at start-up.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SqliteKeyValueStore.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 
 namespace {
 
@@ -83,6 +85,18 @@ void BM_SaveYBToMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveYBToMemory)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The mission group, saved on every paid spin (mission 0 counts each spin).
+void BM_SaveMissionToMemory(benchmark::State& state) {
+    engine::MemoryKeyValueStore memory;
+    DataCenter* data = playerOn(&memory);
+    for (auto _ : state) {
+        DataCenter::missions[0].count += 1;
+        data->saveMissionData();
+    }
+    finish();
+}
+BENCHMARK(BM_SaveMissionToMemory)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_LoadAllGroupsFromSqlite(benchmark::State& state) {
     DiskStore disk;
     if (!disk.get()) {
@@ -102,3 +116,43 @@ BENCHMARK(BM_LoadAllGroupsFromSqlite)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+// A purchase's saves (Pay and YB) into the SQLite store: as one batch, and as the two
+// commits they were before batches, for comparison.
+void savePurchase(benchmark::State& state, bool batched) {
+    DiskStore disk;
+    if (!disk.get()) {
+        state.SkipWithError("store cannot be opened");
+        return;
+    }
+    DataCenter* data = playerOn(disk.get());
+    for (auto _ : state) {
+        data->winDataRef().buyTimes += 1;
+        data->globalData().coinNum += 1;
+        if (batched) {
+            SaveBatch batch;
+            data->savePayData();
+            data->saveYBData();
+        } else {
+            data->savePayData();
+            data->saveYBData();
+        }
+    }
+    finish();
+}
+
+void BM_SavePurchaseBatchedToSqlite(benchmark::State& state) {
+    savePurchase(state, true);
+}
+BENCHMARK(BM_SavePurchaseBatchedToSqlite)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_SavePurchaseTwoCommitsToSqlite(benchmark::State& state) {
+    savePurchase(state, false);
+}
+BENCHMARK(BM_SavePurchaseTwoCommitsToSqlite)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

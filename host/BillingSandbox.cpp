@@ -5,10 +5,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -28,7 +31,10 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS billing_ledger("
     "  id INTEGER PRIMARY KEY, time REAL NOT NULL, product_id TEXT NOT NULL, outcome TEXT NOT NULL,"
-    "  price TEXT NOT NULL);";
+    "  price TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS billing_orders("
+    "  order_id TEXT PRIMARY KEY, ledger_id INTEGER NOT NULL, product_id TEXT NOT NULL,"
+    "  state TEXT NOT NULL);";
 
 struct PriceRow {
     const char* suffix;
@@ -73,6 +79,19 @@ std::string lowerTrimmedWord(const std::string& text) {
     return word;
 }
 
+// Order ids must never repeat, in this run or a later one, even when the host's database
+// was lost or made anew: the game credits an order id once, so a repeated id would be a
+// purchase paid and never credited. Each id carries this run's random token.
+const std::string& runToken() {
+    static const std::string token = [] {
+        std::random_device device;
+        char text[24];
+        std::snprintf(text, sizeof text, "%08x%08x", device(), device());
+        return std::string(text);
+    }();
+    return token;
+}
+
 const char* modeName(BillingSandbox::Mode mode) {
     switch (mode) {
         case BillingSandbox::Mode::Decline:
@@ -86,8 +105,8 @@ const char* modeName(BillingSandbox::Mode mode) {
 
 }  // namespace
 
-BillingSandbox::BillingSandbox(sqlite3* db, std::string dataFolder)
-    : db_(db), dataFolder_(std::move(dataFolder)) {
+BillingSandbox::BillingSandbox(sqlite3* db, std::string dataFolder, Delivery deliver)
+    : db_(db), dataFolder_(std::move(dataFolder)), deliver_(std::move(deliver)) {
     if (db_ && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         engine::log("Host billing: the ledger cannot be made (%s); purchases are not kept",
                     sqlite3_errmsg(db_));
@@ -123,6 +142,10 @@ BillingSandbox::Mode BillingSandbox::mode() const {
             origin = file.string();
         }
     }
+    return parseMode(setting, origin);
+}
+
+BillingSandbox::Mode BillingSandbox::parseMode(const std::string& setting, const std::string& origin) {
     const std::string word = lowerTrimmedWord(setting);
     if (word.empty() || word == "approve") {
         return Mode::Approve;
@@ -133,7 +156,8 @@ BillingSandbox::Mode BillingSandbox::mode() const {
     if (word == "never") {
         return Mode::Never;
     }
-    engine::log("Host billing: unknown answer \"%s\" in %s (approve, decline or never); approving",
+    // Only the start of a long word is repeated: the setting file may hold anything.
+    engine::log("Host billing: unknown answer \"%.40s\" in %s (approve, decline or never); approving",
                 word.c_str(), origin.c_str());
     return Mode::Approve;
 }
@@ -149,17 +173,14 @@ void BillingSandbox::purchaseItem(const std::string& productId, bool flag) {
                 modeName(answer));
     const std::string price = product ? product->price : std::string();
     switch (answer) {
-        case Mode::Approve:
-            record(productId, "approved", price);
-            engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kPurchaseCallback,
-                                                  host_callback::kPurchaseCallbackSignature,
-                                                  {productId, true});
+        case Mode::Approve: {
+            const std::string orderId = recordApproved(productId, price);
+            deliver_(productId, orderId, true);
             break;
+        }
         case Mode::Decline:
             record(productId, "declined", price);
-            engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kPurchaseCallback,
-                                                  host_callback::kPurchaseCallbackSignature,
-                                                  {productId, false});
+            deliver_(productId, std::string(), false);
             break;
         case Mode::Never:
             record(productId, "unanswered", price);
@@ -220,6 +241,102 @@ void BillingSandbox::record(const std::string& productId, const char* outcome, c
         engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
     }
     sqlite3_finalize(stmt);
+}
+
+std::string BillingSandbox::recordApproved(const std::string& productId, const std::string& price) {
+    if (!db_) {
+        // Nothing can stay pending without a database.
+        static std::atomic<int> counter{0};
+        return "sandbox-" + runToken() + "-unsaved-" + std::to_string(++counter);
+    }
+    auto fail = [this](const char* step) {
+        engine::log("Host billing ledger: %s (%s); the purchase is not kept", sqlite3_errmsg(db_), step);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return std::string();
+    };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("begin");
+    }
+    record(productId, "approved", price);
+    // The ledger row's id keeps the order within the run apart.
+    const sqlite3_int64 ledgerId = sqlite3_last_insert_rowid(db_);
+    char orderId[64];
+    std::snprintf(orderId, sizeof orderId, "sandbox-%s-%08lld", runToken().c_str(),
+                  static_cast<long long>(ledgerId));
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "INSERT INTO billing_orders(order_id, ledger_id, product_id, state) "
+                           "VALUES(?1, ?2, ?3, 'pending')",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        return fail("order");
+    }
+    sqlite3_bind_text(stmt, 1, orderId, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(stmt, 2, ledgerId);
+    sqlite3_bind_text(stmt, 3, productId.data(), static_cast<int>(productId.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        return fail("order");
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail("commit");
+    }
+    return orderId;
+}
+
+void BillingSandbox::consumePurchase(const std::string& orderId) {
+    if (!db_) {
+        return;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "UPDATE billing_orders SET state = 'delivered' WHERE order_id = ?1 AND state = "
+                           "'pending'",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
+        return;
+    }
+    sqlite3_bind_text(stmt, 1, orderId.data(), static_cast<int>(orderId.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
+    } else if (sqlite3_changes(db_) == 0) {
+        engine::log("Host billing: consumePurchase(%s): no such pending order", orderId.c_str());
+    }
+}
+
+void BillingSandbox::restorePurchases() {
+    for (const Order& order : orders()) {
+        if (order.state != "pending") {
+            continue;
+        }
+        engine::log("Host billing: order %s (%s) is still pending; delivered again", order.orderId.c_str(),
+                    order.productId.c_str());
+        deliver_(order.productId, order.orderId, true);
+    }
+}
+
+std::vector<BillingSandbox::Order> BillingSandbox::orders() const {
+    std::vector<Order> rows;
+    if (!db_) {
+        return rows;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT order_id, product_id, state FROM billing_orders ORDER BY ledger_id",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        engine::log("Host billing ledger: %s", sqlite3_errmsg(db_));
+        return rows;
+    }
+    auto text = [stmt](int column) {
+        const unsigned char* value = sqlite3_column_text(stmt, column);
+        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        rows.push_back({text(0), text(1), text(2)});
+    }
+    sqlite3_finalize(stmt);
+    return rows;
 }
 
 std::vector<BillingSandbox::LedgerRow> BillingSandbox::ledger() const {

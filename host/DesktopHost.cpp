@@ -11,6 +11,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
+#include "engine/core/SqliteKeyValueStore.h"
 #include "host/HostClasses.h"
 
 namespace host {
@@ -51,8 +52,12 @@ bool run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>&
 }  // namespace
 
 DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) {
+    // The same busy timeout as the saved game's store: a second connection (a tool reading
+    // the ledger, a test) makes a write wait briefly instead of failing with "database is
+    // locked".
     if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK ||
+        sqlite3_busy_timeout(db_, engine::kSqliteBusyTimeoutMs) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         engine::log("Host database %s cannot be opened (%s); analytics and backups are not kept",
@@ -61,7 +66,12 @@ DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) 
         db_ = nullptr;
     }
     const std::string folder = std::filesystem::path(databasePath).parent_path().string();
-    billing_ = std::make_unique<BillingSandbox>(db_, folder);
+    billing_ = std::make_unique<BillingSandbox>(
+        db_, folder, [](const std::string& productId, const std::string& orderId, bool success) {
+            engine::NativeBridge::deliverCallback(host_class::kBilling, host_callback::kPurchaseOrderCallback,
+                                                  host_callback::kPurchaseOrderCallbackSignature,
+                                                  {productId, orderId, success});
+        });
     social_ = std::make_unique<SocialSandbox>(db_, folder);
 }
 
@@ -119,6 +129,16 @@ std::vector<DesktopHost::Method> DesktopHost::methodTable() {
              engine::log("Host: purchaseItem(%s, %s)", text(a, 0).c_str(),
                          std::get<bool>(a[1]) ? "true" : "false");
              billing_->purchaseItem(text(a, 0), std::get<bool>(a[1]));
+         }},
+        {kBilling, "consumePurchase", "(Ljava/lang/String;)V",
+         [this](const NativeArgs& a) {
+             engine::log("Host: consumePurchase(%s)", text(a, 0).c_str());
+             billing_->consumePurchase(text(a, 0));
+         }},
+        {kBilling, "restorePurchases", "()V",
+         [this](const NativeArgs&) {
+             engine::log("Host: restorePurchases");
+             billing_->restorePurchases();
          }},
         {kBilling, "checkItemsPurchase", "(Ljava/lang/String;)V",
          [this](const NativeArgs& a) {

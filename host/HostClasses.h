@@ -22,6 +22,10 @@ inline constexpr const char* kAfterRateRefresh = "afterRateRefresh";
 inline constexpr const char* kAfterRateRefreshSignature = "()V";
 inline constexpr const char* kPurchaseCallback = "jniPurchaseCallback";
 inline constexpr const char* kPurchaseCallbackSignature = "(Ljava/lang/String;Z)V";
+// The purchase answer with the order id the billing service keeps it pending under
+// (the sandbox answers every purchase through it).
+inline constexpr const char* kPurchaseOrderCallback = "jniPurchaseOrderCallback";
+inline constexpr const char* kPurchaseOrderCallbackSignature = "(Ljava/lang/String;Ljava/lang/String;Z)V";
 inline constexpr const char* kItemsDetailCallback = "jniItemsDetailCallback";
 inline constexpr const char* kItemsDetailCallbackSignature = "(Ljava/lang/String;)V";
 }  // namespace host_callback

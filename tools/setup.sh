@@ -8,6 +8,7 @@ packages=(
   rapidjson-dev libcli11-dev libsqlite3-dev
   clang clang-format libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  gnuplot-nox
 )
 missing=()
 for p in "${packages[@]}"; do

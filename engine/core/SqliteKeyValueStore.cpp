@@ -11,10 +11,6 @@ namespace engine {
 
 namespace {
 
-// Another process holding the write lock (a second copy of the game) is waited for
-// briefly instead of failing the save at once.
-constexpr int kBusyTimeoutMs = 250;
-
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -55,7 +51,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::open(const std::string
         return nullptr;
     }
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, databasePath));
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Another connection holding the write lock is waited for briefly instead of failing
+    // the save at once.
+    sqlite3_busy_timeout(db, kSqliteBusyTimeoutMs);
 
     // The first real read shows whether the file is a database at all.
     const std::string check = pragmaText(db, "PRAGMA quick_check");
@@ -118,7 +116,7 @@ std::optional<std::string> SqliteKeyValueStore::getBlob(const std::string& key) 
     return result;
 }
 
-bool SqliteKeyValueStore::setBlob(const std::string& key, std::string_view blob) {
+int SqliteKeyValueStore::upsert(const std::string& key, std::string_view blob) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     // A null pointer would bind NULL, which the table refuses; an empty blob is still a blob.
     if (blob.empty()) {
@@ -129,8 +127,38 @@ bool SqliteKeyValueStore::setBlob(const std::string& key, std::string_view blob)
     const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
+    return rc;
+}
+
+bool SqliteKeyValueStore::setBlob(const std::string& key, std::string_view blob) {
+    if (upsert(key, blob) != SQLITE_DONE) {
         log("Saving %s into %s failed: %s", key.c_str(), path_.c_str(), sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+bool SqliteKeyValueStore::setBlobs(const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (entries.empty()) {
+        return true;
+    }
+    // IMMEDIATE takes the write lock up front, so a busy database fails here, before any
+    // key is written, rather than half-way through.
+    if (!exec(db_, "BEGIN IMMEDIATE")) {
+        log("Saving %zu keys into %s failed: %s", entries.size(), path_.c_str(), sqlite3_errmsg(db_));
+        return false;
+    }
+    for (const auto& [key, blob] : entries) {
+        if (upsert(key, blob) != SQLITE_DONE) {
+            log("Saving %s into %s failed: %s; none of the %zu keys saved together is kept", key.c_str(),
+                path_.c_str(), sqlite3_errmsg(db_), entries.size());
+            exec(db_, "ROLLBACK");
+            return false;
+        }
+    }
+    if (!exec(db_, "COMMIT")) {
+        log("Saving %zu keys into %s failed: %s", entries.size(), path_.c_str(), sqlite3_errmsg(db_));
+        exec(db_, "ROLLBACK");
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // The key-value store on disk: one SQLite database with one table
 // kv(key TEXT PRIMARY KEY, value BLOB NOT NULL) in WAL mode. Every setBlob is its own
-// transaction, so a process killed at any moment leaves each key as it was or as it became.
+// transaction, so a process killed at any moment leaves each key as it was or as it became;
+// setBlobs writes several keys in one transaction.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+// How long a database write waits for another connection holding the write lock before it
+// fails, for every SQLite database of the program.
+inline constexpr int kSqliteBusyTimeoutMs = 250;
 
 class SqliteKeyValueStore : public KeyValueStore {
   public:
@@ -33,12 +38,15 @@ class SqliteKeyValueStore : public KeyValueStore {
     // A read that fails (the file was damaged while open) is logged and reads as missing.
     std::optional<std::string> getBlob(const std::string& key) override;
     bool setBlob(const std::string& key, std::string_view blob) override;
+    bool setBlobs(const std::vector<std::pair<std::string, std::string>>& entries) override;
 
     const std::string& path() const { return path_; }
 
   private:
     SqliteKeyValueStore(sqlite3* db, std::string path);
     bool prepare();
+    // One upsert through the prepared statement; the caller logs a failure.
+    int upsert(const std::string& key, std::string_view blob);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

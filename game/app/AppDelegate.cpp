@@ -5,6 +5,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/base/Director.h"
 #include "game/app/SceneManager.h"
 #include "game/data/ResourceKeys.h"
@@ -49,6 +50,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                  engine::ResolutionPolicy::FIXED_WIDTH);
     director->setAnimationInterval(kFrameInterval);
     // The engine draws in two dimensions only, so there is no projection to choose.
+    // The generator is seeded once here from the game's clock: without it the first draws of
+    // a session (the lobby's offer choice, its ad draws) come from the same unseeded state
+    // at every launch, so a level-25 player would always be offered the first purchase and
+    // never the 9.99 or 19.99 offer. Tests keep a fixed clock, so they stay repeatable.
+    engine::reseedFromClock();
     SceneManager::getInstance()->showLoadingGame();
     return true;
 }

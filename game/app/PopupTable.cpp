@@ -3,12 +3,25 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/base/Director.h"
 #include "engine/core/scene/Node.h"
+#include "engine/core/scene/Scene.h"
 #include "engine/core/ui/widgets/Widget.h"
+#include "game/bonus/LayerBonusFindTwoKind.h"
+#include "game/bonus/LayerBonusGuessAnimal.h"
+#include "game/bonus/LayerBonusGuessPoker.h"
+#include "game/bonus/LayerBonusPharaoh.h"
+#include "game/bonus/LayerBonusPickGrape.h"
+#include "game/bonus/LayerBonusSleepingTreasure.h"
+#include "game/gamble/LayerDoubleWin.h"
+#include "game/lobby/SelectLevelScene.h"
 #include "game/machine/LayerPaytable.h"
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
+#include "game/rewards/LayerDailyMission.h"
+#include "game/rewards/LayerRoller.h"
+#include "game/rewards/LayerWatchVideo.h"
 #include "game/ui/Tools.h"
 
 namespace {
@@ -19,10 +32,36 @@ using FactoriesWithArgument = std::map<std::string, PopupTable::FactoryWithArgum
 // Every popup layer that exists adds its factory here, e.g.
 //     factories[PopupTable::kRoller] = [] { return LayerRoller::create(); };
 void installPopups(Factories& factories) {
+    factories[PopupTable::kDailyMission] = [] { return LayerDailyMission::create(); };
+    factories[PopupTable::kRoller] = [] {
+        LayerRoller* roller = LayerRoller::create();
+        if (roller) {
+            // A settled roll flies its coins and gems to the lobby's counters.
+            roller->setWinEffect([](int coins, int gems) {
+                engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+                if (auto* lobby = dynamic_cast<SelectLevelScene*>(running)) {
+                    lobby->rollerWinAM(coins, gems);
+                }
+            });
+        }
+        return roller;
+    };
+    // Empty until setType(kind) builds it (the slot scene's random reward button).
+    factories[PopupTable::kWatchVideo] = [] { return LayerWatchVideo::create(); };
     factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
     factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
     // The rating prompt a big win may open over a slot scene.
     factories["LayerRate"] = [] { return LayerRate::create(); };
+    // The bonus games the slot scenes open (bonus_choice names them).
+    factories["LayerBonusFindTwoKind"] = [] { return LayerBonusFindTwoKind::create(); };
+    factories["LayerBonusTwoSame"] = [] { return LayerBonusTwoSame::create(); };
+    factories["LayerBonusPharaoh"] = [] { return LayerBonusPharaoh::create(); };
+    factories["LayerBonusGuessPoker"] = [] { return LayerBonusGuessPoker::create(); };
+    factories["LayerBonusPickGrape"] = [] { return LayerBonusPickGrape::create(); };
+    factories["LayerBonusSleepingTreasure"] = [] { return LayerBonusSleepingTreasure::create(); };
+    factories["LayerBonusGuessAnimal"] = [] { return LayerBonusGuessAnimal::create(); };
+    // The double-up a line win may be taken to.
+    factories["LayerDoubleWin"] = [] { return LayerDoubleWin::create(); };
 }
 
 // Layers that open with a number, e.g. the machine a new-machine layer announces.

@@ -20,6 +20,7 @@ class PopupTable {
     static constexpr const char* kMenu = "LayerMenu";
     static constexpr const char* kDailyMission = "LayerDailyMission";
     static constexpr const char* kRoller = "LayerRoller";
+    static constexpr const char* kWatchVideo = "LayerWatchVideo";
 
     // A new layer of that class (autoreleased), or nullptr with the line
     // "PopupTable: LayerX is not available yet".

@@ -1,5 +1,6 @@
 #include "game/app/SceneManager.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -9,6 +10,9 @@
 #include "game/app/LoadGameScene.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
+#include "game/rewards/DailyBonusRules.h"
+#include "game/rewards/LayerDailyBonus.h"
+#include "game/rewards/MissionRules.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/LayerDiscount.h"
@@ -72,6 +76,11 @@ void SceneManager::showLoadingGame() {
     data->loadData();
     data->loadResources();
     loadPurchaseItem();
+    // Purchases approved but never confirmed (the game was killed before it had credited
+    // and saved them) come again now, after the saved groups: each is credited once.
+    MarketPurchase::restorePurchases();
+    // A level-up whose reward animation never ran pays its reward now.
+    LevelManager::getInstance()->payOwedLevelUpReward();
     AdManager::loadAd();
     targetSceneID = SceneTable::kLobbyPageOne;
 }
@@ -264,5 +273,24 @@ void SceneManager::showDiscount() {
 }
 
 void SceneManager::showDailyBonus() {
-    engine::log("SceneManager: the daily bonus is not available yet");
+    const int64_t now = engine::clock().epochSeconds();
+    // A game left running into a new day starts that day's missions here, as a launch would.
+    daily_missions::startAfreshOnNewDay(now);
+    const daily_bonus::Offer offer = daily_bonus::offerFor(DataCenter::getInstance()->getSignData(), now);
+    if (offer == daily_bonus::Offer::None) {
+        return;
+    }
+    engine::Scene* running = runningSceneFor("the daily bonus");
+    if (!running) {
+        return;
+    }
+    engine::Node* popup = nullptr;
+    if (offer == daily_bonus::Offer::WelcomeBack) {
+        popup = LayerWelcomebackBonus::create();
+    } else {
+        popup = LayerDailyBonus::create();
+    }
+    if (popup) {
+        running->addChild(popup, kDailyBonusZOrder);
+    }
 }

@@ -78,9 +78,12 @@ class SceneManager : public LoadGameListener, public DataScreens {
     void showOtherDiscount();
     // At most once a run: an offer chosen by the player's level.
     void showDiscount();
-    // The daily or welcome-back bonus over the running scene. Until the daily-bonus screens
-    // exist it only says so; they replace the body with their decision rule.
+    // The daily or welcome-back bonus over the running scene, as the sign-in pair and the
+    // calendar day of the game's clock decide (game/rewards/DailyBonusRules); nothing when
+    // it was collected today.
     void showDailyBonus();
+    // Above the lobby's own popups (50), below the store.
+    static constexpr int kDailyBonusZOrder = 60;
 
     int getTargetSceneID() const { return targetSceneID; }
     // The id of the scene last shown through the manager; -1 before the first.

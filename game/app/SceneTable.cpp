@@ -16,6 +16,8 @@
 #include "game/machine/SlotUIScene_pelora.h"
 #include "game/machine/SlotUIScene_taurus.h"
 #include "game/machine/SlotUIScene_virgo.h"
+#include "game/poker/JacksOrBetterScene.h"
+#include "game/rewards/LayerLuckyWheel.h"
 
 namespace {
 
@@ -61,6 +63,8 @@ void installGameScenes(Factories& factories) {
     factories.named[7] = [] { return SlotUIScene_morva::create(); };
     factories.named[8] = [] { return SlotUIScene_leo::create(); };
     factories.named[SceneTable::kCasino] = [] { return SlotUIScene_casino::create(); };
+    factories.named[SceneTable::kVideoPoker] = [] { return JacksOrBetterScene::create(); };
+    factories.named[SceneTable::kLuckyWheel] = [] { return LayerLuckyWheel::createScene(); };
 }
 
 // Per thread, like the other singletons of the game.

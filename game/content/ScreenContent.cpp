@@ -1,6 +1,13 @@
 #include "game/content/ScreenContent.h"
 
 #include "game/app/LoadGameScene.h"
+#include "game/bonus/LayerBonusFindTwoKind.h"
+#include "game/bonus/LayerBonusGuessAnimal.h"
+#include "game/bonus/LayerBonusGuessPoker.h"
+#include "game/bonus/LayerBonusPharaoh.h"
+#include "game/bonus/LayerBonusPickGrape.h"
+#include "game/bonus/LayerBonusSleepingTreasure.h"
+#include "game/gamble/LayerDoubleWin.h"
 #include "game/lobby/SelectLevelSceneOne.h"
 #include "game/lobby/SelectLevelSceneThree.h"
 #include "game/lobby/SelectLevelSceneTwo.h"
@@ -15,6 +22,12 @@
 #include "game/menus/LayerMenu.h"
 #include "game/menus/LayerNewSlot.h"
 #include "game/menus/LayerRate.h"
+#include "game/poker/JacksOrBetterScene.h"
+#include "game/rewards/LayerDailyBonus.h"
+#include "game/rewards/LayerDailyMission.h"
+#include "game/rewards/LayerLuckyWheel.h"
+#include "game/rewards/LayerRoller.h"
+#include "game/rewards/LayerWatchVideo.h"
 #include "game/social/LayerFacebook.h"
 #include "game/social/LayerInviteFacebook.h"
 #include "game/store/LayerDiscount.h"
@@ -40,6 +53,25 @@ std::vector<ScreenContent> screenContents() {
         LayerFirstPurchase::screenContent(),
         // The reels of every machine scene.
         SlotMachine::screenContent(),
+        // The bonus games.
+        LayerBonusFindTwoKind::screenContent(),
+        LayerBonusTwoSame::screenContent(),
+        LayerBonusPharaoh::screenContent(),
+        LayerBonusGuessPoker::screenContent(),
+        LayerBonusPickGrape::screenContent(),
+        LayerBonusSleepingTreasure::screenContent(),
+        LayerBonusGuessAnimal::screenContent(),
+        // The double-up gamble.
+        LayerDoubleWin::screenContent(),
+        // Video poker.
+        JacksOrBetterScene::screenContent(),
+        // The rewards.
+        LayerLuckyWheel::screenContent(),
+        LayerDailyBonus::screenContent(),
+        LayerWelcomebackBonus::screenContent(),
+        LayerDailyMission::screenContent(),
+        LayerRoller::screenContent(),
+        LayerWatchVideo::screenContent(),
     };
     // The machine scenes: one layout per machine of the catalogue, the popup armatures and
     // their fonts (their sounds are the audio manager's machine set).

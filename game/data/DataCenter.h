@@ -180,6 +180,9 @@ class DataCenter {
 
     std::string userEmail = "null";
     int speedUpRollerTimes = 0;
+    // The UTC day the mission table counts for while the game runs (-1: not yet asked; the
+    // table loaded at start belongs to the day of the first ask). daily_missions keeps it.
+    int64_t missionDay = -1;
 
   private:
     static void buildBetParas();

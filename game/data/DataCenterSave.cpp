@@ -3,195 +3,281 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/internal/itoa.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/Clock.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/EncryptUtil.h"
+#include "game/data/SaveBatch.h"
 #include "game/services/HostInterface.h"
 
 namespace {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
 constexpr char kSaveKey = static_cast<char>(SLOTS_SAVE_KEY);
 
-template <typename Fill>
-std::string writeObject(Fill fill) {
-    // One buffer and writer per thread, reused: every spin saves the YB group several times,
-    // and a fresh writer allocates its nesting stack each time.
-    thread_local rapidjson::StringBuffer buffer;
-    thread_local JsonWriter writer(buffer);
-    buffer.Clear();
-    writer.Reset(buffer);
-    writer.StartObject();
-    fill(writer);
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+// The text of one group as the general JSON writer would write it (no spaces, members in
+// order, integers as i64toa and floats as dtoa write them), built straight into a fixed
+// buffer: every spin saves the YB and mission groups, and the general writer's per-value
+// bookkeeping was most of a spin's time. The members are the groups' own ASCII names with
+// nothing to escape; a test pins every group to the general writer's output.
+class SaveText {
+  public:
+    void open() {
+        end_ = text_;
+        *end_++ = '{';
+        first_ = true;
+    }
+    void close() { *end_++ = '}'; }
+
+    // Keys are the groups' literals: their length is known when the code is compiled.
+    template <size_t N>
+    void putInt(const char (&key)[N], int64_t value) {
+        putKey(key);
+        end_ = rapidjson::internal::i64toa(value, end_);
+    }
+    template <size_t N>
+    void putFloat(const char (&key)[N], float value) {
+        putKey(key);
+        // Not a number or an infinity cannot be written as JSON and would leave the whole
+        // group unreadable (and every coin in it lost at the next start); stored as 0.
+        if (!std::isfinite(value)) {
+            engine::log("Save: \"%s\" is not a finite number; stored as 0", key);
+            value = 0.0f;
+        }
+        end_ = rapidjson::internal::dtoa(static_cast<double>(value), end_);
+    }
+    template <size_t N>
+    void putBool(const char (&key)[N], bool value) {
+        putKey(key);
+        if (value) {
+            std::memcpy(end_, "true", 4);
+            end_ += 4;
+        } else {
+            std::memcpy(end_, "false", 5);
+            end_ += 5;
+        }
+    }
+    // `"key":[`; the array's objects follow with openItem/closeItem.
+    template <size_t N>
+    void openArray(const char (&key)[N]) {
+        putKey(key);
+        *end_++ = '[';
+        firstItem_ = true;
+    }
+    void closeArray() { *end_++ = ']'; }
+    void openItem() {
+        if (!firstItem_) {
+            *end_++ = ',';
+        }
+        firstItem_ = false;
+        *end_++ = '{';
+        first_ = true;
+    }
+    void closeItem() { *end_++ = '}'; }
+
+    std::string_view view() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+    void scramble() {
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(text_);
+        const size_t size = static_cast<size_t>(end_ - text_);
+        for (size_t i = 0; i < size; ++i) {
+            bytes[i] ^= static_cast<unsigned char>(kSaveKey);
+        }
+    }
+
+  private:
+    template <size_t N>
+    void putKey(const char (&key)[N]) {
+        if (!first_) {
+            *end_++ = ',';
+        }
+        first_ = false;
+        *end_++ = '"';
+        std::memcpy(end_, key, N - 1);
+        end_ += N - 1;
+        *end_++ = '"';
+        *end_++ = ':';
+    }
+
+    // The largest group, the mission list, is under 700 bytes at the widest values.
+    char text_[2048];
+    char* end_ = text_;
+    bool first_ = true;
+    bool firstItem_ = true;
+};
+
+void fillYB(SaveText& w, const DataGlobal& g) {
+    w.putInt("coinNum", g.coinNum);
+    w.putInt("gemNum", g.gemNum);
+    w.putFloat("progressValue", g.progressValue);
+    w.putInt("curKucunValue", g.curKucunValue);
+    w.putInt("kucunBenchmark", g.kucunBenchmark);
 }
 
-// Member names are the group's own constants, plain ASCII with nothing to escape, so they
-// are written as they are instead of through the writer's escaping (a third of a save).
-void putKey(JsonWriter& w, const char* key) {
-    char quoted[64];
-    const size_t length = std::strlen(key);
-    if (length + 2 > sizeof quoted) {
-        w.Key(key);
+void fillGame(SaveText& w, const DataGlobal& g, int speedUpRollerTimes) {
+    w.putInt("starNum", g.starNum);
+    w.putInt("lineNum", g.lineNum);
+    w.putInt("maxLineNum", g.maxLineNum);
+    w.putInt("betNum", g.betNum);
+    w.putInt("curBetIndex", g.curBetIndex);
+    w.putInt("totalBetNum", g.totalBetNum);
+    w.putInt("maxBetNum", g.maxBetNum);
+    w.putInt("signDay", g.signDay);
+    w.putInt("lastSignTime", g.lastSignTime);
+    w.putInt("lastRollTime", g.lastRollTime);
+    w.putInt("speedUpRollerTimes", speedUpRollerTimes);
+    w.putInt("rollertimes", g.rollertimes);
+    w.putBool("isGetInviteAward", g.isGetInviteAward);
+    w.putInt("luckyWheelTime", g.luckyWheelTime);
+}
+
+void fillSet(SaveText& w, const DataGlobal& g) {
+    w.putInt("effectMusicOn", g.effectMusicOn);
+    w.putInt("bgMusicOn", g.bgMusicOn);
+    w.putInt("fastSpinOn", g.fastSpinOn);
+    w.putBool("isRateFlag", g.isRateFlag);
+}
+
+void fillLevel(SaveText& w, const DataGlobal& g) {
+    w.openArray("level");
+    for (int i = 0; i < DataCenter::kLevelCount; ++i) {
+        const bool unlocked =
+            static_cast<size_t>(i) < g.levelStatus.size() && g.levelStatus[static_cast<size_t>(i)];
+        w.openItem();
+        w.putInt("levelid", i);
+        w.putInt("locked", unlocked ? 1 : 0);
+        w.closeItem();
+    }
+    w.closeArray();
+}
+
+void fillMission(SaveText& w) {
+    w.openArray("MISSION");
+    for (int i = 0; i < DataCenter::kMissionCount; ++i) {
+        const MissionItem& item = DataCenter::missions[static_cast<size_t>(i)];
+        w.openItem();
+        w.putInt("MISSION_ID", i);
+        w.putInt("SUM", item.sum);
+        w.putInt("COUNT", item.count);
+        w.putBool("ISGETAWARD", item.isGetAward);
+        w.closeItem();
+    }
+    w.closeArray();
+}
+
+void fillPay(SaveText& w, const DataWin& p) {
+    w.putInt("dataWin_buyTimes", p.buyTimes);
+    w.putInt("dataWin_buyCoinTimes", p.buyCoinTimes);
+    w.putInt("dataWin_buyGEMTimes", p.buyGEMTimes);
+    w.putInt("dataWin_buyCoins", p.buyCoins);
+    w.putInt("dataWin_buyGEMS", p.buyGEMS);
+    w.putFloat("dataWin_buyNums", p.buyNums);
+    w.putInt("dataWin_buyfisttimes", p.buyfisttimes);
+    w.putInt("dataWin_buy9_99times", p.buy9_99times);
+    w.putInt("dataWin_buy19_99times", p.buy19_99times);
+}
+
+template <typename Fill>
+SaveText& render(Fill fill) {
+    thread_local SaveText text;  // one per thread, reused: no allocation on a save
+    text.open();
+    fill(text);
+    text.close();
+    return text;
+}
+
+template <typename Fill>
+std::string documentOf(Fill fill) {
+    return std::string(render(fill).view());
+}
+
+// Where every stored group goes, scrambled: the groups' own saves and encodeSaveData.
+// Into the save batch when one is open (several groups commit together), else the store.
+void storeScrambled(const std::string& key, std::string_view scrambled) {
+    if (engine::WriteBatch* batch = SaveBatch::current()) {
+        batch->put(key, scrambled);
         return;
     }
-    quoted[0] = '"';
-    std::memcpy(quoted + 1, key, length);
-    quoted[length + 1] = '"';
-    w.RawValue(quoted, length + 2, rapidjson::kStringType);
+    engine::userDefault().setBlob(key, scrambled);
 }
-void putInt(JsonWriter& w, const char* key, int value) {
-    putKey(w, key);
-    w.Int(value);
-}
-void putInt64(JsonWriter& w, const char* key, int64_t value) {
-    putKey(w, key);
-    w.Int64(value);
-}
-void putFloat(JsonWriter& w, const char* key, float value) {
-    putKey(w, key);
-    // The writer cannot express NaN or infinity and would leave the whole group unreadable
-    // (and every coin in it lost at the next start); such a value is stored as 0.
-    if (!std::isfinite(value)) {
-        engine::log("Save: \"%s\" is not a finite number; stored as 0", key);
-        value = 0.0f;
+
+// Renders, scrambles in place and stores a group without an intermediate string; the keys
+// are built once, as the store takes them as strings.
+template <typename Fill>
+void storeGroup(const char* name, Fill fill) {
+    thread_local std::map<const char*, std::string> keys;
+    auto it = keys.find(name);
+    if (it == keys.end()) {
+        it = keys.emplace(name, std::string(name)).first;
     }
-    w.Double(static_cast<double>(value));
-}
-void putBool(JsonWriter& w, const char* key, bool value) {
-    putKey(w, key);
-    w.Bool(value);
+    SaveText& text = render(fill);
+    text.scramble();
+    storeScrambled(it->second, text.view());
 }
 
 }  // namespace
 
 std::string DataCenter::ybDocument() const {
-    return writeObject([this](JsonWriter& w) {
-        putInt64(w, "coinNum", static_cast<int64_t>(global.coinNum));
-        putInt(w, "gemNum", global.gemNum);
-        putFloat(w, "progressValue", global.progressValue);
-        putInt64(w, "curKucunValue", static_cast<int64_t>(global.curKucunValue));
-        putInt64(w, "kucunBenchmark", static_cast<int64_t>(global.kucunBenchmark));
-    });
+    return documentOf([this](SaveText& w) { fillYB(w, global); });
 }
-
 std::string DataCenter::gameDocument() const {
-    return writeObject([this](JsonWriter& w) {
-        putInt(w, "starNum", global.starNum);
-        putInt(w, "lineNum", global.lineNum);
-        putInt(w, "maxLineNum", global.maxLineNum);
-        putInt(w, "betNum", global.betNum);
-        putInt(w, "curBetIndex", global.curBetIndex);
-        putInt(w, "totalBetNum", global.totalBetNum);
-        putInt(w, "maxBetNum", global.maxBetNum);
-        putInt(w, "signDay", global.signDay);
-        putInt64(w, "lastSignTime", static_cast<int64_t>(global.lastSignTime));
-        putInt64(w, "lastRollTime", static_cast<int64_t>(global.lastRollTime));
-        putInt(w, "speedUpRollerTimes", speedUpRollerTimes);
-        putInt(w, "rollertimes", global.rollertimes);
-        putBool(w, "isGetInviteAward", global.isGetInviteAward);
-        putInt(w, "luckyWheelTime", global.luckyWheelTime);
-    });
+    return documentOf([this](SaveText& w) { fillGame(w, global, speedUpRollerTimes); });
 }
-
 std::string DataCenter::setDocument() const {
-    return writeObject([this](JsonWriter& w) {
-        putInt(w, "effectMusicOn", global.effectMusicOn);
-        putInt(w, "bgMusicOn", global.bgMusicOn);
-        putInt(w, "fastSpinOn", global.fastSpinOn);
-        putBool(w, "isRateFlag", global.isRateFlag);
-    });
+    return documentOf([this](SaveText& w) { fillSet(w, global); });
 }
-
 std::string DataCenter::levelDocument() const {
-    return writeObject([this](JsonWriter& w) {
-        w.Key("level");
-        w.StartArray();
-        for (int i = 0; i < kLevelCount; ++i) {
-            const bool unlocked = static_cast<size_t>(i) < global.levelStatus.size() &&
-                                  global.levelStatus[static_cast<size_t>(i)];
-            w.StartObject();
-            putInt(w, "levelid", i);
-            putInt(w, "locked", unlocked ? 1 : 0);
-            w.EndObject();
-        }
-        w.EndArray();
-    });
+    return documentOf([this](SaveText& w) { fillLevel(w, global); });
 }
-
 std::string DataCenter::missionDocument() const {
-    return writeObject([](JsonWriter& w) {
-        w.Key("MISSION");
-        w.StartArray();
-        for (int i = 0; i < kMissionCount; ++i) {
-            const MissionItem& item = missions[static_cast<size_t>(i)];
-            w.StartObject();
-            putInt(w, "MISSION_ID", i);
-            putInt(w, "SUM", item.sum);
-            putInt(w, "COUNT", item.count);
-            putBool(w, "ISGETAWARD", item.isGetAward);
-            w.EndObject();
-        }
-        w.EndArray();
-    });
+    return documentOf([](SaveText& w) { fillMission(w); });
 }
-
 std::string DataCenter::payDocument() const {
-    return writeObject([this](JsonWriter& w) {
-        putInt(w, "dataWin_buyTimes", winData.buyTimes);
-        putInt(w, "dataWin_buyCoinTimes", winData.buyCoinTimes);
-        putInt(w, "dataWin_buyGEMTimes", winData.buyGEMTimes);
-        putInt64(w, "dataWin_buyCoins", static_cast<int64_t>(winData.buyCoins));
-        putInt64(w, "dataWin_buyGEMS", static_cast<int64_t>(winData.buyGEMS));
-        putFloat(w, "dataWin_buyNums", winData.buyNums);
-        putInt(w, "dataWin_buyfisttimes", winData.buyfisttimes);
-        putInt(w, "dataWin_buy9_99times", winData.buy9_99times);
-        putInt(w, "dataWin_buy19_99times", winData.buy19_99times);
-    });
+    return documentOf([this](SaveText& w) { fillPay(w, winData); });
 }
 
 void DataCenter::saveYBData() {
-    encodeSaveData(save_keys::kYB, ybDocument());
+    storeGroup(save_keys::kYB, [this](SaveText& w) { fillYB(w, global); });
 }
 void DataCenter::saveGAMEData() {
-    encodeSaveData(save_keys::kGAME, gameDocument());
+    storeGroup(save_keys::kGAME, [this](SaveText& w) { fillGame(w, global, speedUpRollerTimes); });
 }
 void DataCenter::saveSetData() {
-    encodeSaveData(save_keys::kSet, setDocument());
+    storeGroup(save_keys::kSet, [this](SaveText& w) { fillSet(w, global); });
 }
 void DataCenter::saveLevelData() {
-    encodeSaveData(save_keys::kLevel, levelDocument());
+    storeGroup(save_keys::kLevel, [this](SaveText& w) { fillLevel(w, global); });
 }
 void DataCenter::saveMissionData() {
-    encodeSaveData(save_keys::kMission, missionDocument());
+    storeGroup(save_keys::kMission, [](SaveText& w) { fillMission(w); });
 }
 void DataCenter::savePayData() {
-    encodeSaveData(save_keys::kPay, payDocument());
+    storeGroup(save_keys::kPay, [this](SaveText& w) { fillPay(w, winData); });
 }
 
 void DataCenter::encodeSaveData(const std::string& key, const std::string& text) {
     thread_local std::string scrambled;
     scrambled.assign(text);
     EncryptUtil::encryptString(scrambled, kSaveKey);
-    engine::userDefault().setBlob(key, scrambled);
+    storeScrambled(key, scrambled);
 }
 
 std::string DataCenter::decodeData(const std::string& key) {
-    std::string text = engine::userDefault().getBlob(key).value_or(std::string());
+    // A key saved in the open batch reads as it will be stored.
+    const engine::WriteBatch* batch = SaveBatch::current();
+    const std::string* pending = batch ? batch->find(key) : nullptr;
+    std::string text = pending ? *pending : engine::userDefault().getBlob(key).value_or(std::string());
     EncryptUtil::decryptString(text, kSaveKey);
     return text;
 }
@@ -239,18 +325,21 @@ class GroupReader {
         field = static_cast<int>(v->GetInt64());
     }
 
-    // Any JSON integer, read back into a 32-bit unsigned field as its low 32 bits.
-    void readLow32(const char* name, uint32_t& field) const {
+    // A JSON integer within the unsigned 32-bit range. Those fields are saved widened
+    // without sign, so a valid save never holds a value outside it: a negative one, or one
+    // of 2^32 and more, is damage and is refused rather than wrapped into a huge balance
+    // (-5 coins) or a tiny one (2^40 + 5).
+    void readUnsigned32(const char* name, uint32_t& field) const {
         const rapidjson::Value* v = find(name);
         if (!v) {
             return;
         }
-        std::optional<uint32_t> low = low32(*v);
-        if (!low) {
-            reject(name, "an integer");
+        std::optional<uint32_t> value = unsigned32(*v);
+        if (!value) {
+            reject(name, "an integer from 0 to 4294967295");
             return;
         }
-        field = *low;
+        field = *value;
     }
 
     // Any JSON number, converted to float (saturating at the float range).
@@ -292,11 +381,8 @@ class GroupReader {
         return (v.IsInt64() && v.GetInt64() != 0) || (v.IsUint64() && v.GetUint64() != 0);
     }
 
-    static std::optional<uint32_t> low32(const rapidjson::Value& v) {
-        if (v.IsInt64()) {
-            return static_cast<uint32_t>(v.GetInt64());
-        }
-        if (v.IsUint64()) {
+    static std::optional<uint32_t> unsigned32(const rapidjson::Value& v) {
+        if (v.IsUint64() && v.GetUint64() <= UINT32_MAX) {
             return static_cast<uint32_t>(v.GetUint64());
         }
         return std::nullopt;
@@ -342,11 +428,12 @@ void loadGroup(const char* key, Fill fill) {
 
 void DataCenter::loadYBData() {
     loadGroup(save_keys::kYB, [this](const GroupReader& r) {
-        r.readLow32("coinNum", global.coinNum);
-        r.readInt("gemNum", global.gemNum);
+        r.readUnsigned32("coinNum", global.coinNum);
+        // Gems are never spent below 0, so a negative count is damage too.
+        r.readInt("gemNum", global.gemNum, 0, INT_MAX);
         r.readFloat("progressValue", global.progressValue);
-        r.readLow32("curKucunValue", global.curKucunValue);
-        r.readLow32("kucunBenchmark", global.kucunBenchmark);
+        r.readUnsigned32("curKucunValue", global.curKucunValue);
+        r.readUnsigned32("kucunBenchmark", global.kucunBenchmark);
     });
 }
 
@@ -361,17 +448,19 @@ void DataCenter::loadGAMEData() {
         r.readInt("curBetIndex", global.curBetIndex, 0, kBetCount - 1);
         r.readInt("totalBetNum", global.totalBetNum);
         r.readInt("maxBetNum", global.maxBetNum);
-        r.readLow32("lastRollTime", global.lastRollTime);
+        r.readUnsigned32("lastRollTime", global.lastRollTime);
         r.readInt("luckyWheelTime", global.luckyWheelTime);
         r.readInt("speedUpRollerTimes", speedUpRollerTimes);
         r.readInt("rollertimes", global.rollertimes);
         r.readFlag("isGetInviteAward", global.isGetInviteAward);
         // The sign-in pair goes together: without a stored time both start over.
         const rapidjson::Value* lastSign = r.find("lastSignTime");
-        std::optional<uint32_t> signTime = lastSign ? GroupReader::low32(*lastSign) : std::nullopt;
+        std::optional<uint32_t> signTime = lastSign ? GroupReader::unsigned32(*lastSign) : std::nullopt;
         if (lastSign && !signTime) {
-            engine::log("Saved group %s: \"lastSignTime\" is not an integer; the sign-in starts over",
-                        r.key());
+            engine::log(
+                "Saved group %s: \"lastSignTime\" is not an integer from 0 to 4294967295; the sign-in starts "
+                "over",
+                r.key());
         }
         if (signTime) {
             global.lastSignTime = *signTime;
@@ -460,7 +549,7 @@ void DataCenter::loadPayData() {
         r.readInt("dataWin_buyTimes", winData.buyTimes);
         r.readInt("dataWin_buyCoinTimes", winData.buyCoinTimes);
         r.readInt("dataWin_buyGEMTimes", winData.buyGEMTimes);
-        r.readLow32("dataWin_buyCoins", winData.buyCoins);
+        r.readUnsigned32("dataWin_buyCoins", winData.buyCoins);
         r.readInt("dataWin_buyGEMS", winData.buyGEMS);
         r.readFloat("dataWin_buyNums", winData.buyNums);
         r.readTruncated("dataWin_buyfisttimes", winData.buyfisttimes);

@@ -1,10 +1,13 @@
 #include "game/data/LevelManager.h"
 
+#include <rapidjson/document.h>
+
 #include <cmath>
 #include <memory>
 
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/slot/RTPManager.h"
 
 namespace {
@@ -134,6 +137,9 @@ bool LevelManager::levelUp() {
     if (g.starNum >= DataCenter::kMaxLevel) {
         return false;
     }
+    // The new level, its bet, the machine it unlocks, the pool and the emptied bar are
+    // stored together (GAME, Level and YB).
+    SaveBatch batch;
     g.starNum += 1;
     data->refreshDataValue();
     if (data->getIsCasinoGame()) {
@@ -147,8 +153,25 @@ bool LevelManager::levelUp() {
     data->saveYBData();
     data->setIsLevelUpPlaying(true);
     rewardPending = true;
+    // The reward is paid when the animation shows it; until then it is owed, and stored as
+    // owed with the level, so a game that ends before the animation does not lose it.
+    DataCenter::encodeSaveData(kOwedRewardKey,
+                               "{\"reward\":" + std::to_string(data->getLevelUpReward()) + "}");
     return true;
 }
+
+namespace {
+
+// Credits a level-up reward and clears what was owed, in one transaction.
+void creditLevelUpReward(DataCenter* data, int reward) {
+    SaveBatch batch;
+    data->addCoins(static_cast<uint64_t>(reward));
+    data->saveYBData();
+    RTPManager::getInstance()->computeKucun(9, static_cast<unsigned long>(reward));
+    DataCenter::encodeSaveData(LevelManager::kOwedRewardKey, std::string());
+}
+
+}  // namespace
 
 int LevelManager::payLevelUpReward() {
     if (!rewardPending) {
@@ -157,9 +180,27 @@ int LevelManager::payLevelUpReward() {
     rewardPending = false;
     DataCenter* data = DataCenter::getInstance();
     const int reward = data->getLevelUpReward();
-    data->addCoins(static_cast<uint64_t>(reward));
-    data->saveYBData();
-    RTPManager::getInstance()->computeKucun(9, static_cast<unsigned long>(reward));
+    creditLevelUpReward(data, reward);
+    return reward;
+}
+
+int LevelManager::payOwedLevelUpReward() {
+    const std::string text = DataCenter::decodeData(kOwedRewardKey);
+    if (text.empty() || rewardPending) {
+        return 0;
+    }
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    const auto member = doc.IsObject() ? doc.FindMember("reward") : rapidjson::Value::MemberIterator();
+    if (doc.HasParseError() || !doc.IsObject() || member == doc.MemberEnd() || !member->value.IsInt() ||
+        member->value.GetInt() < 0) {
+        engine::log("Saved key %s is damaged; no level-up reward is paid from it", kOwedRewardKey);
+        DataCenter::encodeSaveData(kOwedRewardKey, std::string());
+        return 0;
+    }
+    const int reward = member->value.GetInt();
+    engine::log("The reward of the last level-up (%d coins) was never paid; paid now", reward);
+    creditLevelUpReward(DataCenter::getInstance(), reward);
     return reward;
 }
 
@@ -168,6 +209,8 @@ void LevelManager::finishLevelUp() {
 }
 
 int LevelManager::levelUpAndPay() {
+    // The level-up and its reward are stored together.
+    SaveBatch batch;
     if (!levelUp()) {
         return 0;
     }

@@ -66,6 +66,14 @@ class LevelManager {
     // and reports it to the stock pool (kind 9). Pays once per levelUp(); returns the coins
     // paid, 0 when no level-up was waiting for its reward.
     int payLevelUpReward();
+    // The reward owed by a level-up whose reward was never paid (the game ended or was
+    // killed while its animation played): levelUp() stores it, with the level, in the key
+    // kOwedRewardKey; payLevelUpReward() clears it with the payment. Called once at start-up
+    // after the saved groups are loaded: pays what is owed (YB saved, the pool told, the key
+    // cleared, in one transaction) and returns it; 0 when nothing is owed or a reward of
+    // this run is still waiting for its animation.
+    int payOwedLevelUpReward();
+    static constexpr const char* kOwedRewardKey = "SLOTLEVELREWARD";
     // The end of the level-up animation: clears isLevelUpPlaying.
     void finishLevelUp();
     // The whole level-up at once for callers without the animation: levelUp(),

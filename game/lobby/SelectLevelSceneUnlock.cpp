@@ -10,6 +10,7 @@
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
+#include "game/data/SaveBatch.h"
 #include "game/lobby/LobbyLayout.h"
 #include "game/services/AnalyticsData.h"
 #include "game/ui/Tools.h"
@@ -91,6 +92,8 @@ void SelectLevelScene::btnUnlockCallback() {
         return;
     }
     DataCenter* data = DataCenter::getInstance();
+    // The gems spent (YB) and the machine unlocked (Level) are stored together.
+    SaveBatch batch;
     if (!data->consumeGEM(unlockPrice, this)) {
         // The gem store is open; a purchase there completes the unlock (buySuccess).
         unlockPending = true;

@@ -50,6 +50,14 @@ void HostCallbacks::setPurchaseCallbackHandler(std::function<void(const std::str
             [](const auto& h, const NativeArgs& a) { h(std::get<std::string>(a[0]), std::get<bool>(a[1])); });
 }
 
+void HostCallbacks::setPurchaseOrderCallbackHandler(
+    std::function<void(const std::string&, const std::string&, bool)> handler) {
+    install(kBilling, "jniPurchaseOrderCallback", kPurchaseOrderCallbackSignature, std::move(handler),
+            [](const auto& h, const NativeArgs& a) {
+                h(std::get<std::string>(a[0]), std::get<std::string>(a[1]), std::get<bool>(a[2]));
+            });
+}
+
 void HostCallbacks::setItemsDetailCallbackHandler(std::function<void(const std::string&)> handler) {
     install(kBilling, "jniItemsDetailCallback", kItemsDetailCallbackSignature, std::move(handler),
             [](const auto& h, const NativeArgs& a) { h(std::get<std::string>(a[0])); });
@@ -79,6 +87,13 @@ void Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
                                                                                 bool success) {
     NativeBridge::deliverCallback(kBilling, "jniPurchaseCallback", HostCallbacks::kPurchaseCallbackSignature,
                                   {text(productId), success});
+}
+
+void Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseOrderCallback(
+    engine::NativeEnv*, engine::NativeClass, const char* productId, const char* orderId, bool success) {
+    NativeBridge::deliverCallback(kBilling, "jniPurchaseOrderCallback",
+                                  HostCallbacks::kPurchaseOrderCallbackSignature,
+                                  {text(productId), text(orderId), success});
 }
 
 void Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(engine::NativeEnv*,

@@ -3,8 +3,9 @@
 // handing its arguments to the handler the game installs through the bridge.
 //
 // Signatures: rewardCredits "(II)V", logInFbCallback "(IZ)V", afterRateRefresh "()V" on
-// the activity class; jniPurchaseCallback "(Ljava/lang/String;Z)V" and
-// jniItemsDetailCallback "(Ljava/lang/String;)V" on the billing bridge.
+// the activity class; jniPurchaseCallback "(Ljava/lang/String;Z)V",
+// jniPurchaseOrderCallback "(Ljava/lang/String;Ljava/lang/String;Z)V" (product id, order
+// id, success) and jniItemsDetailCallback "(Ljava/lang/String;)V" on the billing bridge.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +23,15 @@ class HostCallbacks {
     static void setAfterRateRefreshHandler(std::function<void()> handler);
     static void setPurchaseCallbackHandler(
         std::function<void(const std::string& productId, bool success)> handler);
+    static void setPurchaseOrderCallbackHandler(
+        std::function<void(const std::string& productId, const std::string& orderId, bool success)> handler);
     static void setItemsDetailCallbackHandler(std::function<void(const std::string& json)> handler);
 
     static constexpr const char* kRewardCreditsSignature = "(II)V";
     static constexpr const char* kLogInFbCallbackSignature = "(IZ)V";
     static constexpr const char* kAfterRateRefreshSignature = "()V";
     static constexpr const char* kPurchaseCallbackSignature = "(Ljava/lang/String;Z)V";
+    static constexpr const char* kPurchaseOrderCallbackSignature = "(Ljava/lang/String;Ljava/lang/String;Z)V";
     static constexpr const char* kItemsDetailCallbackSignature = "(Ljava/lang/String;)V";
 };
 
@@ -45,6 +49,11 @@ void Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
                                                                                 engine::NativeClass cls,
                                                                                 const char* productId,
                                                                                 bool success);
+void Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseOrderCallback(engine::NativeEnv* env,
+                                                                                     engine::NativeClass cls,
+                                                                                     const char* productId,
+                                                                                     const char* orderId,
+                                                                                     bool success);
 void Java_com_vedrix_client_marketbilling_BillingController_jniItemsDetailCallback(engine::NativeEnv* env,
                                                                                    engine::NativeClass cls,
                                                                                    const char* json);

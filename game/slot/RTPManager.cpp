@@ -7,6 +7,7 @@
 
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 
 namespace {
 
@@ -117,6 +118,9 @@ void RTPManager::resetKucunData() {
     DataCenter* data = DataCenter::getInstance();
     DataGlobal& g = data->globalData();
     curKucunValue = derivedPool(kucunBenchmark, g.coinNum);
+    // The pool pair is stored together: a kill between the two saves would leave a
+    // benchmark without its pool.
+    SaveBatch batch;
     g.kucunBenchmark = kucunBenchmark;
     data->saveYBData();
     g.curKucunValue = curKucunValue;

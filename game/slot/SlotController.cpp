@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
+#include "game/rewards/RollerRules.h"
 #include "game/slot/RTPManager.h"
 
 thread_local SlotUISceneListener* SlotController::plistener = nullptr;
@@ -182,6 +185,9 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
 }
 
 void SlotController::compute(SpinResult result) {
+    // The win (YB) and the missions it counts (Mission) are stored together; a caller that
+    // took the stake in an outer batch has the stake stored with its result.
+    SaveBatch batch;
     DataCenter* data = DataCenter::getInstance();
     RTPManager* rtp = RTPManager::getInstance();
     DataGlobal& g = data->globalData();
@@ -274,4 +280,43 @@ void SlotController::compute(SpinResult result) {
             listener->showFreeSpin();
         }
     }
+}
+
+// The counter lives in the player record only: a second in-memory copy could drift from a
+// record loaded or reset after it was first read.
+int SlotController::getLuckyWheelLevel() {
+    return DataCenter::getInstance()->getGlobalData().luckyWheelTime;
+}
+
+int SlotController::luckyWheelSpin(const lucky_wheel::Wheel& prizes) {
+    DataCenter* data = DataCenter::getInstance();
+    data->globalData().luckyWheelTime += 1;
+    data->saveGAMEData();
+    const int buyTimes = data->getWinData().buyTimes;
+    const int gems = data->getGlobalData().gemNum;
+    const bool anyInReach = std::any_of(prizes.begin(), prizes.end(), [&](const LuckyWheelPrize& prize) {
+        return !lucky_wheel::isOutOfReach(prize, buyTimes, gems);
+    });
+    int index = static_cast<int>(engine::lrand48() % lucky_wheel::kSegments);
+    // A wheel of nothing but excluded prizes (never one of the tables) keeps its first draw.
+    while (anyInReach && lucky_wheel::isOutOfReach(prizes[static_cast<size_t>(index)], buyTimes, gems)) {
+        index = static_cast<int>(engine::lrand48() % lucky_wheel::kSegments);
+    }
+    return index;
+}
+
+lucky_wheel::Wheel SlotController::getNextLuckyWheel() {
+    lucky_wheel::Wheel prizes = lucky_wheel::wheelRow(getLuckyWheelLevel());
+    engine::reseedFromClock();
+    for (int i = 0; i < lucky_wheel::kSegments; ++i) {
+        const int j = i + static_cast<int>(engine::lrand48() % (lucky_wheel::kSegments - i));
+        if (j != i) {
+            std::swap(prizes[static_cast<size_t>(i)], prizes[static_cast<size_t>(j)]);
+        }
+    }
+    return prizes;
+}
+
+std::pair<int, int> SlotController::getRollerPrize(int d1, int d2, int d3) {
+    return roller_rules::prize(d1, d2, d3, DataCenter::getInstance()->getGlobalData().starNum);
 }

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <utility>
 
+#include "game/gamble/DoubleWinRules.h"
+#include "game/rewards/LuckyWheelRules.h"
 #include "game/slot/SlotUISceneListener.h"
 #include "game/slot/SpinResult.h"
 
@@ -23,6 +27,28 @@ class SlotController {
     // Number of lines in the payline table of a shape: 30, 50 or 25.
     static int getLineTableSize(int reels, int rows);
     static void compute(SpinResult result);
+
+    // The card rules of the double-up gamble (game/gamble/SlotControllerDoubleWin.cpp).
+    // A random card.
+    static POKER_CARD doublewin();
+    // The card to reveal for a guess, against the player's curWinNum and bet-ladder value.
+    static POKER_CARD getPokerDoubleWin(ChooseType type, POKER_CARD_COLOR color, POKER_CARD_FIGURE figure,
+                                        int leftTimes);
+    static POKER_CARD_TYPE getPokerCardType(POKER_CARD_FIGURE figure);
+    static std::string getPokerCardNum(int number);
+    // Settles a gamble: curWinNum = finalWin, the coins corrected by finalWin - originWin
+    // and the flow reported to the stock pool, then the scene refreshed.
+    static void saveDoubleWin(int finalWin, int originWin);
+    // --- The lucky wheel and the roller (rules in game/rewards) ---
+    // The wheel's spin counter, the player's saved luckyWheelTime.
+    static int getLuckyWheelLevel();
+    // Counts the spin (GAME saved) and draws the winning index 0 to 11 of the prizes in
+    // wheel order, never a prize kept out of reach of this player.
+    static int luckyWheelSpin(const lucky_wheel::Wheel& prizes);
+    // The row of the spin counter, shuffled after a reseed from the clock.
+    static lucky_wheel::Wheel getNextLuckyWheel();
+    // (coins, gems) of the roller digits at the player's level.
+    static std::pair<int, int> getRollerPrize(int d1, int d2, int d3);
 };
 
 // The same matrix with every column reversed, so that entry 0 is the top row.

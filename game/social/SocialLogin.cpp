@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/services/FbShareListener.h"
 #include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
@@ -31,6 +32,9 @@ void SocialLogin::onLogInFbCallback(int remoteLevel, bool flag) {
                     kHighestLevel);
         return;
     }
+    // The login reward (YB), the level taken over (GAME) and the machines it opens (Level)
+    // are stored together.
+    SaveBatch batch;
     DataCenter* data = DataCenter::getInstance();
     DataGlobal& global = data->globalData();
     const uint32_t coins = global.coinNum;
@@ -68,11 +72,12 @@ bool SocialLogin::payInviteReward(FbShareListener* listener) {
     if (!global.isGetInviteAward) {
         return false;
     }
+    // The flag lives in the GAME group: saved in the same transaction as the coins, or a
+    // kill between the two would pay the reward again after a restart.
+    SaveBatch batch;
     global.isGetInviteAward = false;
     data->addCoins(kInviteReward);
     data->saveYBData();
-    // The flag lives in the GAME group: saved too, or the reward would be paid again after
-    // a restart.
     data->saveGAMEData();
     RTPManager::getInstance()->computeKucun(kPayoutKind, kInviteReward);
     if (listener) {

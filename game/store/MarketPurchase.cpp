@@ -14,6 +14,7 @@ static_assert(std::string_view(MarketPurchase::kBillingClass) == HostInterface::
 
 void MarketPurchase::installCallbacks() {
     HostCallbacks::setPurchaseCallbackHandler(&MarketPurchaseCallback::onPurchaseCallback);
+    HostCallbacks::setPurchaseOrderCallbackHandler(&MarketPurchaseCallback::onPurchaseOrderCallback);
     HostCallbacks::setItemsDetailCallbackHandler(&MarketItemDetailCallback::itemDetailCallback);
 }
 
@@ -59,4 +60,15 @@ void MarketPurchase::checkItemsPurchase(const std::string& productIds) {
     installCallbacks();
     HostInterface::call(kBillingClass, "checkItemsPurchase", "(Ljava/lang/String;)V", {productIds},
                         "You pressed the checkItemsPurchase button, and java static function is not live");
+}
+
+void MarketPurchase::consumePurchase(const std::string& orderId) {
+    HostInterface::call(kBillingClass, "consumePurchase", "(Ljava/lang/String;)V", {orderId},
+                        "The consumePurchase java static function is not live; the order may come again");
+}
+
+void MarketPurchase::restorePurchases() {
+    installCallbacks();
+    HostInterface::call(kBillingClass, "restorePurchases", "()V", {},
+                        "The restorePurchases java static function is not live");
 }

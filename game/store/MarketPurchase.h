@@ -17,6 +17,12 @@ class MarketPurchase {
     // The bridge calls themselves. The game always passes flag false.
     static void purchaseItem(const std::string& productId, bool flag);
     static void checkItemsPurchase(const std::string& productIds);
+    // Tells the billing service that the order is credited and saved, so it is not
+    // delivered again.
+    static void consumePurchase(const std::string& orderId);
+    // Asks the billing service to deliver every purchase still pending (approved but never
+    // confirmed); called once at start-up, after the saved data is loaded.
+    static void restorePurchases();
     static void initPurchase() {}
     static void destoryPurchase() {}
 

@@ -5,7 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
+#include "game/store/MarketPurchase.h"
 #include "game/store/PurchaseCatalogue.h"
+#include "game/store/PurchaseOrders.h"
 
 namespace {
 
@@ -28,14 +31,6 @@ bool offerAlreadyBought(const OnlyOncePurchaseItem& offer, const DataWin& win) {
         default:
             return false;
     }
-}
-
-// Both groups are written before the screen hears of it, so a credited purchase is never
-// lost: the balances live in the YB group, the counters in the Pay group.
-void saveAndAnnounce(DataCenter* data) {
-    data->savePayData();
-    data->saveYBData();
-    engine::NotificationCenter::getInstance()->postNotification("REFRESH_COIN_GEM_NOTIFY");
 }
 
 void creditOffer(DataCenter* data, const OnlyOncePurchaseItem& offer) {
@@ -61,7 +56,6 @@ void creditOffer(DataCenter* data, const OnlyOncePurchaseItem& offer) {
         default:
             break;
     }
-    saveAndAnnounce(data);
 }
 
 void creditPack(DataCenter* data, const InappPurchaseItem& pack) {
@@ -76,26 +70,48 @@ void creditPack(DataCenter* data, const InappPurchaseItem& pack) {
         win.buyGEMTimes += 1;
         addGems(data->globalData(), pack.totalNum);
     }
-    saveAndAnnounce(data);
+}
+
+// Credits the purchase and, in the same transaction, saves both groups it changed and the
+// order id it came with: a kill never leaves a purchase counted without being paid, paid
+// without being counted, or credited without its order id (which would credit it again
+// when the billing service delivers it once more). Then the screens hear of it.
+template <typename Credit>
+void creditAndSave(DataCenter* data, const std::string& orderId, Credit credit) {
+    {
+        SaveBatch batch;
+        credit();
+        data->savePayData();
+        data->saveYBData();
+        if (!orderId.empty()) {
+            purchase_orders::markCredited(orderId);
+        }
+    }
+    engine::NotificationCenter::getInstance()->postNotification("REFRESH_COIN_GEM_NOTIFY");
 }
 
 }  // namespace
 
 void MarketPurchaseCallback::purchaseSuccessCallback(const std::string& productId) {
+    settlePurchase(productId, std::string());
+}
+
+bool MarketPurchaseCallback::settlePurchase(const std::string& productId, const std::string& orderId) {
     DataCenter* data = DataCenter::getInstance();
     if (const OnlyOncePurchaseItem* offer = purchase_catalogue::findOfferByProductId(productId)) {
         if (offerAlreadyBought(*offer, data->winDataRef())) {
             engine::log("Purchase of %s ignored: the offer was already bought", productId.c_str());
-            return;
+            return false;
         }
-        creditOffer(data, *offer);
+        creditAndSave(data, orderId, [&] { creditOffer(data, *offer); });
     } else if (const InappPurchaseItem* pack = purchase_catalogue::findPackByProductId(productId)) {
-        creditPack(data, *pack);
+        creditAndSave(data, orderId, [&] { creditPack(data, *pack); });
     } else {
         engine::log("Purchase of %s ignored: no such product", productId.c_str());
-        return;
+        return false;
     }
     data->purchaseNotify(SUCCESS, productId);
+    return true;
 }
 
 void MarketPurchaseCallback::purchaseFailedCallback(const std::string& productId) {
@@ -112,4 +128,28 @@ void MarketPurchaseCallback::onPurchaseCallback(const std::string& productId, bo
     } else {
         purchaseFailedCallback(productId);
     }
+}
+
+void MarketPurchaseCallback::onPurchaseOrderCallback(const std::string& productId, const std::string& orderId,
+                                                     bool success) {
+    if (!success || orderId.empty()) {
+        onPurchaseCallback(productId, success);
+        return;
+    }
+    if (productId.empty()) {
+        engine::log("Purchase callback for order %s without a product id; ignored", orderId.c_str());
+        return;
+    }
+    if (purchase_orders::isCredited(orderId)) {
+        // Credited and saved before, but the confirmation never reached the billing service
+        // (the game was killed in between): confirm it again, credit nothing.
+        engine::log("Purchase order %s (%s) was credited before; confirmed again", orderId.c_str(),
+                    productId.c_str());
+    } else {
+        settlePurchase(productId, orderId);
+    }
+    // Confirmed after the credit is saved; an order that credits nothing (an offer already
+    // bought, a product the game does not sell) is confirmed too, or it would come back at
+    // every start.
+    MarketPurchase::consumePurchase(orderId);
 }

@@ -14,8 +14,17 @@ class MarketPurchaseCallback {
     // A completed purchase of productId: credits the pack or offer, counts it, saves and
     // delivers success. An unknown id or an offer already bought changes nothing.
     static void purchaseSuccessCallback(const std::string& productId);
+    // The same for a purchase that carries an order id (empty: none). The credit, both
+    // groups and the order id are saved in one transaction; true when it credited.
+    static bool settlePurchase(const std::string& productId, const std::string& orderId);
     // The billing service refused or failed: delivers failure.
     static void purchaseFailedCallback(const std::string& productId);
     // The exported jniPurchaseCallback: ignores an empty product id with a log line.
     static void onPurchaseCallback(const std::string& productId, bool success);
+    // The purchase answer with its order id (jniPurchaseOrderCallback). Each order id is
+    // credited at most once, however often the billing service delivers it; once its
+    // credit is saved (or it was credited before) the order is confirmed to the billing
+    // service (MarketPurchase::consumePurchase), which then stops delivering it.
+    static void onPurchaseOrderCallback(const std::string& productId, const std::string& orderId,
+                                        bool success);
 };

@@ -18,11 +18,7 @@ engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std:
 }
 
 void setText(engine::ui::Widget* label, const std::string& text) {
-    if (auto* bmfont = dynamic_cast<engine::ui::TextBMFont*>(label)) {
-        bmfont->setString(text);
-    } else if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
-        plain->setString(text);
-    }
+    widget_binding::setText(label, text);
 }
 
 void removeAfter(engine::Node* node, float delay) {

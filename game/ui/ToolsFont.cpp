@@ -123,7 +123,9 @@ void ToolsFont::showFontNum(engine::ui::TextBMFont* text, uint32_t value, int ki
     if ((kind == NUM_TYPE_COIN || kind == NUM_TYPE_BAR_COIN) && value > global.coinNum) {
         return;
     }
-    if (kind == NUM_TYPE_GEM && static_cast<int64_t>(value) > static_cast<int64_t>(global.gemNum)) {
+    // A gem count below 0 (never saved, but possible in a broken state) shows as 0, so the
+    // label shows the state's own number and never keeps the layout's placeholder.
+    if (kind == NUM_TYPE_GEM && static_cast<int64_t>(value) > std::max<int64_t>(global.gemNum, 0)) {
         return;
     }
     const std::string font = fontForValue(kind, value);

@@ -4,6 +4,8 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "engine/core/ui/widgets/Text.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/Tools.h"
 
 namespace widget_binding {
@@ -35,6 +37,14 @@ engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std:
         engine::log("%s: \"%s\" has no widget \"%s\"", owner.c_str(), file.c_str(), path.c_str());
     }
     return widget;
+}
+
+void setText(engine::ui::Widget* label, const std::string& text) {
+    if (auto* bmfont = dynamic_cast<engine::ui::TextBMFont*>(label)) {
+        bmfont->setString(text);
+    } else if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
+        plain->setString(text);
+    }
 }
 
 void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler) {

@@ -20,6 +20,9 @@ engine::ui::Widget* loadCentred(engine::Node* parent, const std::string& file);
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& owner,
                          const std::string& file);
 
+// Sets the text of a bitmap-font or plain text widget; nothing for other widgets.
+void setText(engine::ui::Widget* label, const std::string& text);
+
 // Makes the widget touchable and runs handler when a touch ends on it (the game's button
 // handlers act on touch-ended). Nothing for nullptr.
 void onTouchEnded(engine::ui::Widget* widget, std::function<void()> handler);

@@ -14,7 +14,8 @@ struct BadCall {
 
 const BadCall kBadCalls[] = {
     {{}, "subcommand"},
-    {{"frobnicate"}, "subcommand"},
+    {{"frobnicate"}, "unknown subcommand \"frobnicate\" (the subcommands: par, machines, trace, run"},
+    {{"run", "--levels", "--level", "160"}, "--level 160 leaves no level to climb to"},
     {{"run", "--bogus"}, "--bogus"},
     {{"par", "--level", "3"}, "--level"},
     {{"trace", "--level", "0"}, "level"},
@@ -37,6 +38,8 @@ const BadCall kBadCalls[] = {
     {{"trace", "--coins", "-1"}, "coins"},
     {{"trace", "--coins", "4294967296"}, "coins"},
     {{"trace", "--step", "-1"}, "step"},
+    {{"rewards", "--level", "0"}, "level"},
+    {{"rewards", "--rolls-per-day", "25"}, "rolls per day"},
 };
 
 TEST(Cli, BadArgumentsGiveOneLineAndStatusTwo) {
@@ -55,7 +58,8 @@ TEST(Cli, BadArgumentsGiveOneLineAndStatusTwo) {
 
 TEST(Cli, EverySubcommandHasHelp) {
     const std::vector<std::pair<std::string, std::vector<const char*>>> helps = {
-        {"", {"par", "machines", "trace", "run"}},
+        {"", {"par", "machines", "trace", "run", "rewards"}},
+        {"rewards", {"--json", "--level", "--rolls-per-day"}},
         {"par", {"--json"}},
         {"machines", {"--json", "--resources"}},
         {"trace",

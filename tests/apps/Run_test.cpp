@@ -106,11 +106,15 @@ TEST_F(FreeSpinSeries, WorkerPlaysEveryAwardedFreeSpin) {
         freeTables += s.freeTables[static_cast<size_t>(id)];
     }
     EXPECT_EQ(freeTables, s.freeSpins);
-    // The balance moves by exactly the stakes and the wins (no top-up was needed).
+    // The balance moves by exactly the stakes and the wins, the bonus games' included (no
+    // top-up was needed).
     ASSERT_EQ(report.topUps, 0u);
-    EXPECT_EQ(static_cast<int64_t>(report.coins),
-              std::min<int64_t>(20000000 - static_cast<int64_t>(s.staked) + static_cast<int64_t>(s.won),
-                                4294967295));
+    EXPECT_GT(s.bonusGames, 0u);
+    EXPECT_EQ(s.bonusGames, s.bonusTriggers);
+    EXPECT_EQ(
+        static_cast<int64_t>(report.coins),
+        std::min<int64_t>(20000000 - static_cast<int64_t>(s.staked) + static_cast<int64_t>(s.totalWon()),
+                          4294967295));
 }
 
 TEST(RunStats, MergeEqualsOneAccumulation) {
@@ -135,7 +139,7 @@ TEST(RunStats, MergeEqualsOneAccumulation) {
     EXPECT_EQ(merged.won, whole.won);
     EXPECT_EQ(merged.paidTables, whole.paidTables);
     EXPECT_NEAR(merged.rtp(), whole.rtp(), 1e-12);
-    EXPECT_NEAR(merged.returnMean, whole.rtp(), 1e-12);
+    EXPECT_NEAR(merged.returnMean(), whole.rtp(), 1e-12);
     EXPECT_NEAR(merged.returnStdDev(), whole.returnStdDev(), 1e-12);
     EXPECT_EQ(merged.maxReturn, 40.0);
     // The sample standard deviation of the returns above.
@@ -212,10 +216,11 @@ TEST(Run, TextReportNamesTheIntervalAndItsAssumption) {
     }
 }
 
-// A balance of two stakes runs dry quickly: by default it is put back and counted, with
-// --no-refill the player stops with a message.
+// A balance of one stake runs dry at the first spin without a win: by default it is put
+// back and counted, with --no-refill the player stops with a message. (Two stakes no longer
+// do here: the second spin's bonus game pays the player back into play.)
 TEST(Run, EmptyWalletIsRefilledOrStops) {
-    const SimCall refill = callSim({"run", "--coins", "10000", "--spins", "400", "--json"});
+    const SimCall refill = callSim({"run", "--coins", "5000", "--spins", "400", "--json"});
     ASSERT_EQ(refill.status, 0) << refill.err;
     rapidjson::Document d;
     d.Parse(refill.out.c_str());
@@ -223,7 +228,7 @@ TEST(Run, EmptyWalletIsRefilledOrStops) {
     EXPECT_GT(d["topUps"].GetUint64(), 0u);
     EXPECT_FALSE(d["workers"][0]["stopped"].GetBool());
 
-    const SimCall stop = callSim({"run", "--coins", "10000", "--spins", "400", "--no-refill", "--json"});
+    const SimCall stop = callSim({"run", "--coins", "5000", "--spins", "400", "--no-refill", "--json"});
     ASSERT_EQ(stop.status, 0) << stop.err;
     rapidjson::Document s;
     s.Parse(stop.out.c_str());

@@ -14,14 +14,16 @@
 #include "SlotsOptions.h"
 #include "SlotsProgram.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SqliteKeyValueStore.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Text.h"
-#include "game/data/DataCenter.h"
 #include "game/app/SceneTable.h"
+#include "game/data/DataCenter.h"
+#include "game/store/PurchaseCatalogue.h"
 #include "host/DesktopHost.h"
 #include "support/TempDir.h"
 
@@ -137,11 +139,21 @@ TEST_F(SlotsProgramTest, BadSetupEndsWithOneLineAndStatusTwo) {
          "the resource folder /nonexistent/resources does not exist"},
         {{"--resources", empty.path().string()}, "has no resources.txt"},
         {{"--script", "/nonexistent/s.txt"}, "cannot read the script /nonexistent/s.txt"},
+        {{"--script", empty.path().string()},
+         "cannot read the script " + empty.path().string() + " (it is a folder)"},
+        {{"--seconds", "abc"}, "--seconds: \"abc\" is not a number of seconds"},
+        {{"--seconds", "2x"}, "--seconds: \"2x\" is not a number of seconds"},
+        {{"--seconds", "1e308"}, "--seconds: 1e308 is out of range (0 to 604800 seconds)"},
+        {{"--seconds", "inf"}, "--seconds: inf is out of range"},
+        {{"--seconds", "604801"}, "--seconds: 604801 is out of range"},
         {{"--script", script("wait 1\njump 3\n", "jump.txt")}, "line 2 (jump 3): unknown step \"jump\""},
         {{"--script", script("wait soon\n", "soon.txt")},
          "line 1 (wait soon): wait needs a number of seconds"},
         {{"--script", script("hold Button_spin\n", "hold.txt")}, "hold needs a widget path and a number"},
         {{"--script", script("dump now\n", "dump.txt")}, "dump takes nothing after it"},
+        {{"--script", script("advance-clock 3\n", "clock.txt")}, "advance-clock needs a duration"},
+        {{"--script", script("advance-clock 2w\n", "weeks.txt")}, "advance-clock needs a duration"},
+        {{"--clock-start", "-5"}, "--clock-start"},
         {{"--log", "/nonexistent/folder/log.txt"}, "cannot write the log file"},
         // The headless backend has no pixels to take a picture of, and no renderer to pick.
         {{"--headless", "--screenshot", "shot.png"}, "--headless excludes --screenshot"},
@@ -189,6 +201,42 @@ TEST_F(SlotsProgramTest, AFailingScriptStepEndsWithOneLineNamingTheStep) {
         // The game still ended cleanly, with the backup of its end.
         EXPECT_GT(backups().size(), backupsBefore);
     }
+}
+
+// The daily rules tried without waiting: the script moves the game's clock by days.
+TEST_F(SlotsProgramTest, TheScriptClockBringsTheDailyBonusOnTheNextDayAndTheWelcomeBackAfterThree) {
+    const std::string steps = script(
+        "wait 1\n"
+        "expect-visible Panel_daily/Button_collect\n"
+        "tap Panel_daily/Button_collect\n"
+        "wait 2.5\n"
+        "expect-text Panel_top/Panel_coin/BitmapLabel_coin_num 20,100,000\n"
+        "tap Panel_firstpurchase_root/Button_close\n"
+        "wait 0.5\n"
+        "advance-clock 1d\n"
+        // Back to page one (through the wheel), which asks for the day's bonus again.
+        "tap Button_luckywheel\n"
+        "wait 1\n"
+        "tap Button_back\n"
+        "wait 1.5\n"
+        "expect-visible Day_1/Image_right\n"
+        "expect-hidden Day_2/Image_right\n"
+        "tap Panel_daily/Button_collect\n"
+        "wait 2.5\n"
+        "expect-text Panel_top/Panel_coin/BitmapLabel_coin_num 20,250,000\n"
+        "advance-clock 3d\n"
+        "tap Button_luckywheel\n"
+        "wait 1\n"
+        "tap Button_back\n"
+        "wait 1.5\n"
+        "tap Panel_come_back/Button_collect\n"
+        "wait 3\n"
+        "expect-text Panel_top/Panel_coin/BitmapLabel_coin_num 21,250,000\n",
+        "days.txt");
+    const Outcome o = run({"--headless", "--clock-start", "1767225600", "--script", steps});
+    ASSERT_EQ(o.status, slots::kExitDone) << o.err;
+    // The four days the clock jumped are not time played.
+    EXPECT_NE(o.out.find("slots: played 14.6"), std::string::npos) << o.out;
 }
 
 TEST_F(SlotsProgramTest, AFreshDataFolderShowsTheLoadingSceneAndTheSceneThatFollows) {
@@ -328,6 +376,70 @@ TEST_F(SlotsProgramTest, TheBuiltProgramFindsItsResourceFolderByItself) {
     const int badStatus = std::system(bad.c_str());
     ASSERT_TRUE(WIFEXITED(badStatus));
     EXPECT_EQ(WEXITSTATUS(badStatus), slots::kExitBadSetup);
+}
+
+TEST_F(SlotsProgramTest, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    std::filesystem::create_directories(data);
+    {
+        // The first copy holds the folder: the second says so in one line and ends with 2,
+        // here and as the built program (another process).
+        engine::FolderLock::Result first = engine::FolderLock::acquire(data.string());
+        ASSERT_TRUE(first.lock) << first.problem;
+        const Outcome o = run({"--headless", "--seconds", "1"});
+        EXPECT_EQ(o.status, slots::kExitBadSetup);
+        expectOneLine(o);
+        EXPECT_EQ(o.err,
+                  "slots: the data folder " + data.string() + " is in use by another copy of the game\n");
+        EXPECT_FALSE(std::filesystem::exists(data / engine::SqliteKeyValueStore::kFileName));
+
+        const std::string output = dir.file("second.txt");
+        const int status = std::system((std::string(SLOTS_PROGRAM) + " --headless --seconds 1 --data-dir " +
+                                        data.string() + " >" + output + " 2>&1")
+                                           .c_str());
+        std::ifstream in(output);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), slots::kExitBadSetup) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE(text.find("is in use by another copy of the game"), std::string::npos) << text;
+    }
+    // Once the first copy has ended, the folder plays again.
+    EXPECT_EQ(run({"--headless", "--seconds", "1"}).status, slots::kExitDone);
+}
+
+TEST_F(SlotsProgramTest, APurchaseStillPendingAtTheHostIsCreditedAtTheNextStartOnce) {
+    // The game was killed after the store approved a purchase and before it was credited:
+    // the order waits, pending, in the host's database.
+    std::filesystem::create_directories(data);
+    const std::string hostDatabase = (data / host::DesktopHost::kDatabaseName).string();
+    {
+        host::DesktopHost host(hostDatabase);
+        host.billing().purchaseItem(purchase_catalogue::productId("gem100"), false);  // nobody listens
+        ASSERT_EQ(host.billing().orders().size(), 1u);
+        ASSERT_EQ(host.billing().orders()[0].state, "pending");
+    }
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_EQ(run({"--headless", "--seconds", "1"}).status, slots::kExitDone);
+        auto store = engine::SqliteKeyValueStore::openInFolder(data.string());
+        ASSERT_TRUE(store);
+        engine::setUserDefault(store.get());
+        {
+            engine::LogCapture quiet;
+            DataCenter::Destory();
+        }
+        DataCenter* saved = DataCenter::getInstance();
+        saved->loadData();
+        EXPECT_EQ(saved->getGlobalData().gemNum, 50 + 140);
+        EXPECT_EQ(saved->getWinData().buyTimes, 1);
+        {
+            engine::LogCapture quiet;
+            DataCenter::Destory();
+        }
+        engine::setUserDefault(nullptr);
+        host::DesktopHost host(hostDatabase);
+        EXPECT_EQ(host.billing().orders()[0].state, "delivered");
+    }
 }
 
 }  // namespace

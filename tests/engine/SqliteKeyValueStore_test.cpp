@@ -1,12 +1,18 @@
 #include "engine/core/SqliteKeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
@@ -151,4 +157,80 @@ TEST(SqliteKeyValueStore, ADamagedDatabaseNeverCrashes) {
     auto store = SqliteKeyValueStore::open(path);
     EXPECT_FALSE(store);
     EXPECT_TRUE(log.contains("damaged") || log.contains("malformed")) << log.text();
+}
+
+TEST(SqliteKeyValueStore, ABatchStoresEveryKeyOrNone) {
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    auto store = SqliteKeyValueStore::openInFolder(folder);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setBlob("PAYDATA", "old pay"));
+    engine::WriteBatch batch;
+    batch.put("PAYDATA", "first");
+    batch.put("SLOTYBDATA", "yb");
+    batch.put("PAYDATA", "pay");  // a key put twice keeps its last blob
+    EXPECT_EQ(batch.size(), 2u);
+    EXPECT_TRUE(batch.commit(store.get()));
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(store->getBlob("PAYDATA"), "pay");
+    EXPECT_EQ(store->getBlob("SLOTYBDATA"), "yb");
+
+    // A second connection holding the write lock makes the batch fail before any key is
+    // written; the store then says so and keeps both old values.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file(SqliteKeyValueStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(store->setBlobs({{"PAYDATA", "lost"}, {"SLOTYBDATA", "lost"}}));
+        EXPECT_NE(log.text().find("Saving 2 keys"), std::string::npos) << log.text();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store->getBlob("PAYDATA"), "pay");
+    EXPECT_EQ(store->getBlob("SLOTYBDATA"), "yb");
+    // The store is usable again once the other writer is gone.
+    EXPECT_TRUE(store->setBlobs({{"PAYDATA", "p2"}, {"SLOTYBDATA", "y2"}}));
+    EXPECT_EQ(store->getBlob("SLOTYBDATA"), "y2");
+}
+
+TEST(SqliteKeyValueStore, ABatchKilledAtAnyMomentIsWholeOrAbsent) {
+    // A child writes two keys from one counter in a batch, in a tight loop, and is killed
+    // at random moments; both keys always hold the same counter afterwards.
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> killAfterUs(500, 20000);
+    int roundsWithData = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::setLogSink([](const std::string&) {});
+            auto store = SqliteKeyValueStore::openInFolder(folder);
+            if (!store) {
+                _exit(3);
+            }
+            const uint64_t start = std::stoull(store->getBlob("a").value_or("0"));
+            for (uint64_t i = start + 1; i < start + 10000000; ++i) {
+                const std::string value = std::to_string(i);
+                store->setBlobs({{"a", value}, {"b", value + std::string(i % 4000, 'x')}});
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        auto store = SqliteKeyValueStore::openInFolder(folder);
+        ASSERT_TRUE(store);
+        const std::optional<std::string> a = store->getBlob("a");
+        const std::optional<std::string> b = store->getBlob("b");
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (a) {
+            ++roundsWithData;
+            const uint64_t i = std::stoull(*a);
+            EXPECT_EQ(*b, *a + std::string(i % 4000, 'x')) << "round " << round;
+        }
+    }
+    EXPECT_GT(roundsWithData, 20);
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "engine/core/NativeBridge.h"
 #include "game/app/SceneManager.h"
@@ -33,6 +35,11 @@ class BillingSandboxTest : public GameFixture {
         HostCallbacks::setPurchaseCallbackHandler([this](const std::string& productId, bool success) {
             answers.push_back(productId + (success ? " approved" : " declined"));
         });
+        // The sandbox answers with the order id; what the test hears is the same.
+        HostCallbacks::setPurchaseOrderCallbackHandler(
+            [this](const std::string& productId, const std::string&, bool success) {
+                answers.push_back(productId + (success ? " approved" : " declined"));
+            });
         HostCallbacks::setItemsDetailCallbackHandler([this](const std::string& json) { details = json; });
     }
     void TearDown() override {
@@ -186,3 +193,61 @@ TEST_F(BillingSandboxTest, TheGameBuysThroughTheSandboxAndGetsItsPrices) {
 }
 
 }  // namespace
+
+TEST_F(BillingSandboxTest, AnApprovedPurchaseStaysPendingUntilTheGameConfirmsIt) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    std::vector<std::string> delivered;
+    auto sandbox = std::make_unique<BillingSandbox>(
+        db, dir.path().string(), [&](const std::string& productId, const std::string& orderId, bool success) {
+            delivered.push_back(productId + " " + orderId + (success ? " approved" : " declined"));
+        });
+    sandbox->purchaseItem(id("gem10"), false);
+    sandbox->purchaseItem(id("credit200000"), false);
+    ASSERT_EQ(delivered.size(), 2u);
+    const std::vector<BillingSandbox::Order> orders = sandbox->orders();
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_NE(orders[0].orderId, orders[1].orderId);
+    EXPECT_EQ(delivered[0], id("gem10") + " " + orders[0].orderId + " approved");
+    EXPECT_EQ(orders[0].state, "pending");
+
+    // The game confirmed the first one only; at the next start the second comes again,
+    // through the same callback and with the same order id.
+    sandbox->consumePurchase(orders[0].orderId);
+    sandbox.reset();
+    sandbox = std::make_unique<BillingSandbox>(
+        db, dir.path().string(), [&](const std::string& productId, const std::string& orderId, bool success) {
+            delivered.push_back(productId + " " + orderId + (success ? " approved" : " declined"));
+        });
+    delivered.clear();
+    sandbox->restorePurchases();
+    EXPECT_EQ(delivered,
+              std::vector<std::string>{id("credit200000") + " " + orders[1].orderId + " approved"});
+    EXPECT_EQ(sandbox->orders()[0].state, "delivered");
+    sandbox->consumePurchase(orders[1].orderId);
+    delivered.clear();
+    sandbox->restorePurchases();
+    EXPECT_TRUE(delivered.empty());
+    // A confirmation of an order it does not hold is logged and changes nothing.
+    sandbox->consumePurchase("no-such-order");
+    EXPECT_TRUE(log.contains("consumePurchase(no-such-order): no such pending order")) << log.text();
+    // The ledger still has one approved row per purchase.
+    EXPECT_EQ(sandbox->ledger().size(), 2u);
+    sandbox.reset();
+    sqlite3_close(db);
+}
+
+TEST_F(BillingSandboxTest, WithoutADatabaseOrderIdsStillNeverRepeat) {
+    // The game credits an order id once: an id handed out again by a later store (a later
+    // run) would be a purchase paid and never credited.
+    std::set<std::string> ids;
+    for (int run = 0; run < 3; ++run) {
+        BillingSandbox sandbox(
+            nullptr, dir.path().string(),
+            [&](const std::string&, const std::string& orderId, bool) { ids.insert(orderId); });
+        sandbox.purchaseItem(id("gem10"), false);
+        sandbox.purchaseItem(id("gem10"), false);
+        EXPECT_TRUE(sandbox.orders().empty());
+    }
+    EXPECT_EQ(ids.size(), 6u);
+}

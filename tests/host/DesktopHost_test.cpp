@@ -3,9 +3,12 @@
 #include "host/DesktopHost.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -170,4 +173,30 @@ TEST_F(DesktopHostTest, AnUnopenableDatabaseStillAnswersEveryCall) {
     EXPECT_FALSE(log.contains("not exist"));
     EXPECT_TRUE(host.analytics().empty());
     EXPECT_TRUE(host.backups().empty());
+}
+
+TEST(DesktopHostDatabase, AWriteWaitsForAnotherConnectionInsteadOfFailing) {
+    TempDir dir;
+    const std::string path = dir.file(DesktopHost::kDatabaseName);
+    DesktopHost host(path);
+    ASSERT_TRUE(host.isOpen());
+    host.install();
+    // Another connection holds the write lock for a moment shorter than the busy timeout.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    engine::LogCapture log;
+    NativeBridge::callStaticVoidMethod(host::host_class::kAnalytics, "recording", "(Ljava/lang/String;)V",
+                                       {std::string("Spin")});
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(log.text().find("database is locked"), std::string::npos) << log.text();
+    ASSERT_EQ(host.analytics().size(), 1u);
+    EXPECT_EQ(host.analytics()[0].event, "Spin");
+    host.uninstall();
+    NativeBridge::reset();
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "WindowBackend.h"
+#include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/SqliteKeyValueStore.h"
@@ -228,6 +229,23 @@ TEST_F(SlotsWindowTest, FocusStopsAndRestartsTheGamesFrames) {
     EXPECT_TRUE(director->isAnimating());
     EXPECT_FALSE(app_->isInBackground());
     EXPECT_GT(director->getTotalFrames(), frames);
+}
+
+// --clock-start sets the day the game sees; a script's advance-clock moves it on at once while
+// the window's own run time and frame pacing carry on as if nothing had happened.
+TEST_F(SlotsWindowTest, TheGamesClockStartsWhereAskedAndJumpsWithoutCountingAsPlay) {
+    options_.clockStart = 1767225600;
+    launch();
+    EXPECT_NEAR(static_cast<double>(engine::clock().epochSeconds()), 1767225600.0, 5.0);
+    backend_->advance(0.1);
+    const double played = backend_->secondsPlayed();
+    const uint64_t frames = backend_->platform().framesShown();
+    EXPECT_EQ(backend_->target().advanceClock(3 * 86400.0), "");
+    EXPECT_NEAR(static_cast<double>(engine::clock().epochSeconds()), 1767225600.0 + 3 * 86400.0, 5.0);
+    EXPECT_NEAR(backend_->secondsPlayed(), played, 0.5);
+    backend_->advance(0.2);
+    EXPECT_GT(backend_->platform().framesShown(), frames);
+    EXPECT_LT(backend_->secondsPlayed(), played + 1.0);
 }
 
 TEST_F(SlotsWindowTest, ClosingTheWindowEndsTheGameCleanly) {

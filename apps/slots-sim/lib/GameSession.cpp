@@ -141,7 +141,7 @@ SpinOutcome GameSession::paidSpin(int64_t time) {
     if (!config_.autoPlay) {
         pool.computeKucun(6, static_cast<unsigned long>(std::max(g.curWinNum, 0)));
     }
-    // Bonus games are not played here; their announcement is dropped.
+    // The bonus game is the spin loop's to play (playTriggeredBonus); the announcement goes.
     data_->setIsShowBonusAnim(false);
     return outcome;
 }

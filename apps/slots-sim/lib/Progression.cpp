@@ -39,7 +39,7 @@ LevelFigures bandFigures(const ProgressionReport& report, const LevelBand& band)
 
 double rtpWithRewards(const LevelFigures& f) {
     return f.spins.staked > 0
-               ? static_cast<double>(f.spins.won + f.rewards) / static_cast<double>(f.spins.staked)
+               ? static_cast<double>(f.spins.totalWon() + f.rewards) / static_cast<double>(f.spins.staked)
                : 0.0;
 }
 
@@ -106,6 +106,9 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
             left.rewards += static_cast<uint64_t>(std::max(reward, 0));
             current += 1;
             spinsHere = 0;
+            if (config.sampleEvery > 0) {
+                report.reachedAt.push_back(report.paidSpins);
+            }
             figuresAt(current).players += 1;
             if (levelsDone && current <= config.toLevel) {
                 levelsDone->fetch_add(1, std::memory_order_relaxed);
@@ -118,6 +121,8 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     loop.paidSpins = static_cast<uint64_t>(config.timeline.spins);
     loop.refill = config.refill;
     loop.nextTime = [&]() { return spinTime(config.timeline, config.players, player, played++); };
+    loop.playBonusGames = true;
+    loop.bonusPlayerSeed = 1 + player;
     // The figures of the level the current paid spin was staked at, with its free spins.
     LevelFigures* here = nullptr;
     SpinHooks hooks;
@@ -134,13 +139,19 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
         spinsHere += 1;
         bookLevelUps(session.addExperience(spin));
     };
+    hooks.onBonusGame = [&](const BonusPlayed& bonus) { here->spins.addBonusGame(bonus.win); };
     hooks.onFreeSeries = [&]() { here->spins.freeSpinSeries += 1; };
     hooks.onFreeSpin = [&](const SpinOutcome& free) {
         here->spins.addFreeSpin(free);
         report.freeSpins += 1;
         bookLevelUps(session.addExperience(free));
     };
-    hooks.onPaidReturn = [&](int64_t total, uint32_t stake) { here->spins.addPaidReturn(total, stake); };
+    hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
+        here->spins.addPaidReturn(total, stake);
+        if (config.sampleEvery > 0 && report.paidSpins % config.sampleEvery == 0) {
+            report.balances.push_back(session.coins());
+        }
+    };
     switch (playSpins(session, loop, hooks).stop) {
         case LoopStop::ByHook:
             report.stop = PlayerStop::ReachedLevel;
@@ -174,16 +185,24 @@ ProgressionReport runProgression(const ProgressionConfig& config,
     report.config.players = std::max(config.players, 1);
     const int threads = std::clamp(config.workers, 1, report.config.players);
     report.config.workers = threads;
-    report.players.resize(static_cast<size_t>(report.config.players));
-    std::vector<std::vector<LevelFigures>> perThread(static_cast<size_t>(threads),
+    std::vector<int> played;
+    for (int p = 0; p < report.config.players; ++p) {
+        if (config.shard.plays(p)) {
+            played.push_back(p);
+        }
+    }
+    report.players.resize(played.size());
+    const int running = std::min(threads, static_cast<int>(played.size()));
+    std::vector<std::vector<LevelFigures>> perThread(static_cast<size_t>(running),
                                                      std::vector<LevelFigures>(kMaxLevel + 1));
     std::atomic<uint64_t> levelsDone{0};
     runThreads(
-        threads,
+        running,
         [&](int t) {
-            // Thread t plays players t, t + threads, ... one after the other.
-            for (int p = t; p < report.config.players; p += threads) {
-                PlayerReport& player = report.players[static_cast<size_t>(p)];
+            // Thread t plays the shard's players t, t + running, ... one after the other.
+            for (size_t i = static_cast<size_t>(t); i < played.size(); i += static_cast<size_t>(running)) {
+                const int p = played[i];
+                PlayerReport& player = report.players[i];
                 try {
                     player =
                         playProgression(report.config, p, perThread[static_cast<size_t>(t)], &levelsDone);
@@ -197,7 +216,7 @@ ProgressionReport runProgression(const ProgressionConfig& config,
             }
         },
         levelsDone,
-        static_cast<uint64_t>(report.config.players) *
+        static_cast<uint64_t>(played.size()) *
             static_cast<uint64_t>(std::max(config.toLevel - config.machine.level, 0)),
         onProgress);
     report.levels.assign(kMaxLevel + 1, LevelFigures{});
@@ -313,8 +332,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
             percent(f.spins.rtp() - half, 1) + " to " + percent(f.spins.rtp() + half, 1);
         std::snprintf(line, sizeof line, "%-7s %12s %20s %20s %10s %20s %20s %14s\n", bandName(band).c_str(),
                       grouped(f.spins.paidSpins).c_str(), grouped(f.spins.staked).c_str(),
-                      grouped(f.spins.won).c_str(), percent(f.spins.rtp(), 2).c_str(), interval.c_str(),
-                      grouped(f.rewards).c_str(), percent(rtpWithRewards(f), 2).c_str());
+                      grouped(f.spins.totalWon()).c_str(), percent(f.spins.rtp(), 2).c_str(),
+                      interval.c_str(), grouped(f.rewards).c_str(), percent(rtpWithRewards(f), 2).c_str());
         out << line;
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RunStats.h"
+#include "Shard.h"
 #include "SimOptions.h"
 
 namespace sim {
@@ -29,6 +30,11 @@ struct ProgressionConfig {
     // When the coins no longer cover the stake: true puts the balance back to the starting
     // balance (a top-up), false stops that player.
     bool refill = true;
+    // The players this run plays: all of them, or one shard's (each as in the whole run).
+    Shard shard;
+    // For the report: above 0, each player keeps its balance after every sampleEvery-th paid
+    // spin and the paid spins it took to reach each level.
+    uint64_t sampleEvery = 0;
 };
 
 // What the players did while at one level.
@@ -60,13 +66,16 @@ struct PlayerReport {
     uint64_t topUps = 0;
     uint32_t coins = 0;
     PlayerStop stop = PlayerStop::SpinLimit;
-    std::string stopMessage;  // for a player stopped by its coins or a failure
+    std::string stopMessage;         // for a player stopped by its coins or a failure
+    std::vector<uint32_t> balances;  // with sampleEvery: coins after every sampleEvery-th paid spin
+    // With sampleEvery: the paid spins played on arriving at each level above the start, in order.
+    std::vector<uint64_t> reachedAt;
 };
 
 struct ProgressionReport {
     ProgressionConfig config;
-    std::vector<LevelFigures> levels;  // indexed by level, 0 unused
-    std::vector<PlayerReport> players;
+    std::vector<LevelFigures> levels;   // indexed by level, 0 unused
+    std::vector<PlayerReport> players;  // the players played, by index
     bool failed() const;
 };
 

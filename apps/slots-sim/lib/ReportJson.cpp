@@ -51,11 +51,19 @@ void writeSpinCounts(ReportWriter& w, const RunStats& s) {
     writeUint(w, "freeSpins", s.freeSpins);
     writeUint(w, "freeSpinSeries", s.freeSpinSeries);
     writeUint(w, "totalStaked", s.staked);
-    writeUint(w, "totalWon", s.won);
+    writeUint(w, "totalWon", s.totalWon());
+    writeUint(w, "bonusGames", s.bonusGames);
+    writeUint(w, "bonusWon", s.bonusWon);
 }
 
 void writeRtp(ReportWriter& w, const RunStats& s) {
     writeDouble(w, "rtp", s.rtp());
+    w.Key("rtpSplit");
+    w.StartObject();
+    writeDouble(w, "lineWins", s.lineWinReturn());
+    writeDouble(w, "freeSpins", s.freeSpinReturn());
+    writeDouble(w, "bonusGames", s.bonusReturn());
+    w.EndObject();
     const double half = s.rtpHalfWidth99();
     w.Key("rtpCi99");
     w.StartArray();

@@ -22,6 +22,12 @@ constexpr uint64_t kProgressBatch = 4096;
 
 }  // namespace
 
+void StreakHold::merge(const StreakHold& o) {
+    holds += o.holds;
+    spins += o.spins;
+    longest = std::max(longest, o.longest);
+}
+
 uint64_t RunReport::topUps() const {
     uint64_t sum = 0;
     for (const WorkerReport& w : workers) {
@@ -52,10 +58,13 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     loop.paidSpins = report.assignedSpins;
     loop.refill = config.refill;
     loop.nextTime = [&]() { return spinTime(config.timeline, config.workers, worker, played++); };
+    loop.playBonusGames = true;
+    loop.bonusPlayerSeed = 1 + worker;
     uint64_t unreported = 0;
     SpinHooks hooks;
     hooks.onTopUp = [&report]() { report.topUps += 1; };
     hooks.onPaidSpin = [&stats](const SpinOutcome& spin, uint32_t stake) { stats.addPaidSpin(spin, stake); };
+    hooks.onBonusGame = [&stats](const BonusPlayed& bonus) { stats.addBonusGame(bonus.win); };
     hooks.onFreeSeries = [&stats]() { stats.freeSpinSeries += 1; };
     hooks.onFreeSpin = [&stats](const SpinOutcome& spin) { stats.addFreeSpin(spin); };
     hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
@@ -65,7 +74,44 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
             unreported = 0;
         }
     };
+    // The report's samples: the streak met by each paid spin, and the pool rate now and then.
+    int heldStreak = -1;  // index into kStreakHolds of the run going on, or -1
+    uint64_t heldFor = 0;
+    const auto endHold = [&]() {
+        if (heldStreak >= 0) {
+            StreakHold& h = report.streakHolds[static_cast<size_t>(heldStreak)];
+            h.holds += 1;
+            h.spins += heldFor;
+            h.longest = std::max(h.longest, heldFor);
+        }
+        heldStreak = -1;
+        heldFor = 0;
+    };
+    if (config.sampleEvery > 0) {
+        hooks.stopBefore = [&]() {
+            if (stats.paidSpins > 0 && stats.paidSpins % config.sampleEvery == 0 &&
+                report.poolRates.size() < stats.paidSpins / config.sampleEvery) {
+                const DataGlobal& g = session.data().globalData();
+                report.poolRates.push_back(RTPManager::poolRate(g.curKucunValue, g.kucunBenchmark));
+            }
+            if (stats.paidSpins >= loop.paidSpins) {
+                return false;  // no spin follows
+            }
+            const int streak = session.rtp().getLowTableStreak();
+            int index = -1;
+            for (size_t i = 0; i < std::size(kStreakHolds); ++i) {
+                index = streak == kStreakHolds[i] ? static_cast<int>(i) : index;
+            }
+            if (index != heldStreak) {
+                endHold();
+                heldStreak = index;
+            }
+            heldFor += index >= 0 ? 1 : 0;
+            return false;
+        };
+    }
     const LoopResult result = playSpins(session, loop, hooks);
+    endHold();
     if (result.stop == LoopStop::OutOfCoins) {
         report.stopped = true;
         report.stopMessage = "worker " + std::to_string(worker) + " stopped after " +
@@ -123,23 +169,32 @@ RunReport runSimulation(const RunConfig& config, const std::function<void(uint64
     report.config = config;
     const int workers = std::max(config.workers, 1);
     report.config.workers = workers;
-    report.workers.resize(static_cast<size_t>(workers));
+    std::vector<int> played;
+    uint64_t total = 0;
+    for (int w = 0; w < workers; ++w) {
+        if (config.shard.plays(w)) {
+            played.push_back(w);
+            total += workerShare(static_cast<uint64_t>(config.timeline.spins), workers, w);
+        }
+    }
+    report.workers.resize(played.size());
     std::atomic<uint64_t> progress{0};
     runThreads(
-        workers,
-        [&](int w) {
+        static_cast<int>(played.size()),
+        [&](int t) {
+            const int w = played[static_cast<size_t>(t)];
             // A failure inside one player must not take the process down with a stray exception.
             try {
-                report.workers[static_cast<size_t>(w)] = playWorker(report.config, w, &progress);
+                report.workers[static_cast<size_t>(t)] = playWorker(report.config, w, &progress);
             } catch (const std::exception& e) {
-                WorkerReport& failed = report.workers[static_cast<size_t>(w)];
+                WorkerReport& failed = report.workers[static_cast<size_t>(t)];
                 failed.worker = w;
                 failed.stopped = true;
                 failed.failed = true;
                 failed.stopMessage = "worker " + std::to_string(w) + " failed: " + e.what();
             }
         },
-        progress, static_cast<uint64_t>(config.timeline.spins), onProgress);
+        progress, total, onProgress);
     for (const WorkerReport& w : report.workers) {
         report.total.merge(w.stats);
     }
@@ -172,13 +227,18 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     row("paid spins", grouped(s.paidSpins));
     row("free spins played", grouped(s.freeSpins), "in " + grouped(s.freeSpinSeries) + " series");
     row("total staked", grouped(s.staked));
-    row("total won", grouped(s.won), "free spins " + grouped(s.freeSpinWon) + "; bonus games not played");
+    row("total won", grouped(s.totalWon()),
+        "free spins " + grouped(s.freeSpinWon) + ", " + grouped(s.bonusGames) + " bonus games " +
+            grouped(s.bonusWon));
     const double half = s.rtpHalfWidth99();
     row("RTP", percent(s.rtp()),
         "99 % interval " + percent(s.rtp() - half) + " to " + percent(s.rtp() + half));
+    row("  line wins", percent(s.lineWinReturn()), "of the stakes: the paid spins' own lines");
+    row("  free-spin series", percent(s.freeSpinReturn()));
+    row("  bonus games", percent(s.bonusReturn()), "played as the machine's scene opens them");
     out << "    The interval comes from the sample variance of each paid spin's return (its win plus\n"
-           "    the free spins it triggered, over its stake) and assumes independent spins, which the\n"
-           "    pool control only approximates.\n";
+           "    the free spins and the bonus game it triggered, over its stake) and assumes\n"
+           "    independent spins, which the pool control only approximates.\n";
     row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
     row("big wins", percent(s.perPaidSpin(s.bigWins)));
     row("mega wins", percent(s.perPaidSpin(s.megaWins)));

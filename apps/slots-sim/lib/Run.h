@@ -1,6 +1,7 @@
 // slots-sim run: many paid spins with their free-spin series, on parallel independent players.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "RunStats.h"
+#include "Shard.h"
 #include "SimOptions.h"
 
 namespace sim {
@@ -20,6 +22,23 @@ struct RunConfig {
     // When the coins no longer cover the stake: true puts the balance back to the starting
     // balance (counted as a top-up), false stops that worker.
     bool refill = true;
+    // The workers this run plays: all of them, or one shard's (each as in the whole run).
+    Shard shard;
+    // For the report: above 0, each worker keeps its pool rate after every sampleEvery-th
+    // paid spin and measures the streak holds. 0 (run) leaves the loop as it was.
+    uint64_t sampleEvery = 0;
+};
+
+// The streak lengths whose rule holds the table choice (RTPManager::getKucunId).
+inline constexpr int kStreakHolds[] = {10, 30, 50};
+
+// How long the low-table streak stayed at one value: runs of consecutive paid spins that
+// met the same streak length before their draw.
+struct StreakHold {
+    uint64_t holds = 0;  // runs seen (ended or still running at the end)
+    uint64_t spins = 0;  // paid spins in them
+    uint64_t longest = 0;
+    void merge(const StreakHold& o);
 };
 
 struct WorkerReport {
@@ -36,6 +55,8 @@ struct WorkerReport {
     bool stopped = false;  // ran out of coins with refill off, or failed
     bool failed = false;   // the game raised an error; this player's figures are left out
     std::string stopMessage;
+    std::vector<int> poolRates;  // with sampleEvery: the rate after every sampleEvery-th paid spin
+    std::array<StreakHold, std::size(kStreakHolds)> streakHolds{};
 };
 
 struct RunReport {
@@ -61,8 +82,8 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
 void runThreads(int threads, const std::function<void(int)>& body, const std::atomic<uint64_t>& progress,
                 uint64_t total, const std::function<void(uint64_t, uint64_t)>& onProgress);
 
-// Runs every worker on its own thread and merges the results. onProgress, if given, is
-// called on the calling thread now and then with paid spins done and the total.
+// Runs every worker of the shard on its own thread and merges the results in worker order. onProgress, if
+// given, is called on the calling thread now and then with paid spins done and the total.
 RunReport runSimulation(const RunConfig& config,
                         const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
 

@@ -33,24 +33,56 @@ void RunStats::addFreeSpin(const SpinOutcome& spin) {
     freeTables[tableIndex(spin.tableId)] += 1;
 }
 
+void RunStats::addBonusGame(int win) {
+    bonusGames += 1;
+    bonusWon += static_cast<uint64_t>(std::max(win, 0));
+}
+
+namespace {
+// The entry of stake in the sums ordered by stake, made when missing.
+ReturnSums& sumsFor(std::vector<ReturnSums>& returns, uint32_t stake) {
+    if (!returns.empty() && returns.back().stake == stake) {
+        return returns.back();  // the usual case: one stake for the whole run
+    }
+    auto it = std::lower_bound(returns.begin(), returns.end(), stake,
+                               [](const ReturnSums& s, uint32_t v) { return s.stake < v; });
+    if (it == returns.end() || it->stake != stake) {
+        it = returns.insert(it, ReturnSums{stake, 0, 0, 0});
+    }
+    return *it;
+}
+
+// Sum of the returns and of their squares, in stakes, in the order of the stakes.
+void returnMoments(const std::vector<ReturnSums>& returns, long double& sum, long double& squares) {
+    sum = 0.0L;
+    squares = 0.0L;
+    for (const ReturnSums& s : returns) {
+        if (s.stake == 0) {
+            continue;  // a return over no stake counts as 0
+        }
+        const long double stake = static_cast<long double>(s.stake);
+        sum += static_cast<long double>(s.wins) / stake;
+        squares += static_cast<long double>(s.squares) / (stake * stake);
+    }
+}
+}  // namespace
+
 void RunStats::addPaidReturn(int64_t totalWin, uint32_t stake) {
+    ReturnSums& s = sumsFor(returns, stake);
+    s.count += 1;
+    s.wins += totalWin;
+    const Uint128 magnitude = static_cast<Uint128>(totalWin < 0 ? -totalWin : totalWin);
+    s.squares += magnitude * magnitude;
     const double x = stake > 0 ? static_cast<double>(totalWin) / stake : 0.0;
-    // Welford's update; the count is paidSpins, already raised by addPaidSpin.
-    const double n = static_cast<double>(paidSpins);
-    const double delta = x - returnMean;
-    returnMean += delta / n;
-    returnM2 += delta * (x - returnMean);
     maxReturn = std::max(maxReturn, x);
 }
 
 void RunStats::merge(const RunStats& o) {
-    const double na = static_cast<double>(paidSpins);
-    const double nb = static_cast<double>(o.paidSpins);
-    if (nb > 0) {
-        const double n = na + nb;
-        const double delta = o.returnMean - returnMean;
-        returnMean += delta * nb / n;
-        returnM2 += o.returnM2 + delta * delta * na * nb / n;
+    for (const ReturnSums& theirs : o.returns) {
+        ReturnSums& mine = sumsFor(returns, theirs.stake);
+        mine.count += theirs.count;
+        mine.wins += theirs.wins;
+        mine.squares += theirs.squares;
     }
     maxReturn = std::max(maxReturn, o.maxReturn);
     paidSpins += o.paidSpins;
@@ -66,18 +98,56 @@ void RunStats::merge(const RunStats& o) {
     fiveOfKinds += o.fiveOfKinds;
     freeSpinTriggers += o.freeSpinTriggers;
     bonusTriggers += o.bonusTriggers;
+    bonusGames += o.bonusGames;
+    bonusWon += o.bonusWon;
     for (size_t i = 0; i < paidTables.size(); ++i) {
         paidTables[i] += o.paidTables[i];
         freeTables[i] += o.freeTables[i];
     }
 }
 
+namespace {
+double over(uint64_t amount, uint64_t staked) {
+    return staked > 0 ? static_cast<double>(amount) / static_cast<double>(staked) : 0.0;
+}
+}  // namespace
+
+double RunStats::lineWinReturn() const {
+    return over(won - freeSpinWon, staked);
+}
+
+double RunStats::freeSpinReturn() const {
+    return over(freeSpinWon, staked);
+}
+
+double RunStats::bonusReturn() const {
+    return over(bonusWon, staked);
+}
+
 double RunStats::rtp() const {
-    return staked > 0 ? static_cast<double>(won) / static_cast<double>(staked) : 0.0;
+    return over(totalWon(), staked);
+}
+
+double RunStats::returnMean() const {
+    if (paidSpins == 0) {
+        return 0.0;
+    }
+    long double sum = 0.0L;
+    long double squares = 0.0L;
+    returnMoments(returns, sum, squares);
+    return static_cast<double>(sum / static_cast<long double>(paidSpins));
 }
 
 double RunStats::returnStdDev() const {
-    return paidSpins > 1 ? std::sqrt(returnM2 / static_cast<double>(paidSpins - 1)) : 0.0;
+    if (paidSpins <= 1) {
+        return 0.0;
+    }
+    long double sum = 0.0L;
+    long double squares = 0.0L;
+    returnMoments(returns, sum, squares);
+    const long double n = static_cast<long double>(paidSpins);
+    const long double m2 = std::max(squares - sum * sum / n, 0.0L);
+    return static_cast<double>(std::sqrt(m2 / (n - 1.0L)));
 }
 
 double RunStats::rtpHalfWidth99() const {

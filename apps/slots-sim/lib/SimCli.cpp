@@ -4,15 +4,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <string>
+#include <tuple>
 
+#include "BonusOdds.h"
 #include "Catalogue.h"
+#include "GambleCli.h"
 #include "Par.h"
+#include "PokerCli.h"
 #include "Progression.h"
+#include "Report.h"
+#include "Rewards.h"
 #include "Run.h"
+#include "Shard.h"
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "Trace.h"
+#include "game/bonus/BonusDraw.h"
 
 namespace sim {
 
@@ -120,10 +130,43 @@ std::optional<MachineConfig> machineFrom(const MachineArgs& args, std::ostream& 
     return resolveMachine(options, error, std::move(catalogue));
 }
 
-void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp) {
+void addTimelineStartStep(CLI::App& app, Timeline& timeline) {
     app.add_option("--start", timeline.start, "Epoch seconds of the first spin")->capture_default_str();
     app.add_option("--step", timeline.step, "Seconds from one spin to the next")->capture_default_str();
+}
+
+void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp) {
+    addTimelineStartStep(app, timeline);
     app.add_option("--spins", timeline.spins, spinsHelp)->capture_default_str();
+}
+
+// "FROM-TO" or "LEVEL", within 1 to 160.
+bool parseLevels(const std::string& text, int& from, int& to, std::string& error) {
+    const size_t dash = text.find('-');
+    try {
+        size_t used = 0;
+        from = std::stoi(text.substr(0, dash), &used);
+        if (used != (dash == std::string::npos ? text.size() : dash)) {
+            throw std::invalid_argument("trailing");
+        }
+        to = from;
+        if (dash != std::string::npos) {
+            const std::string last = text.substr(dash + 1);
+            to = std::stoi(last, &used);
+            if (used != last.size()) {
+                throw std::invalid_argument("trailing");
+            }
+        }
+    } catch (const std::exception&) {
+        error = "--levels takes FROM-TO or one level (got \"" + text + "\")";
+        return false;
+    }
+    if (from < 1 || to > kMaxLevel || from > to) {
+        error = "--levels must lie within 1 to " + std::to_string(kMaxLevel) + ", FROM not above TO (got \"" +
+                text + "\")";
+        return false;
+    }
+    return true;
 }
 
 class ProgressBar {
@@ -161,7 +204,15 @@ int badArguments(std::ostream& err, const std::string& command, const std::strin
 
 // run --levels: checks its options, plays the progressions and reports them.
 int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
-              bool refill, bool json, bool progress, std::ostream& out, std::ostream& err) {
+              bool refill, bool json, const std::optional<Shard>& shard, bool progress, std::ostream& out,
+              std::ostream& err) {
+    // At the top level there is no level to climb to, so no --to-level could be right.
+    if (machine.level >= kMaxLevel) {
+        return badArguments(err, "run",
+                            "--level " + std::to_string(machine.level) +
+                                " leaves no level to climb to: --levels needs a --level below " +
+                                std::to_string(kMaxLevel) + " and a to-level above it");
+    }
     if (toLevel <= machine.level || toLevel > kMaxLevel) {
         return badArguments(err, "run",
                             "to-level must be from " + std::to_string(machine.level + 1) +
@@ -179,8 +230,17 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
     if (!checkTimeline(timeline, 16 * static_cast<int64_t>(players), error)) {
         return badArguments(err, "run", error);
     }
+    if (shard && shard->count > players) {
+        return badArguments(err, "run",
+                            "--shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count) +
+                                " splits the players: it needs at least " + std::to_string(shard->count) +
+                                " players (got " + std::to_string(players) + ")");
+    }
     ProgressionConfig config;
     config.machine = machine;
+    if (shard) {
+        config.shard = *shard;
+    }
     config.timeline = timeline;
     config.toLevel = toLevel;
     config.players = players;
@@ -195,12 +255,47 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
             err << "slots-sim run: " << p.stopMessage << '\n';
         }
     }
-    if (json) {
+    if (shard) {
+        writeLevelsPartial(out, report, *shard);
+    } else if (json) {
         writeProgressionJson(out, report);
     } else {
         writeProgressionText(out, report);
     }
     return report.failed() ? 1 : 0;
+}
+
+// bonus: checks its options and prints the figures of the games asked for.
+int runBonus(BonusOptions options, bool json, bool progress, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> layers = bonusLayersNamed(options.game);
+    if (layers.empty()) {
+        return badArguments(err, "bonus", "unknown game \"" + options.game + "\" (see --help)");
+    }
+    if (options.totalBet < 1) {
+        return badArguments(err, "bonus",
+                            "total-bet must be 1 or more (got " + std::to_string(options.totalBet) + ")");
+    }
+    if (options.totalBet > bonus_draw::kMostTotalBet) {
+        return badArguments(err, "bonus",
+                            "total-bet must be at most " + std::to_string(bonus_draw::kMostTotalBet));
+    }
+    if (options.games < 1 || options.games > 1000000000ULL) {
+        return badArguments(err, "bonus", "games must be from 1 to 1000000000");
+    }
+    std::vector<BonusFigures> figures;
+    for (const std::string& layer : layers) {
+        // A bar for each simulated game (the exact ones are instant).
+        ProgressBar bar(err, std::string("games of ") + layer);
+        options.onProgress = progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                      : std::function<void(uint64_t, uint64_t)>{};
+        figures.push_back(bonusFigures(layer, options));
+    }
+    if (json) {
+        writeBonusJson(out, figures);
+    } else {
+        writeBonusText(out, figures);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -271,17 +366,100 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                "the figures do not depend on --workers)")
             ->needs(levelsOption);
 
+    BonusOptions bonusOptions;
+    bool bonusJson = false;
+    CLI::App* bonus = app.add_subcommand(
+        "bonus", "What each bonus game pays in multiples of the total bet, for a player picking at random");
+    bonus->add_option("--game", bonusOptions.game,
+                      "One game: a layer class (LayerBonusPharaoh, ...) or find-two-kind, two-same, pharaoh, "
+                      "missing-camel, pick-grape, sleeping-treasure, guess-animal");
+    bonus->add_option("--total-bet", bonusOptions.totalBet, "Total bet of the spin that starts the game")
+        ->capture_default_str();
+    bonus->add_option("--games", bonusOptions.games, "Games simulated for the games that are not enumerated")
+        ->capture_default_str();
+    bonus->add_flag("--json", bonusJson, "One JSON object with full precision");
+    GambleCommand gamble;
+    gamble.add(app);
+    const std::shared_ptr<PokerCommand> poker = addPokerCommand(app);
+    RewardsConfig rewardsConfig;
+    bool rewardsJson = false;
+    CLI::App* rewards = app.add_subcommand(
+        "rewards",
+        "Exact expected coins and gems of the lucky wheel and the roller, and a daily player's 30 days");
+    rewards->add_flag("--json", rewardsJson, "One JSON object with full precision");
+    rewards->add_option("--level", rewardsConfig.level, "The daily player's level")->capture_default_str();
+    rewards->add_option("--rolls-per-day", rewardsConfig.rollsPerDay, "Free roller rolls a day")
+        ->capture_default_str();
+    std::string shardText;
+    CLI::Option* shardOption = run->add_option(
+        "--shard", shardText,
+        "K/N: play only shard K of N (counted from 0) of the players, exactly as the whole run "
+        "plays them, and write the partial result as JSON for slots-sim merge");
+
+    std::vector<std::string> mergeFiles;
+    bool mergeJson = false;
+    CLI::App* merge = app.add_subcommand(
+        "merge", "Combine the partial results of every shard of one run into the report of the whole run");
+    merge->add_option("FILES", mergeFiles, "The partial results, one per shard, in any order")->required();
+    merge->add_flag("--json", mergeJson, "One JSON object instead of the text report");
+    std::string mergeOut;
+    merge->add_option("--out", mergeOut, "For the partials of a report: the folder the report is written to");
+
+    std::vector<int> reportMachines;
+    std::string reportLevels = "1-160";
+    std::string reportResources;
+    ReportConfig report;
+    CLI::App* reportCommand = app.add_subcommand(
+        "report", "The designers' math report: DIR/index.html with SVG figures and the CSV of every series");
+    reportCommand->add_option("--machine", reportMachines,
+                              "Catalogue machine ids, repeatable (default: the first machine of each shape)");
+    reportCommand->add_option("--levels", reportLevels, "Player levels FROM-TO, or one level")
+        ->capture_default_str();
+    reportCommand->add_option("--spins", report.spins, "Paid spins per machine and level, over the workers")
+        ->capture_default_str();
+    reportCommand->add_option("--players", report.players, "Lifetimes from level 1 per machine")
+        ->capture_default_str();
+    reportCommand->add_option("--lifetime-spins", report.lifetimeSpins,
+                              "The most paid spins of one lifetime (default: 20 x --spins)");
+    reportCommand->add_option("--workers", report.workers, "Independent players and threads per run")
+        ->capture_default_str();
+    addTimelineStartStep(*reportCommand, report.timeline);
+    CLI::Option* reportOut =
+        reportCommand->add_option("--out", report.outDir, "The folder the report is written to");
+    std::string reportShard;
+    CLI::Option* reportShardOption =
+        reportCommand->add_option("--shard", reportShard,
+                                  "K/N: play only shard K of N of every run's players and write the partial "
+                                  "result as JSON for slots-sim "
+                                  "merge --out DIR");
+    MachineArgs::addResourcesOption(*reportCommand, reportResources);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             return app.exit(e, out, err);
         }
+        // A first word that is no option and no subcommand is named, with the ones there are.
+        std::string names;
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands(std::function<bool(CLI::App*)>())) {
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+            known = known || (argc > 1 && sub->get_name() == argv[1]);
+        }
+        if (argc > 1 && argv[1][0] != '-' && !known) {
+            return badArguments(
+                err, "",
+                std::string("unknown subcommand \"") + argv[1] + "\" (the subcommands: " + names + ")");
+        }
         return badArguments(err, "", e.what());
     }
 
     HostLogFilter logFilter(err);
     try {
+        if (pokerCommandParsed(*poker)) {
+            return runPokerCommand(*poker, out, err, progress);
+        }
         if (par->parsed()) {
             const std::vector<TablePar> tables = computePar();
             if (parJson) {
@@ -291,7 +469,25 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             }
             return 0;
         }
+        if (bonus->parsed()) {
+            return runBonus(bonusOptions, bonusJson, progress, out, err);
+        }
+        if (gamble.app->parsed()) {
+            return gamble.run(out, err);
+        }
         std::string error;
+        if (rewards->parsed()) {
+            if (!checkRewardsConfig(rewardsConfig, error)) {
+                return badArguments(err, "rewards", error);
+            }
+            const RewardsReport report = computeRewards(rewardsConfig);
+            if (rewardsJson) {
+                writeRewardsJson(out, report);
+            } else {
+                writeRewardsText(out, report);
+            }
+            return 0;
+        }
         if (machines->parsed()) {
             const std::shared_ptr<const Catalogue> catalogue = catalogueFrom(machinesResources, err, error);
             if (!catalogue) {
@@ -311,7 +507,91 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             }
             return runTrace(*machine, traceTimeline, out, err);
         }
+        if (reportCommand->parsed()) {
+            if (!parseLevels(reportLevels, report.fromLevel, report.toLevel, error)) {
+                return badArguments(err, "report", error);
+            }
+            std::optional<Shard> shard;
+            if (reportShardOption->count() > 0) {
+                shard = parseShard(reportShard, error);
+                if (!shard) {
+                    return badArguments(err, "report", error);
+                }
+                const int fewest =
+                    static_cast<int>(std::min<int64_t>({report.workers, report.spins, report.players}));
+                if (shard->count > fewest) {
+                    return badArguments(
+                        err, "report",
+                        "--shard " + reportShard + " splits every run's players: it needs at least " +
+                            std::to_string(shard->count) + " workers, spins and players (got " +
+                            std::to_string(fewest) + ")");
+                }
+            } else if (reportOut->count() == 0) {
+                return badArguments(err, "report",
+                                    "--out DIR is required (or --shard K/N for a partial result)");
+            }
+            if (report.spins < 1 || report.players < 1 || report.players > kMaxPlayers ||
+                report.workers < 1 || report.workers > kMaxWorkers || report.lifetimeSpins < 0) {
+                return badArguments(err, "report",
+                                    "--spins must be at least 1, --players from 1 to " +
+                                        std::to_string(kMaxPlayers) + ", --workers from 1 to " +
+                                        std::to_string(kMaxWorkers));
+            }
+            Timeline check = report.timeline;
+            check.spins = std::max<int64_t>(
+                report.spins, report.lifetimeSpins > 0 ? report.lifetimeSpins : 20 * report.spins);
+            if (!checkTimeline(check, 16 * static_cast<int64_t>(std::max(report.players, report.workers)),
+                               error)) {
+                return badArguments(err, "report", error);
+            }
+            report.catalogue = catalogueFrom(reportResources, err, error);
+            if (!report.catalogue) {
+                return badArguments(err, "report", error);
+            }
+            if (reportMachines.empty()) {
+                // One machine of each shape: the first of each reels x rows, and the casino.
+                std::set<std::tuple<int, int, bool>> shapes;
+                for (const auto& [id, machine] : *report.catalogue) {
+                    MachineOptions options;
+                    options.machine = id;
+                    const std::optional<MachineConfig> m = resolveMachine(options, error, report.catalogue);
+                    if (m && shapes.insert({m->reels, m->rows, m->casino}).second) {
+                        reportMachines.push_back(id);
+                    }
+                }
+            }
+            for (int id : reportMachines) {
+                MachineOptions options;
+                options.machine = id;
+                const std::optional<MachineConfig> m = resolveMachine(options, error, report.catalogue);
+                if (!m) {
+                    return badArguments(err, "report", error);
+                }
+                report.machines.push_back(*m);
+                report.options.push_back(options);
+            }
+            ProgressBar bar(err, "of the work");
+            const std::function<void(uint64_t, uint64_t)> onProgress =
+                progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                         : std::function<void(uint64_t, uint64_t)>{};
+            if (shard) {
+                const ReportResults results = playReport(report, *shard, err, onProgress);
+                writeReportPartial(out, report, results, *shard);
+                return results.failed ? 1 : 0;
+            }
+            return writeReport(report, err, onProgress);
+        }
+        if (merge->parsed()) {
+            return mergeMain(mergeFiles, mergeJson, mergeOut, out, err);
+        }
         if (run->parsed()) {
+            std::optional<Shard> shard;
+            if (shardOption->count() > 0) {
+                shard = parseShard(shardText, error);
+                if (!shard) {
+                    return badArguments(err, "run", error);
+                }
+            }
             std::optional<MachineConfig> machine = machineFrom(runMachine, err, error);
             if (!machine) {
                 return badArguments(err, "run", error);
@@ -327,7 +607,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             if (levels) {
                 return runLevels(*machine, runTimeline, toLevelOption->count() > 0 ? toLevel : kMaxLevel,
                                  playersOption->count() > 0 ? players : workers, workers, !noRefill, runJson,
-                                 progress, out, err);
+                                 shard, progress, out, err);
             }
             if (!checkTimeline(runTimeline, kMostStepsPerPaidSpin, error)) {
                 return badArguments(err, "run", error);
@@ -338,6 +618,15 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             // More players than paid spins would leave some with nothing to play.
             config.workers = static_cast<int>(std::min<int64_t>(workers, runTimeline.spins));
             config.refill = !noRefill;
+            if (shard) {
+                if (shard->count > config.workers) {
+                    return badArguments(err, "run",
+                                        "--shard " + shardText + " splits the workers: it needs at least " +
+                                            std::to_string(shard->count) + " workers (got " +
+                                            std::to_string(config.workers) + ")");
+                }
+                config.shard = *shard;
+            }
             ProgressBar bar(err, "paid spins");
             const RunReport report = runSimulation(
                 config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
@@ -349,7 +638,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 }
                 failed = failed || w.failed;
             }
-            if (runJson) {
+            if (shard) {
+                writeRunPartial(out, report, *shard);
+            } else if (runJson) {
                 writeRunJson(out, report);
             } else {
                 writeRunText(out, report);

@@ -1,4 +1,4 @@
-// The slots-sim command line: subcommands par, trace and run.
+// The slots-sim command line: subcommands par, machines, trace, run and gamble.
 #pragma once
 
 #include <ostream>

@@ -4,6 +4,8 @@ namespace sim {
 
 LoopResult playSpins(GameSession& session, const SpinLoop& loop, const SpinHooks& hooks) {
     LoopResult result;
+    engine::Rand48 bonusPlayer;
+    bonusPlayer.seed(loop.bonusPlayerSeed);
     const std::function<void(const SpinOutcome&)> onFree = [&hooks](const SpinOutcome& spin) {
         if (hooks.onFreeSpin) {
             hooks.onFreeSpin(spin);
@@ -35,6 +37,13 @@ LoopResult playSpins(GameSession& session, const SpinLoop& loop, const SpinHooks
             hooks.onPaidSpin(spin, stake);
         }
         int64_t total = spin.totalWin;
+        if (loop.playBonusGames && spin.isBonus) {
+            const BonusPlayed bonus = playTriggeredBonus(session, spin.time, bonusPlayer);
+            total += bonus.win;
+            if (hooks.onBonusGame) {
+                hooks.onBonusGame(bonus);
+            }
+        }
         if (loop.playFreeSpins && session.pendingFreeSpins() > 0) {
             if (hooks.onFreeSeries) {
                 hooks.onFreeSeries();

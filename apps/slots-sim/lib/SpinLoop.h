@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "BonusRun.h"
 #include "GameSession.h"
 
 namespace sim {
@@ -22,6 +23,11 @@ struct SpinLoop {
     bool refill = true;
     // False leaves won free spins unplayed (trace): the series is dropped after the paid spin.
     bool playFreeSpins = true;
+    // True plays the bonus game a paid spin announces (before its free spins, as the slot
+    // scene does) and adds its win to the paid spin's return; false leaves it unplayed.
+    bool playBonusGames = false;
+    // The seed of the generator behind the bonus player's picks (one per player).
+    long bonusPlayerSeed = 1;
     // The clock time of the next spin, paid or free, in the order they are played.
     std::function<int64_t()> nextTime;
 };
@@ -34,6 +40,8 @@ struct SpinHooks {
     std::function<void()> onTopUp;
     // A paid spin was settled (its free spins not yet played); stake is what it took.
     std::function<void(const SpinOutcome& spin, uint32_t stake)> onPaidSpin;
+    // The paid spin's bonus game was played, its win credited and reported.
+    std::function<void(const BonusPlayed& bonus)> onBonusGame;
     // The paid spin won free spins and their series starts.
     std::function<void()> onFreeSeries;
     // One free spin of the series was settled.

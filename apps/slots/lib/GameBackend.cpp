@@ -21,7 +21,7 @@ class HeadlessGameBackend : public GameBackend {
     }
     void advance(double seconds) override { driver_.advance(seconds); }
     // The virtual clock moves by exactly the time asked (parts of frames carry over).
-    double secondsPlayed() const override { return driver_.now() - launchedAt_; }
+    double secondsPlayed() const override { return driver_.now() - launchedAt_ - target_.clockJumps(); }
     std::optional<double> defaultSeconds() const override { return kDefaultHeadlessSeconds; }
     std::string lastSceneName() override { return target_.runningSceneName(); }
     void terminate() override { driver_.backend().terminate(); }
@@ -31,8 +31,8 @@ class HeadlessGameBackend : public GameBackend {
   private:
     static engine::testing::SceneDriver::Options driverOptions(std::optional<double> startTime) {
         engine::testing::SceneDriver::Options options;
-        // Virtual time starts at the real time unless told otherwise, so day-based rules
-        // (daily bonus, missions) see the player's real day.
+        // Virtual time starts at the real time unless told otherwise (--clock-start, the soak),
+        // so day-based rules (daily bonus, missions) see the player's real day.
         options.backend.startTime = startTime ? *startTime : engine::SystemClock().now();
         // The log goes where the program sends it (standard error or --log).
         options.captureLog = false;
@@ -54,7 +54,11 @@ std::unique_ptr<GameBackend> makeBackend(const SlotsOptions& options) {
     if (options.autoplay > 0) {
         return makeHeadlessBackend(kSoakStartTime);
     }
-    return options.headless ? makeHeadlessBackend() : makeWindowBackend(options);
+    if (!options.headless) {
+        return makeWindowBackend(options);
+    }
+    return makeHeadlessBackend(
+        options.clockStart ? std::optional<double>(static_cast<double>(*options.clockStart)) : std::nullopt);
 }
 
 }  // namespace slots

@@ -41,6 +41,20 @@ std::optional<double> parseSeconds(const std::string& word) {
     return value;
 }
 
+// "90s", "30m", "5h", "3d", "1.5h": a number and its unit.
+std::optional<double> parseDuration(const std::string& word) {
+    static const std::map<char, double> kUnits{{'s', 1.0}, {'m', 60.0}, {'h', 3600.0}, {'d', 86400.0}};
+    if (word.size() < 2) {
+        return std::nullopt;
+    }
+    const auto unit = kUnits.find(word.back());
+    const std::optional<double> amount = parseSeconds(word.substr(0, word.size() - 1));
+    if (unit == kUnits.end() || !amount) {
+        return std::nullopt;
+    }
+    return *amount * unit->second;
+}
+
 std::string where(const ScriptStep& step) {
     return "line " + std::to_string(step.line) + " (" + step.source + ")";
 }
@@ -59,6 +73,7 @@ ParsedScript parseScript(const std::string& text) {
         {"expect-scene", Kind::ExpectScene},
         {"dump", Kind::Dump},
         {"back", Kind::Back},
+        {"advance-clock", Kind::AdvanceClock},
     };
     ParsedScript parsed;
     std::istringstream lines(text);
@@ -121,6 +136,14 @@ ParsedScript parseScript(const std::string& text) {
                                 (step.kind == Kind::ExpectScene ? "scene class" : "widget path"));
                 }
                 break;
+            case Kind::AdvanceClock: {
+                const std::optional<double> seconds = parseDuration(rest);
+                if (!seconds) {
+                    return fail("advance-clock needs a duration: a number and s, m, h or d (\"1d\", \"3h\")");
+                }
+                step.seconds = *seconds;
+                break;
+            }
             case Kind::Dump:
             case Kind::Back:
                 if (!rest.empty()) {
@@ -196,6 +219,13 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
             case Kind::Back:
                 target.backKey();
                 break;
+            case Kind::AdvanceClock: {
+                const std::string problem = target.advanceClock(step.seconds);
+                if (!problem.empty()) {
+                    return fail(step, problem);
+                }
+                break;
+            }
         }
     }
     return result;

@@ -9,6 +9,7 @@
 //   expect-scene CLASS      the running scene is of that class
 //   dump                    print the running scene's tree: names, visibility, texts
 //   back                    press and release the back key (Escape in the window)
+//   advance-clock N(s|m|h|d) move the game's clock on (days for the daily rules)
 #pragma once
 
 #include <optional>
@@ -22,12 +23,23 @@ namespace slots {
 inline constexpr double kTapSeconds = 1.0 / 60.0;
 
 struct ScriptStep {
-    enum class Kind { Wait, Tap, Hold, ExpectText, ExpectVisible, ExpectHidden, ExpectScene, Dump, Back };
+    enum class Kind {
+        Wait,
+        Tap,
+        Hold,
+        ExpectText,
+        ExpectVisible,
+        ExpectHidden,
+        ExpectScene,
+        Dump,
+        Back,
+        AdvanceClock
+    };
     Kind kind = Kind::Wait;
     int line = 0;        // 1-based line in the script
     std::string source;  // the line as written, trimmed
     std::string path;    // widget name path, or the scene class of expect-scene
-    double seconds = 0;  // wait, hold, and a tap's one frame
+    double seconds = 0;  // wait, hold, a tap's one frame, and advance-clock
     std::string text;    // expect-text
 };
 
@@ -52,6 +64,12 @@ class ScriptTarget {
     virtual std::string dumpTree() = 0;
     // The back key, released (the lobby's exit panel, a popup's close).
     virtual void backKey() = 0;
+    // Moves the game's clock on by `seconds` without running the frames in between (a day
+    // passes at once). Empty on success, else why the clock cannot be moved.
+    virtual std::string advanceClock(double seconds) {
+        (void)seconds;
+        return "this game's clock cannot be moved";
+    }
     // Why the game can take no more steps (e.g. "the window was closed"); empty while it runs.
     virtual std::string whyOver() const { return {}; }
 };

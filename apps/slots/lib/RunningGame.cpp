@@ -142,4 +142,10 @@ std::string SceneScriptTarget::dumpTree() {
     return scene ? dumpNodeTree(*scene) : std::string("(no running scene)\n");
 }
 
+std::string RunningGame::advanceClock(double seconds) {
+    driver_.backend().clock().advance(seconds);
+    clockJumps_ += seconds;
+    return {};
+}
+
 }  // namespace slots

@@ -50,9 +50,14 @@ class RunningGame : public SceneScriptTarget {
 
     void advance(double seconds) override;
     std::string tap(const std::string& path, double holdSeconds) override;
+    // The virtual clock jumps; frames go on from the new time.
+    std::string advanceClock(double seconds) override;
+    // Seconds the clock jumped, which no frame played.
+    double clockJumps() const { return clockJumps_; }
 
   private:
     engine::testing::SceneDriver& driver_;
+    double clockJumps_ = 0.0;
 };
 
 }  // namespace slots

@@ -3,9 +3,11 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +22,25 @@ std::filesystem::path executableFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : self.parent_path();
+}
+
+// A number of seconds from text: the whole text a finite number within [0, kMaxSeconds].
+// The message names the option and repeats the text as given (never a parsed 309-digit
+// number).
+std::optional<double> parseSeconds(const std::string& option, const std::string& text, std::ostream& err) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || std::isnan(value)) {
+        err << "slots: " << option << ": \"" << text << "\" is not a number of seconds\n";
+        return std::nullopt;
+    }
+    if (!(value >= 0.0 && value <= kMaxSeconds)) {
+        err << "slots: " << option << ": " << text << " is out of range (0 to "
+            << static_cast<long>(kMaxSeconds) << " seconds)\n";
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace
@@ -56,7 +77,8 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
     SlotsOptions options;
     options.dataDir = engine::FileUtils::defaultWritablePath(AppDelegate::kDataFolderName, kDataDirVariable);
     options.resources = defaultResourceFolder();
-    double seconds = 0.0;
+    std::string secondsText;
+    std::string afterText;
 
     CLI::Option* dataDirOption =
         app.add_option("--data-dir", options.dataDir,
@@ -68,11 +90,10 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
     CLI::Option* headlessOption =
         app.add_flag("--headless", options.headless, "Run on the headless backend (virtual time, no window)");
     CLI::Option* secondsOption =
-        app.add_option("--seconds", seconds,
+        app.add_option("--seconds", secondsText,
                        "Seconds to run, then end the game: virtual time with --headless, real time in the "
                        "window (default: until the script ends; without a script 5 headless, until the "
-                       "window is closed)")
-            ->check(CLI::NonNegativeNumber);
+                       "window is closed; at most a week, 604800)");
     app.add_option("--script", options.script,
                    "A QA script to play, headless or in the window (docs/qa-script.md)");
     app.add_option("--log", options.logFile, "Write the game's log to this file instead of standard error");
@@ -80,9 +101,9 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         app.add_option("--screenshot", options.screenshot,
                        "Write a PNG of the window after --after seconds, then end (no display needed)")
             ->excludes(headlessOption);
-    app.add_option("--after", options.screenshotAfter, "Seconds from the start to the screenshot (default 0)")
-        ->check(CLI::NonNegativeNumber)
-        ->needs(screenshotOption);
+    CLI::Option* afterOption =
+        app.add_option("--after", afterText, "Seconds from the start to the screenshot (default 0)")
+            ->needs(screenshotOption);
     app.add_flag("--software", options.software, "Draw the window with the software renderer")
         ->excludes(headlessOption);
     int level = 0;
@@ -101,6 +122,12 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
             ->check(CLI::Range(1, 160))
             ->needs(autoplayOption);
     app.add_flag("--json", options.json, "Soak: the ledger as one JSON object")->needs(autoplayOption);
+    int64_t clockStart = 0;
+    CLI::Option* clockOption =
+        app.add_option("--clock-start", clockStart,
+                       "Epoch seconds the game's clock starts at (default: now); scripts move it with "
+                       "advance-clock")
+            ->check(CLI::Range(int64_t{0}, int64_t{4294967295}));
 
     try {
         app.parse(argc, argv);
@@ -112,15 +139,20 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
         return {std::nullopt, kExitBadSetup};
     }
     if (secondsOption->count() > 0) {
-        if (!std::isfinite(seconds)) {
-            err << "slots: --seconds: " << seconds << " is not a number of seconds\n";
+        options.seconds = parseSeconds("--seconds", secondsText, err);
+        if (!options.seconds) {
             return {std::nullopt, kExitBadSetup};
         }
-        options.seconds = seconds;
     }
-    if (!std::isfinite(options.screenshotAfter)) {
-        err << "slots: --after: " << options.screenshotAfter << " is not a number of seconds\n";
-        return {std::nullopt, kExitBadSetup};
+    if (clockOption->count() > 0) {
+        options.clockStart = clockStart;
+    }
+    if (afterOption->count() > 0) {
+        const std::optional<double> after = parseSeconds("--after", afterText, err);
+        if (!after) {
+            return {std::nullopt, kExitBadSetup};
+        }
+        options.screenshotAfter = *after;
     }
     if (screenshotOption->count() > 0 && options.screenshot.empty()) {
         err << "slots: --screenshot: an empty file name\n";

@@ -1,6 +1,7 @@
 // The slots command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,10 @@ inline constexpr int kExitBadSetup = 2;
 
 // The environment variable naming the writable folder when --data-dir is not given.
 inline constexpr const char* kDataDirVariable = "SLOTS_DATA_DIR";
+
+// The longest run --seconds and --after accept: a week. Longer would be a soak nobody
+// waits for (and 1e308 would never end).
+inline constexpr double kMaxSeconds = 7 * 24 * 3600.0;
 
 // How long a headless run without --seconds and without a script lasts.
 inline constexpr double kDefaultHeadlessSeconds = 5.0;
@@ -40,6 +45,9 @@ struct SlotsOptions {
     // A soak without --data-dir plays a fresh player in a folder of its own, so the saved
     // game is never touched.
     bool dataDirGiven = false;
+    // Epoch seconds the game's clock starts at (default: the real time); QA scripts move
+    // it on with advance-clock, so the daily rules can be tried without waiting.
+    std::optional<int64_t> clockStart;
 };
 
 struct ParsedOptions {

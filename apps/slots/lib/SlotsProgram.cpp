@@ -16,6 +16,7 @@
 #include "SlotsOptions.h"
 #include "Soak.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
@@ -137,9 +138,12 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     }
     std::vector<ScriptStep> steps;
     if (!options.script.empty()) {
-        const std::optional<std::string> text = readFile(options.script);
+        // A folder opens as an empty stream; it is no script either.
+        const bool folder = fs::is_directory(options.script, ec);
+        const std::optional<std::string> text = folder ? std::nullopt : readFile(options.script);
         if (!text) {
-            err << "slots: cannot read the script " << options.script << '\n';
+            err << "slots: cannot read the script " << options.script << (folder ? " (it is a folder)" : "")
+                << '\n';
             return kExitBadSetup;
         }
         ParsedScript script = parseScript(*text);
@@ -152,6 +156,13 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     fs::create_directories(options.dataDir, ec);
     if (!fs::is_directory(options.dataDir, ec)) {
         err << "slots: cannot create the data folder " << options.dataDir << '\n';
+        return kExitBadSetup;
+    }
+    // One copy of the game per data folder: a second one would overwrite the first one's
+    // saves with its own. Taken before anything is read from the folder.
+    engine::FolderLock::Result folderLock = engine::FolderLock::acquire(options.dataDir);
+    if (folderLock.status != engine::FolderLock::Status::Locked) {
+        err << "slots: " << folderLock.problem << '\n';
         return kExitBadSetup;
     }
     LogFile logFile;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/base/Director.h"
 #include "engine/core/scene/Node.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/testing/SceneDriver.h"
@@ -39,13 +40,19 @@ SlotUIScene* machineScene(engine::testing::SceneDriver& driver) {
     return dynamic_cast<SlotUIScene*>(driver.runningScene());
 }
 
-void collectButtons(engine::Node* node, std::vector<engine::ui::Button*>& out) {
+// What a player could tap in a bonus layer: shown, touch-enabled, enabled widgets (buttons,
+// cards, boxes, heads...), but not the full-screen panels behind them.
+void collectButtons(engine::Node* node, std::vector<engine::ui::Widget*>& out) {
     if (!node->isVisible()) {
         return;
     }
-    if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
-        if (button->isEnabled() && button->isTouchEnabled()) {
-            out.push_back(button);
+    if (auto* widget = dynamic_cast<engine::ui::Widget*>(node)) {
+        const engine::Size& size = widget->getContentSize();
+        const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        const bool backdrop = size.width * size.height * widget->getScaleX() * widget->getScaleY() >
+                              0.5f * screen.width * screen.height;
+        if (widget->isEnabled() && widget->isTouchEnabled() && !backdrop) {
+            out.push_back(widget);
         }
     }
     for (engine::Node* child : node->getChildren()) {
@@ -55,12 +62,12 @@ void collectButtons(engine::Node* node, std::vector<engine::ui::Button*>& out) {
 
 // One tap of the simulated player on a random button of the bonus layer.
 void pickInBonus(engine::testing::SceneDriver& driver, engine::Node* layer, std::minstd_rand& player) {
-    std::vector<engine::ui::Button*> buttons;
+    std::vector<engine::ui::Widget*> buttons;
     collectButtons(layer, buttons);
     if (buttons.empty()) {
         return;
     }
-    engine::ui::Button* pick = buttons[player() % buttons.size()];
+    engine::ui::Widget* pick = buttons[player() % buttons.size()];
     const engine::Size& size = pick->getContentSize();
     driver.tapAt(pick->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)));
 }

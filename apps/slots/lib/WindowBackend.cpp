@@ -42,6 +42,16 @@ void resetEngine() {
 
 }  // namespace
 
+// Real time (the system clock, whatever a test process installed before), started at
+// --clock-start when given.
+ShiftedClock installClock(const SlotsOptions& options) {
+    ShiftedClock clock;
+    if (options.clockStart) {
+        clock.startAt(static_cast<double>(*options.clockStart));
+    }
+    return clock;
+}
+
 // --- the script target ---
 
 void WindowScriptTarget::advance(double seconds) {
@@ -97,6 +107,12 @@ void WindowScriptTarget::backKey() {
     platform_.step();
 }
 
+std::string WindowScriptTarget::advanceClock(double seconds) {
+    clock_.advance(seconds);
+    platform_.shiftTimeline(seconds);
+    return {};
+}
+
 std::string WindowScriptTarget::whyOver() const {
     if (platform_.isRunning()) {
         return {};
@@ -141,9 +157,10 @@ engine::sdl::SdlOptions WindowGameBackend::windowOptions(const SlotsOptions& opt
 }
 
 WindowGameBackend::WindowGameBackend(const SlotsOptions& options)
-    : options_(options), platform_(windowOptions(options)), target_(platform_) {
-    // Real time: the system clock, whatever a test process installed before.
-    engine::setClock(nullptr);
+    : options_(options),
+      clock_(installClock(options)),
+      platform_((engine::setClock(&clock_), windowOptions(options))),
+      target_(platform_, clock_) {
     resetEngine();
     platform_.setStopHook([this] { noteRunningScene(); });
     platform_.setFrameHook([this] { noteRunningScene(); });

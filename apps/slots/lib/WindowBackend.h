@@ -15,6 +15,7 @@
 
 #include "DesktopKeys.h"
 #include "GameBackend.h"
+#include "GameClock.h"
 #include "RunningGame.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 
@@ -23,13 +24,16 @@ namespace slots {
 // The window's QA-script target.
 class WindowScriptTarget : public SceneScriptTarget {
   public:
-    explicit WindowScriptTarget(engine::sdl::SdlPlatform& platform) : platform_(platform) {}
+    WindowScriptTarget(engine::sdl::SdlPlatform& platform, ShiftedClock& clock)
+        : platform_(platform), clock_(clock) {}
 
     void advance(double seconds) override;
     std::string tap(const std::string& path, double holdSeconds) override;
     // Escape, released, through the event queue.
     void backKey() override;
     std::string whyOver() const override;
+    // The game's clock jumps; the window's frame pacing and run time move with it.
+    std::string advanceClock(double seconds) override;
 
     // A left-button press and release at a design point, through the event queue, with
     // `holdSeconds` of frames between them (tests and taps).
@@ -39,6 +43,7 @@ class WindowScriptTarget : public SceneScriptTarget {
     void pushMouseButton(uint32_t type, const engine::Vec2& design);
 
     engine::sdl::SdlPlatform& platform_;
+    ShiftedClock& clock_;
 };
 
 class WindowGameBackend : public GameBackend {
@@ -71,6 +76,12 @@ class WindowGameBackend : public GameBackend {
     static engine::sdl::SdlOptions windowOptions(const SlotsOptions& options);
 
     SlotsOptions options_;
+    // Puts back the system clock once everything below is gone.
+    struct ClockUninstall {
+        ~ClockUninstall() { engine::setClock(nullptr); }
+    } clockUninstall_;
+    // Installed before the platform, which reads it from its construction on.
+    ShiftedClock clock_;
     engine::sdl::SdlPlatform platform_;
     WindowScriptTarget target_;
     DesktopKeys keys_{platform_};

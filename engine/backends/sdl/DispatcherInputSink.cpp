@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/DispatcherInputSink.h"
 
+#include "engine/core/scene/Node.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/touch/TouchDispatcher.h"
 

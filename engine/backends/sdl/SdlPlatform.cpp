@@ -337,6 +337,19 @@ bool SdlPlatform::runFor(double seconds) {
     return !finished_;
 }
 
+void SdlPlatform::shiftTimeline(double seconds) {
+    openedAt_ += seconds;
+    runStartedAt_ += seconds;
+    nextFrameAt_ += seconds;
+    if (firstFrameAt_ >= 0.0) {
+        firstFrameAt_ += seconds;
+    }
+    if (finished_) {
+        stoppedAt_ += seconds;
+    }
+    Director::getInstance()->setNextDeltaTimeZero(true);
+}
+
 double SdlPlatform::secondsRunning() const {
     if (finished_) {
         return stoppedAt_ - runStartedAt_;

@@ -115,6 +115,10 @@ class SdlPlatform {
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
     // Seconds on the installed clock since start(), until stop().
     double secondsRunning() const;
+    // The installed clock was moved forward by `seconds` on purpose (a QA script's day
+    // jump): the run's own stamps move with it, so run time, frame pacing and a due
+    // screenshot are unchanged, and the next frame runs with a zero delta.
+    void shiftTimeline(double seconds);
 
     // Where touches and the back key go: by default the UI touch dispatcher and the back-key
     // handler; another sink (not owned) replaces that, nullptr drops input.

@@ -78,6 +78,8 @@ class Director {
     // Drops every scene, timer and action, drains the release pool and clears the frame
     // counters and the view, at once: a backend starts from here and tests start clean.
     void reset();
+    // The next frame runs with a zero delta (the clock was moved on purpose, e.g. by a day).
+    void setNextDeltaTimeZero(bool zero) { nextDeltaTimeZero_ = zero; }
 
   private:
     Director() = default;

@@ -95,6 +95,39 @@ TEST_F(WidgetsTest, BrokenFontLinesAreSkipped) {
     EXPECT_FALSE(engine::ui::BitmapFont::parse("garbage", "g.fnt", font, problems));
 }
 
+TEST_F(WidgetsTest, FontNumbersNoCharacterOrPageCanHoldAreRefused) {
+    // Found by fuzzing: an id of 6.5e34 was converted to a glyph id, which is undefined.
+    engine::ui::BitmapFont font;
+    std::vector<std::string> problems;
+    const bool ok = engine::ui::BitmapFont::parse(
+        "common lineHeight=20 base=16\n"
+        "char id=65 x=0 y=0 width=10 height=10 xadvance=11 page=1e30\n"
+        "char id=6.5e34 x=0 y=0 width=10 height=10\n"
+        "char id=nan x=0 y=0 width=10 height=10\n"
+        "char id=66 x=inf y=0 width=10 height=10\n"
+        "char id=1114112 x=0 y=0 width=10 height=10\n"
+        "kerning first=4294967296 second=65 amount=2\n"
+        "page id=1e9 file=\"big.png\"\n",
+        "f.fnt", font, problems);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(font.glyphs.size(), 1u);
+    EXPECT_EQ(font.glyphs.begin()->second.page, 0);
+    EXPECT_TRUE(font.kerning.empty());
+    EXPECT_TRUE(font.pages.empty());
+    EXPECT_EQ(problems.size(), 6u);
+
+    // A negative line height is refused, not kept: the tallest glyph stands in, and a
+    // label's height never goes below 0.
+    problems.clear();
+    ASSERT_TRUE(engine::ui::BitmapFont::parse(
+        "common lineHeight=-2 base=1\nchar id=65 x=0 y=0 width=1e8 height=10 xadvance=11\n"
+        "char id=66 x=0 y=0 width=1 height=1 xadvance=1\n",
+        "f.fnt", font, problems));
+    EXPECT_EQ(font.lineHeight, 1.0f);
+    EXPECT_EQ(font.glyphs.size(), 1u);  // a width of 1e8 is no glyph's
+    EXPECT_GE(engine::ui::layoutBitmapText(font, "B\nB", nullptr).size.height, 0.0f);
+}
+
 TEST_F(WidgetsTest, Utf8DecodingSurvivesBrokenBytes) {
     EXPECT_EQ(decodeUtf8("a\xC3\xA9"), (std::vector<uint32_t>{'a', 0xE9}));
     EXPECT_EQ(decodeUtf8("\xE2\x82"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));  // cut short

@@ -252,6 +252,39 @@ TEST_F(LevelManagerTest, RewardIsPaidOncePerLevelUp) {
     EXPECT_FALSE(data->getIsLevelUpPlaying());
 }
 
+TEST_F(LevelManagerTest, ARewardLeftUnpaidByTheEndOfTheGameIsPaidAtTheNextStartOnce) {
+    setLevel(19);
+    ASSERT_TRUE(levels()->levelUp());
+    const uint32_t coins = g().coinNum;
+    // Its animation is still playing: nothing is owed from an earlier run.
+    EXPECT_EQ(levels()->payOwedLevelUpReward(), 0);
+    // The game ends (or is killed) before the animation pays the reward.
+    {
+        engine::LogCapture quiet;
+        LevelManager::destroyInstance();
+        RTPManager::destroyInstance();
+        DataCenter::Destory();
+    }
+    data = DataCenter::getInstance();
+    data->loadData();
+    EXPECT_EQ(g().starNum, 20);
+    EXPECT_EQ(g().coinNum, coins);
+    engine::LogCapture log;
+    EXPECT_EQ(levels()->payOwedLevelUpReward(), 500000);
+    EXPECT_TRUE(log.contains("The reward of the last level-up (500000 coins) was never paid; paid now"));
+    EXPECT_EQ(g().coinNum, coins + 500000);
+    EXPECT_EQ(DataCenter::decodeData(save_keys::kYB), data->ybDocument());
+    EXPECT_EQ(levels()->payOwedLevelUpReward(), 0);
+    // Paid in the run itself, nothing is owed afterwards.
+    ASSERT_TRUE(levels()->levelUp());
+    EXPECT_GT(levels()->payLevelUpReward(), 0);
+    EXPECT_EQ(DataCenter::decodeData(LevelManager::kOwedRewardKey), "");
+    // A damaged key pays nothing and says so.
+    DataCenter::encodeSaveData(LevelManager::kOwedRewardKey, "{\"reward\":-3}");
+    EXPECT_EQ(levels()->payOwedLevelUpReward(), 0);
+    EXPECT_TRUE(log.contains("Saved key SLOTLEVELREWARD is damaged"));
+}
+
 TEST_F(LevelManagerTest, NoRewardWithoutALevelUp) {
     const uint32_t coins = g().coinNum;
     EXPECT_EQ(levels()->payLevelUpReward(), 0);

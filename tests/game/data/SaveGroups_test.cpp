@@ -118,13 +118,43 @@ TEST_F(SaveGroupsTest, CoinsAboveTheSignedRangeAreStoredPositiveAndRestoredExact
     EXPECT_EQ(g().curKucunValue, 4294967295u);
 }
 
-TEST_F(SaveGroupsTest, UnsignedFieldsTakeTheLow32BitsOfTheStoredInteger) {
-    storeGroup(save_keys::kYB,
-               R"({"coinNum":4294967301,"curKucunValue":-1,"kucunBenchmark":18446744073709551615})");
+TEST_F(SaveGroupsTest, NumbersOutsideTheirFieldsRangeAreDamageAndKeepTheField) {
+    // The unsigned fields are saved widened without sign and gems are never spent below 0,
+    // so a valid save holds none of these: each is refused with a log line.
+    struct Case {
+        const char* key;
+        const char* document;
+        const char* member;
+    };
+    const Case cases[] = {
+        {save_keys::kYB, R"({"coinNum":-5})", "coinNum"},
+        {save_keys::kYB, R"({"coinNum":1099511627781})", "coinNum"},  // 2^40 + 5
+        {save_keys::kYB, R"({"coinNum":4294967296})", "coinNum"},
+        {save_keys::kYB, R"({"curKucunValue":-1})", "curKucunValue"},
+        {save_keys::kYB, R"({"kucunBenchmark":18446744073709551615})", "kucunBenchmark"},
+        {save_keys::kYB, R"({"gemNum":-5})", "gemNum"},
+        {save_keys::kGAME, R"({"lastRollTime":-1})", "lastRollTime"},
+        {save_keys::kPay, R"({"dataWin_buyCoins":-1})", "dataWin_buyCoins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        storeGroup(c.key, c.document);
+        engine::LogCapture log;
+        restart();
+        EXPECT_TRUE(log.contains(std::string("Saved group ") + c.key + ": \"" + c.member + "\" is not"))
+            << log.text();
+        EXPECT_EQ(g().coinNum, 20000000u);
+        EXPECT_EQ(g().gemNum, 50);
+        EXPECT_EQ(g().lastRollTime, 0u);
+        EXPECT_EQ(data->getWinData().buyCoins, 0u);
+        engine::userDefault().setBlob(c.key, "");
+    }
+    // The edges of the range are values a game can hold, and load.
+    storeGroup(save_keys::kYB, R"({"coinNum":4294967295,"gemNum":0,"curKucunValue":0})");
     restart();
-    EXPECT_EQ(g().coinNum, 5u);
-    EXPECT_EQ(g().curKucunValue, 4294967295u);
-    EXPECT_EQ(g().kucunBenchmark, 4294967295u);
+    EXPECT_EQ(g().coinNum, 4294967295u);
+    EXPECT_EQ(g().gemNum, 0);
+    EXPECT_EQ(g().curKucunValue, 0u);
 }
 
 TEST_F(SaveGroupsTest, MissionsComeBackOnlyOnTheSameSignInDay) {

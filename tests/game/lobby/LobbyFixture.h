@@ -26,6 +26,10 @@
 #include "game/services/HostInterface.h"
 
 class LobbyFixture : public ::testing::Test {
+  public:
+    // The virtual clock's start (epoch seconds).
+    static constexpr double kStartTime = 1700000000.0;
+
   protected:
     using Player = std::function<void(DataCenter&)>;
 
@@ -45,14 +49,16 @@ class LobbyFixture : public ::testing::Test {
         PopupTable::reset();
     }
 
-    // The saved player the next launch loads. By default one who has bought every offer, so
-    // no purchase offer covers the page.
+    // The saved player the next launch loads. By default one who has bought every offer and
+    // collected today's daily bonus, so no offer and no bonus covers the page.
     void savePlayer(const Player& change = {}) {
         engine::setUserDefault(&store);
         SceneManager::destroyInstance();
         DataCenter* data = DataCenter::getInstance();
         DataWin& win = data->winDataRef();
         win.buyTimes = win.buy9_99times = win.buy19_99times = 1;
+        data->globalData().lastSignTime = static_cast<uint32_t>(kStartTime);
+        data->globalData().signDay = 1;
         if (change) {
             change(*data);
         }
@@ -136,10 +142,10 @@ class LobbyFixture : public ::testing::Test {
     std::unique_ptr<AppDelegate> app;
     double pageOpenedAt = 0.0;
 
-  private:
-    void startDriver() {
+    // A new driver whose virtual clock starts at `startTime`.
+    void startDriver(double startTime = kStartTime) {
         engine::testing::SceneDriver::Options options;
-        options.backend.startTime = 1700000000.0;
+        options.backend.startTime = startTime;
         options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
         driver = std::make_unique<engine::testing::SceneDriver>(options);
         // The driver brings its own store; this one is kept across restarts.

@@ -42,7 +42,12 @@ class LobbyPurchaseTest : public ::testing::Test {
         // Lobby page one offers the first purchase to a new player; its entrance ends first.
         ASSERT_TRUE(driver.runUntil(
             [this] { return lobbyRunning() && driver.exists("Panel_firstpurchase/Button_close"); }, 3.0));
+        // The day's bonus comes over it for a new player: collected, it goes 2 s later.
+        ASSERT_TRUE(driver.runUntil([this] { return driver.exists("Panel_daily/Button_collect"); }, 1.0));
         driver.advance(1.0);
+        tap("Panel_daily/Button_collect");
+        driver.advance(2.5);
+        ASSERT_FALSE(driver.exists("Panel_daily"));
         tap("Panel_firstpurchase/Button_close");
         driver.advance(1.0);
         ASSERT_FALSE(driver.exists("Panel_firstpurchase"));

@@ -164,6 +164,20 @@ TEST_F(LobbyTest, DraggingTheMapMovesTheBackgroundAtAFractionOfItsSpeed) {
                 1.0f);
 }
 
+TEST_F(LobbyTest, DamagedBalancesAreRefusedAndTheLabelsShowTheStatesOwnNumbers) {
+    // A negative count read as unsigned would open on 4,294,967,291 coins; refused, the
+    // balances keep their start values and the labels show exactly those.
+    savePlayer();
+    DataCenter::encodeSaveData(save_keys::kYB, R"({"coinNum":-5,"gemNum":-5})");
+    engine::LogCapture log;
+    launch();
+    EXPECT_TRUE(log.contains("\"coinNum\" is not")) << log.text();
+    EXPECT_TRUE(log.contains("\"gemNum\" is not")) << log.text();
+    EXPECT_EQ(data()->getGlobalData().coinNum, 20000000u);
+    EXPECT_EQ(driver->text("Panel_coin/BitmapLabel_coin_num"), "20,000,000");
+    EXPECT_EQ(driver->text("Panel_gem/BitmapLabel_gem_num"), std::to_string(data()->getGlobalData().gemNum));
+}
+
 TEST_F(LobbyTest, TheGameOpensOnPageOneWithTheBalancesAndTheLobbyMusic) {
     savePlayer();
     launch();
@@ -181,10 +195,11 @@ TEST_F(LobbyTest, TheGameOpensOnPageOneWithTheBalancesAndTheLobbyMusic) {
     EXPECT_EQ(driver->text("Panel_level_3/BitmapLabel_unlock_level"), "LEVEL 30");
     // The player has bought before: no first-purchase button.
     EXPECT_FALSE(driver->isVisible("Button_firstpay"));
-    // Page one offers the day's bonus 0.3 s after it opens.
-    EXPECT_FALSE(driver->logContains("SceneManager: the daily bonus is not available yet"));
+    // Page one asks for the day's bonus 0.3 s after it opens; this player collected it today.
     driver->advance(0.35);
-    EXPECT_TRUE(driver->logContains("SceneManager: the daily bonus is not available yet"));
+    EXPECT_FALSE(driver->exists("Panel_daily"));
+    EXPECT_FALSE(driver->exists("Panel_come_back"));
+    EXPECT_FALSE(driver->logContains("not available yet"));
 }
 
 TEST_F(LobbyTest, ALockedMachineOffersItsUnlockLevelAndGemPrice) {
@@ -393,7 +408,11 @@ TEST_F(LobbyTest, TheCountersRollToTheNewBalancesWhenTheyChange) {
 TEST_F(LobbyTest, ANewPlayerSeesTheFirstPurchaseButtonBesideTheVideoButton) {
     launch();  // nothing bought yet: the offer opens over page one
     ASSERT_TRUE(driver->runUntil([&] { return driver->exists("Panel_firstpurchase"); }, 1.0));
+    // The day's bonus comes over it first; collected, it goes.
+    ASSERT_TRUE(driver->runUntil([&] { return driver->exists("Panel_daily/Button_collect"); }, 1.0));
     driver->advance(0.6);
+    ASSERT_TRUE(driver->tap("Panel_daily/Button_collect"));
+    driver->advance(2.5);
     ASSERT_TRUE(driver->tap("Panel_firstpurchase/Button_close"));
     driver->advance(0.3);
     ASSERT_FALSE(driver->exists("Panel_firstpurchase"));
@@ -462,7 +481,7 @@ TEST_F(LobbyTest, TheVideoButtonAsksForARewardedVideoAndTheRewardRollsTheCounter
     EXPECT_EQ(driver->text("Panel_coin/BitmapLabel_coin_num"), "20,050,000");
 }
 
-TEST_F(LobbyTest, TheMissionButtonPulsesWhileARewardWaitsAndSaysTheBoardIsMissing) {
+TEST_F(LobbyTest, TheMissionButtonPulsesWhileARewardWaitsAndOpensTheBoard) {
     savePlayer();
     launch();
     data()->setIsHaveAward(true);
@@ -476,7 +495,8 @@ TEST_F(LobbyTest, TheMissionButtonPulsesWhileARewardWaitsAndSaysTheBoardIsMissin
     EXPECT_EQ(mission->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(mission->getScale(), 1.0f);
     EXPECT_TRUE(recorded("Additional_Bonus"));
-    EXPECT_TRUE(driver->logContains("PopupTable: LayerDailyMission is not available yet"));
+    EXPECT_TRUE(driver->exists("Panel_board/Panel_mission_0"));
+    EXPECT_FALSE(driver->logContains("not available yet"));
 }
 
 TEST_F(LobbyTest, ARollerPaymentFliesIconsToTheCountersAndRollsThem) {

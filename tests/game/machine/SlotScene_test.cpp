@@ -164,8 +164,12 @@ TEST_F(SlotSceneTest, ABonusWithFreeSpinsPlaysTheBonusFirstThenTheWholeSeries) {
 }
 
 TEST_F(SlotSceneTest, ABonusGameNotAvailableYetPaysNothingAndAutomaticPlayGoesOn) {
+    // No bonus layer installed (a build without the bonus games): every one taken out.
+    for (const std::string& layer : bonus_choice::allLayers()) {
+        PopupTable::setFactory(layer, {});
+    }
     openMachine(0, 5);
-    // No bonus layer installed. Automatic play, then a bonus spin settles.
+    // Automatic play, then a bonus spin settles.
     ASSERT_TRUE(driver->tap(kSpin, 1.05));
     ASSERT_EQ(data()->getSpinMode(), 1);
     ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning() && !scene()->isSpinBusy(); }, 10.0));
@@ -266,6 +270,7 @@ TEST_F(SlotSceneTest, AScreenThatCannotBeBuiltReturnsToTheLobbyWithOneLine) {
 namespace {
 
 TEST_F(SlotSceneTest, TheDoubleUpButtonOpensTheGambleAndEndsAutomaticPlay) {
+    PopupTable::setFactory("LayerDoubleWin", {});  // a build without the gamble first
     openMachine(0, 5);
     constexpr const char* kDouble = "Panel_Bottom/Button_doubleWin";
     ASSERT_TRUE(driver->tap("Panel_right/Button_spin", 1.05));

@@ -67,3 +67,23 @@ TEST(HostCallbackNames, EntryPointsCarryTheClassPaths) {
     EXPECT_EQ(engine::NativeBridge::exportedName(HostInterface::kActivityClass, "rewardCredits"),
               "Java_com_vedrix_slots_SlotsActivity_rewardCredits");
 }
+
+TEST_F(HostCallbacksTest, ThePurchaseAnswerWithItsOrderIdReachesItsHandler) {
+    std::vector<std::string> got;
+    HostCallbacks::setPurchaseOrderCallbackHandler(
+        [&](const std::string& id, const std::string& order, bool ok) {
+            got.push_back(id + " " + order + (ok ? " ok" : " failed"));
+        });
+    Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseOrderCallback(
+        nullptr, nullptr, "pack.gems1", "order-1", true);
+    // Without strings it still arrives, with empty ones.
+    Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseOrderCallback(nullptr, nullptr, nullptr,
+                                                                                    nullptr, false);
+    // As the desktop host delivers it.
+    engine::NativeBridge::deliverCallback(HostInterface::kBillingClass, "jniPurchaseOrderCallback",
+                                          HostCallbacks::kPurchaseOrderCallbackSignature,
+                                          {std::string("p"), std::string("order-2"), true});
+    EXPECT_EQ(got, (std::vector<std::string>{"pack.gems1 order-1 ok", "  failed", "p order-2 ok"}));
+    EXPECT_EQ(engine::NativeBridge::exportedName(HostInterface::kBillingClass, "jniPurchaseOrderCallback"),
+              "Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseOrderCallback");
+}

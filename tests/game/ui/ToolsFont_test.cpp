@@ -288,6 +288,9 @@ TEST_F(ToolsFontWidgetTest, BalanceFiguresNeverShowMoreThanThePlayerOwns) {
     text->setString("before");
     ToolsFont::showFontNum(text, 1000, 2);
     EXPECT_EQ(text->getString(), "before");
+    // ... and shows as 0 instead of leaving whatever the label held.
+    ToolsFont::showFontNum(text, 0, 2);
+    EXPECT_EQ(text->getString(), "0");
 }
 
 TEST_F(ToolsFontWidgetTest, RollOfASmallDifferenceStepsByOneThenShowsTheEndTwice) {

@@ -1,6 +1,7 @@
 #include "engine/core/ui/widgets/BitmapFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -51,6 +52,17 @@ std::unordered_map<std::string, std::string> pairsOf(const std::string& line, st
     return pairs;
 }
 
+constexpr double kLargestNumber = 1e7;
+
+// Page ids a font may use; a page line beyond them is refused rather than growing the list.
+constexpr float kMostPages = 255.0f;
+
+// A character code (a Unicode code point): glyph and kerning ids beyond it are damage, and
+// converting them to an id would not even be defined.
+bool isCharacterId(float id) {
+    return id >= 0.0f && id <= 1114111.0f;
+}
+
 bool number(const std::unordered_map<std::string, std::string>& pairs, const char* key, float& out) {
     auto it = pairs.find(key);
     if (it == pairs.end() || it->second.empty()) {
@@ -58,7 +70,9 @@ bool number(const std::unordered_map<std::string, std::string>& pairs, const cha
     }
     char* end = nullptr;
     const double v = std::strtod(it->second.c_str(), &end);
-    if (end != it->second.c_str() + it->second.size()) {
+    // NaN, infinities and numbers beyond any measure or character code (ten million) are
+    // damage; within it, a text's widths add up to finite sizes.
+    if (end != it->second.c_str() + it->second.size() || !std::isfinite(v) || std::fabs(v) > kLargestNumber) {
         return false;
     }
     out = static_cast<float>(v);
@@ -109,8 +123,12 @@ bool BitmapFont::parse(const std::string& text, const std::string& file, BitmapF
         const std::size_t rest = wordEnd == std::string::npos ? line.size() : wordEnd;
         if (word == "common") {
             const auto p = pairsOf(line, rest);
-            if (!number(p, "lineHeight", out.lineHeight) || out.lineHeight < 0.0f) {
+            // A refused line height leaves the font's own (0), never the bad value.
+            float lineHeight = 0.0f;
+            if (!number(p, "lineHeight", lineHeight) || lineHeight < 0.0f) {
                 problems.push_back("line " + std::to_string(lineNumber) + ": no valid lineHeight");
+            } else {
+                out.lineHeight = lineHeight;
             }
             number(p, "base", out.base);
             sawCommon = true;
@@ -118,7 +136,7 @@ bool BitmapFont::parse(const std::string& text, const std::string& file, BitmapF
             const auto p = pairsOf(line, rest);
             float id = 0.0f;
             auto fileIt = p.find("file");
-            if (!number(p, "id", id) || id < 0.0f || id > 255.0f || fileIt == p.end()) {
+            if (!number(p, "id", id) || id < 0.0f || id > kMostPages || fileIt == p.end()) {
                 problems.push_back("line " + std::to_string(lineNumber) + ": bad page line");
                 continue;
             }
@@ -131,7 +149,7 @@ bool BitmapFont::parse(const std::string& text, const std::string& file, BitmapF
             const auto p = pairsOf(line, rest);
             float id, x, y, w, h, xo = 0.0f, yo = 0.0f, xa = 0.0f, page = 0.0f;
             if (!number(p, "id", id) || !number(p, "x", x) || !number(p, "y", y) || !number(p, "width", w) ||
-                !number(p, "height", h) || id < 0.0f || w < 0.0f || h < 0.0f) {
+                !number(p, "height", h) || !isCharacterId(id) || w < 0.0f || h < 0.0f) {
                 problems.push_back("line " + std::to_string(lineNumber) + ": bad char line");
                 continue;
             }
@@ -145,13 +163,13 @@ bool BitmapFont::parse(const std::string& text, const std::string& file, BitmapF
             g.xOffset = xo;
             g.yOffset = yo;
             g.xAdvance = xa;
-            g.page = page >= 0.0f ? static_cast<int>(page) : 0;
+            g.page = page >= 0.0f && page <= kMostPages ? static_cast<int>(page) : 0;
             out.glyphs[g.id] = g;
         } else if (word == "kerning") {
             const auto p = pairsOf(line, rest);
             float first, second, amount;
             if (number(p, "first", first) && number(p, "second", second) && number(p, "amount", amount) &&
-                first >= 0.0f && second >= 0.0f) {
+                isCharacterId(first) && isCharacterId(second)) {
                 out.kerning[{static_cast<uint32_t>(first), static_cast<uint32_t>(second)}] = amount;
             } else {
                 problems.push_back("line " + std::to_string(lineNumber) + ": bad kerning line");

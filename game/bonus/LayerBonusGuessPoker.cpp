@@ -1,0 +1,266 @@
+#include "game/bonus/LayerBonusGuessPoker.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ActionInterval.h"
+#include "engine/core/base/Director.h"
+#include "engine/core/ui/particles/ParticleSystem.h"
+#include "engine/core/ui/widgets/Helper.h"
+#include "engine/core/ui/widgets/ImageView.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
+#include "game/bonus/BonusChoice.h"
+#include "game/ui/Tools.h"
+#include "game/ui/ToolsFont.h"
+#include "game/ui/WidgetBinding.h"
+
+using engine::ui::ImageView;
+using engine::ui::TextBMFont;
+using engine::ui::Widget;
+
+namespace {
+
+std::string levelPanelName(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Panel_level_%d", level);
+    return name;
+}
+
+void setText(TextBMFont* label, const std::string& text) {
+    if (label) {
+        label->setString(text);
+    }
+}
+
+}  // namespace
+
+bool LayerBonusGuessPoker::init() {
+    if (!BonusLayer::init()) {
+        return false;
+    }
+    initLayout();
+    if (!root) {
+        return false;
+    }
+    startLevel();
+    scheduleUpdate();
+    return true;
+}
+
+void LayerBonusGuessPoker::initLayout() {
+    if (!loadLayout(bonus_choice::kGuessPoker, kLayoutFile)) {
+        return;
+    }
+    wincoin = find<TextBMFont>("Panel_layout/wincoin");
+    round = find<TextBMFont>("Panel_layout/round");
+    remind = find<TextBMFont>("Panel_layout/remind");
+    setText(wincoin, "0");
+    setText(round, "Round:0/3");
+    for (int level = 1; level <= GuessPokerGame::kLevels; ++level) {
+        if (Widget* panel = find(levelPanelName(level))) {
+            panel->setVisible(false);
+        }
+    }
+    // In the sky of the background, behind the cards.
+    if (Widget* bg = find("Image_bg")) {
+        const engine::Director* director = engine::Director::getInstance();
+        const engine::Size visible = director->getVisibleSize();
+        auto* stars = engine::ParticleSystem::create(kSkyStars);
+        stars->setPosition(bg->convertToNodeSpace(director->getVisibleOrigin() +
+                                                  engine::Vec2(visible.width / 2, visible.height * 2 / 3)));
+        bg->addChild(stars, 1);
+    }
+    rules = GuessPokerGame(readTotalBet());
+}
+
+void LayerBonusGuessPoker::startLevel() {
+    engine::log("levelid=%d", rules.level());
+    rules.startLevel();
+    char text[32];
+    std::snprintf(text, sizeof text, "Round:%d/3", rules.level());
+    setText(round, text);
+    // The cards of the previous level go.
+    for (CardView& view : views) {
+        if (view.rock) {
+            view.rock->removeFromParent();
+        }
+        if (view.face) {
+            view.face->removeFromParent();
+        }
+    }
+    views.clear();
+    places.clear();
+    for (int level = 1; level <= GuessPokerGame::kLevels; ++level) {
+        if (Widget* panel = find(levelPanelName(level))) {
+            panel->setVisible(level == rules.level());
+            if (level == rules.level()) {
+                levelPanel = panel;
+            }
+        }
+    }
+    const std::span<const GuessPokerGame::Card> cards = rules.cards();
+    views.resize(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        Widget* place = levelPanel ? dynamic_cast<Widget*>(engine::ui::Helper::seekWidgetByName(
+                                         levelPanel, "card_" + std::to_string(i)))
+                                   : nullptr;
+        engine::Node* parent = place ? place->getParent() : static_cast<engine::Node*>(this);
+        const engine::Vec2 at = place ? place->getPosition() : engine::Vec2();
+        places.push_back(at);
+        if (i == 0 && place) {
+            firstPlaceWidth = place->getContentSize().width;
+        }
+        auto* face = ImageView::create(kPictures[cards[i].kind]);
+        face->setName("face_" + std::to_string(i));
+        face->setPosition(at);
+        parent->addChild(face, 1);
+        if (cards[i].kind != GuessPokerGame::BOARD) {
+            const engine::Size size = face->getContentSize();
+            TextBMFont* value = addLabel(face, "", "", size.width / 2, size.height * 0.3f);
+            ToolsFont::showFontNum(value, static_cast<uint32_t>(cards[i].value), NUM_TYPE_POKER_GUESS_PRIZE);
+            fitWidth(value, size.width * 0.92f);
+            addLabel(face, "credits", kCreditsFont, size.width / 2, size.height * 0.12f);
+        }
+        auto* rock = ImageView::create(kRock);
+        rock->setName("rock_" + std::to_string(i));
+        rock->setPosition(at);
+        rock->setVisible(false);
+        parent->addChild(rock, 2);
+        widget_binding::onTouchEnded(rock, [this, i] { chooseCardCallback(static_cast<int>(i)); });
+        views[i].face = face;
+        views[i].rock = rock;
+        if (place) {
+            place->removeFromParent();
+        }
+    }
+    setText(remind, "Find the Missing Carmel!");
+    scheduleOnce([this](float) { reverseCard(); }, 3.0f, "reverseCard");
+}
+
+void LayerBonusGuessPoker::reverseCard() {
+    rules.cover();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        turnOver(views[i].face, views[i].rock, {});
+        if (i < 3) {
+            playEffect("bonus_leo_rock_overturn");
+        }
+    }
+    scheduleOnce([this](float) { startChangeCard(); }, 1.0f, "startChangeCard");
+}
+
+void LayerBonusGuessPoker::startChangeCard() {
+    rules.startShuffle();
+    schedule([this](float dt) { changeCard(dt); }, 0.1f, static_cast<unsigned>(rules.row().swaps), 1.0f,
+             "changeCard");
+}
+
+bool LayerBonusGuessPoker::isMoving(int card) const {
+    return card >= 0 && card < static_cast<int>(views.size()) && views[static_cast<std::size_t>(card)].moving;
+}
+
+void LayerBonusGuessPoker::changeCard(float) {
+    using namespace engine;
+    const float speed = rules.speed();
+    const GuessPokerGame::Swap swap = rules.changeCard([this](int card) { return isMoving(card); });
+    if (swap.last) {
+        unschedule("changeCard");
+        if (rules.level() < GuessPokerGame::kLevels) {
+            setText(remind, "2 Choices to Find 1 Camel for Next Level!");
+        }
+    }
+    if (swap.first < 0) {
+        return;
+    }
+    for (int card : {swap.first, swap.second}) {
+        CardView& view = views[static_cast<std::size_t>(card)];
+        view.moving = true;
+        const Vec2 to = places[static_cast<std::size_t>(rules.cards()[static_cast<std::size_t>(card)].place)];
+        const Vec2 from = view.rock->getPosition();
+        const float distance = std::hypot(to.x - from.x, to.y - from.y);
+        const float seconds = distance / speed;
+        view.rock->runAction(Sequence::create(
+            Spawn::create(MoveTo::create(seconds, to), RotateBy::create(seconds, 360)),
+            CallFunc::create([this, card] { views[static_cast<std::size_t>(card)].moving = false; })));
+        view.face->setPosition(to);
+    }
+    playEffect("bonus_leo_rock");
+}
+
+void LayerBonusGuessPoker::chooseCardCallback(int card) {
+    if (!rules.pick(card)) {
+        return;
+    }
+    playEffect("bonus_leo_rock_overturn");
+    CardView& view = views[static_cast<std::size_t>(card)];
+    turnOver(view.rock, view.face, {}, 0.1f);
+    addWinPrize(rules.cards()[static_cast<std::size_t>(card)].value);
+    if (rules.picks() >= GuessPokerGame::kPicks) {
+        scheduleOnce([this](float) { flipOthers(); }, 1.0f, "flipOthers");
+    }
+}
+
+void LayerBonusGuessPoker::addWinPrize(int value) {
+    // The game has added the value already; the label rolls towards it.
+    labelStep = value / 50;
+}
+
+void LayerBonusGuessPoker::flipOthers() {
+    int shown = 0;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (!rules.cards()[i].chosen) {
+            turnOver(views[i].rock, views[i].face, {});
+            if (shown++ < 3) {
+                playEffect("bonus_leo_rock_overturn");
+            }
+        }
+    }
+    rules.reveal();
+    scheduleOnce([this](float) { showNext(); }, 1.0f, "showNext");
+}
+
+void LayerBonusGuessPoker::showNext() {
+    const int level = rules.level();
+    if (rules.showNext()) {
+        scheduleOnce([this](float) { startLevel(); }, 2.0f, "startLevel");
+        return;
+    }
+    if (level < GuessPokerGame::kLevels) {
+        setText(remind, "You didn't Find a Camel!");
+    }
+    scheduleOnce([this](float) { showGameOver(); }, 2.0f, "showGameOver");
+}
+
+void LayerBonusGuessPoker::showGameOver() {
+    setText(remind, "GAME OVER !");
+    endBonus(rules.win());
+}
+
+void LayerBonusGuessPoker::prizeNum(float) {
+    if (winShown >= rules.win()) {
+        return;
+    }
+    // A prize below 50 coins has a step of 0; it still arrives.
+    winShown = std::min(rules.win(), winShown + std::max(labelStep, 1));
+    setText(wincoin, Tools::numberFormat(static_cast<unsigned long>(winShown)));
+}
+
+ScreenContent LayerBonusGuessPoker::screenContent() {
+    ScreenContent content{bonus_choice::kGuessPoker,
+                          {{kLayoutFile,
+                            {{"Image_bg", "ImageView"},
+                             {"Panel_layout", "Panel"},
+                             {"Panel_layout/wincoin", "TextBMFont"},
+                             {"Panel_layout/round", "TextBMFont"},
+                             {"Panel_layout/remind", "TextBMFont"}}}},
+                          {kSkyStars, kCreditsFont, kRock, kPictures[0], kPictures[1], kPictures[2]}};
+    for (int level = 1; level <= GuessPokerGame::kLevels; ++level) {
+        const std::string panel = levelPanelName(level);
+        content.layouts[0].widgets.push_back({panel, "Panel"});
+        for (int i = 0; i < GuessPokerGame::kLevelTable[level - 1].cards; ++i) {
+            content.layouts[0].widgets.push_back({panel + "/card_" + std::to_string(i), ""});
+        }
+    }
+    return content;
+}

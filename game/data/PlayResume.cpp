@@ -1,0 +1,253 @@
+#include "game/data/PlayResume.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <climits>
+
+#include "engine/core/Log.h"
+#include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
+#include "game/slot/RTPManager.h"
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// The highest scene id a machine has (the lucky wheel).
+constexpr int kHighestSceneId = 2003;
+// The double-up takes at most five guesses; a series never runs into the thousands.
+constexpr int kMostGuesses = 5;
+constexpr int kMostFreeSpins = 10000;
+constexpr size_t kLongestLayerName = 64;
+constexpr int kFreeSpinMode = 2;
+
+bool readInt(const rapidjson::Value& object, const char* name, int min, int max, int& out) {
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsInt64() || it->value.GetInt64() < min ||
+        it->value.GetInt64() > max) {
+        return false;
+    }
+    out = static_cast<int>(it->value.GetInt64());
+    return true;
+}
+
+bool readUnsigned(const rapidjson::Value& object, const char* name, uint32_t& out) {
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsUint64() || it->value.GetUint64() > UINT32_MAX) {
+        return false;
+    }
+    out = static_cast<uint32_t>(it->value.GetUint64());
+    return true;
+}
+
+// Reads the part called name into part when present; false when it is present but damaged.
+template <typename Part, typename Read>
+bool readPart(const rapidjson::Value& doc, const char* name, std::optional<Part>& part, Read read) {
+    auto it = doc.FindMember(name);
+    if (it == doc.MemberEnd()) {
+        return true;
+    }
+    Part value;
+    if (!it->value.IsObject() || !read(it->value, value)) {
+        return false;
+    }
+    part = value;
+    return true;
+}
+
+std::optional<ResumeRecord> parse(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    ResumeRecord record;
+    if (doc.HasParseError() || !doc.IsObject() ||
+        !readInt(doc, "machine", 0, kHighestSceneId, record.machine)) {
+        return std::nullopt;
+    }
+    const bool whole =
+        readPart(doc, "freeSpins", record.freeSpins,
+                 [](const rapidjson::Value& v, FreeSpinResume& s) {
+                     return readInt(v, "spinsLeft", 0, kMostFreeSpins, s.spinsLeft) &&
+                            readInt(v, "totalBet", 1, INT_MAX, s.totalBet) &&
+                            readUnsigned(v, "runningWin", s.runningWin);
+                 }) &&
+        readPart(doc, "bonus", record.bonus,
+                 [](const rapidjson::Value& v, BonusResume& b) {
+                     auto layer = v.FindMember("layer");
+                     if (layer == v.MemberEnd() || !layer->value.IsString() ||
+                         layer->value.GetStringLength() == 0 ||
+                         layer->value.GetStringLength() > kLongestLayerName) {
+                         return false;
+                     }
+                     b.layer.assign(layer->value.GetString(), layer->value.GetStringLength());
+                     return readInt(v, "level", 0, INT_MAX, b.level) &&
+                            readInt(v, "state", 0, INT_MAX, b.state) &&
+                            readInt(v, "stake", 1, INT_MAX, b.stake);
+                 }) &&
+        readPart(doc, "doubleUp", record.doubleUp, [](const rapidjson::Value& v, DoubleUpResume& d) {
+            return readUnsigned(v, "openingStake", d.openingStake) && readUnsigned(v, "stake", d.stake) &&
+                   readInt(v, "guesses", 0, kMostGuesses, d.guesses);
+        });
+    if (!whole) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+void putInt(Writer& w, const char* key, int64_t value) {
+    w.Key(key);
+    w.Int64(value);
+}
+
+std::string document(const ResumeRecord& record) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    putInt(w, "machine", record.machine);
+    if (record.freeSpins) {
+        w.Key("freeSpins");
+        w.StartObject();
+        putInt(w, "spinsLeft", record.freeSpins->spinsLeft);
+        putInt(w, "totalBet", record.freeSpins->totalBet);
+        putInt(w, "runningWin", record.freeSpins->runningWin);
+        w.EndObject();
+    }
+    if (record.bonus) {
+        w.Key("bonus");
+        w.StartObject();
+        w.Key("layer");
+        w.String(record.bonus->layer.data(), static_cast<rapidjson::SizeType>(record.bonus->layer.size()));
+        putInt(w, "level", record.bonus->level);
+        putInt(w, "state", record.bonus->state);
+        putInt(w, "stake", record.bonus->stake);
+        w.EndObject();
+    }
+    if (record.doubleUp) {
+        w.Key("doubleUp");
+        w.StartObject();
+        putInt(w, "openingStake", record.doubleUp->openingStake);
+        putInt(w, "stake", record.doubleUp->stake);
+        putInt(w, "guesses", record.doubleUp->guesses);
+        w.EndObject();
+    }
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// The record a new part of machine joins: the saved one, or a fresh one when the saved one
+// belongs to another machine (play moved on; what is left there cannot be given back).
+ResumeRecord recordFor(int machine) {
+    ResumeRecord record = PlayResume::load();
+    if (record.machine != machine) {
+        if (!record.empty()) {
+            engine::log("Interrupted play on machine %d is dropped: play goes on on machine %d",
+                        record.machine, machine);
+        }
+        record = ResumeRecord{};
+        record.machine = machine;
+    }
+    return record;
+}
+
+}  // namespace
+
+ResumeRecord PlayResume::load() {
+    const std::string text = DataCenter::decodeData(kStoreKey);
+    if (text.empty()) {
+        return {};
+    }
+    std::optional<ResumeRecord> record = parse(text);
+    if (!record) {
+        engine::log("Saved key %s is damaged; the interrupted play it held is dropped", kStoreKey);
+        clear();
+        return {};
+    }
+    return *record;
+}
+
+void PlayResume::store(const ResumeRecord& record) {
+    DataCenter::encodeSaveData(kStoreKey, record.empty() ? std::string() : document(record));
+}
+
+void PlayResume::saveFreeSpins(int machine, const FreeSpinResume& series) {
+    ResumeRecord record = recordFor(machine);
+    record.freeSpins = series;
+    store(record);
+}
+
+void PlayResume::saveBonus(int machine, const BonusResume& bonus) {
+    ResumeRecord record = recordFor(machine);
+    record.bonus = bonus;
+    store(record);
+}
+
+void PlayResume::saveDoubleUp(int machine, const DoubleUpResume& gamble) {
+    ResumeRecord record = recordFor(machine);
+    record.doubleUp = gamble;
+    store(record);
+}
+
+void PlayResume::clearFreeSpins() {
+    ResumeRecord record = load();
+    record.freeSpins.reset();
+    store(record);
+}
+
+void PlayResume::clearBonus() {
+    ResumeRecord record = load();
+    record.bonus.reset();
+    store(record);
+}
+
+void PlayResume::clearDoubleUp() {
+    ResumeRecord record = load();
+    record.doubleUp.reset();
+    store(record);
+}
+
+void PlayResume::clear() {
+    store(ResumeRecord{});
+}
+
+bool PlayResume::restoreFreeSpins(DataCenter& data) {
+    const ResumeRecord record = load();
+    if (!record.freeSpins) {
+        return false;
+    }
+    data.setSpinMode(kFreeSpinMode);
+    data.setFreeSpinNum(record.freeSpins->spinsLeft);
+    data.setFspTotalbet(record.freeSpins->totalBet);
+    data.setFspWinNum(static_cast<int>(std::min<uint32_t>(record.freeSpins->runningWin, INT_MAX)));
+    return true;
+}
+
+int64_t PlayResume::settleDoubleUp(DataCenter& data) {
+    const ResumeRecord record = load();
+    if (!record.doubleUp) {
+        return 0;
+    }
+    const DoubleUpResume gamble = *record.doubleUp;
+    SaveBatch batch;
+    int64_t moved = 0;
+    if (gamble.stake >= gamble.openingStake) {
+        const uint32_t gain = gamble.stake - gamble.openingStake;
+        data.addCoins(gain);
+        RTPManager::getInstance()->computeKucun(6, gain);
+        moved = gain;
+    } else {
+        // As at the table: a loss the balance cannot cover leaves it, and is still reported.
+        const uint32_t loss = gamble.openingStake - gamble.stake;
+        uint32_t& coins = data.globalData().coinNum;
+        if (coins >= loss) {
+            coins -= loss;
+            moved = -static_cast<int64_t>(loss);
+        }
+        RTPManager::getInstance()->computeKucun(7, loss);
+    }
+    engine::log("The interrupted double-up on machine %d is paid out at its last stake %u (%d guesses)",
+                record.machine, gamble.stake, gamble.guesses);
+    data.saveYBData();
+    clearDoubleUp();
+    return moved;
+}

@@ -1,0 +1,256 @@
+// Interrupted play kept for the next start: the record's parts, its damage handling, what
+// resuming does, and a child killed at random points of a free-spin series and of a bonus
+// game always leaves a record that agrees with the saved coins.
+#include "game/data/PlayResume.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "engine/core/SqliteKeyValueStore.h"
+#include "game/data/SaveBatch.h"
+#include "support/GameFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class PlayResumeTest : public GameFixture {
+  protected:
+    engine::LogCapture log;
+};
+
+}  // namespace
+
+TEST_F(PlayResumeTest, PartsAreKeptTogetherPerMachineAndClearedOneByOne) {
+    EXPECT_TRUE(PlayResume::load().empty());
+    PlayResume::saveFreeSpins(7, {5, 2500, 12000});
+    PlayResume::saveBonus(7, {"LayerBonusPickGrape", 2, 3, 2500});
+    ResumeRecord record = PlayResume::load();
+    EXPECT_EQ(record.machine, 7);
+    ASSERT_TRUE(record.freeSpins && record.bonus);
+    EXPECT_EQ(record.freeSpins->spinsLeft, 5);
+    EXPECT_EQ(record.freeSpins->totalBet, 2500);
+    EXPECT_EQ(record.freeSpins->runningWin, 12000u);
+    EXPECT_EQ(record.bonus->layer, "LayerBonusPickGrape");
+    EXPECT_EQ(record.bonus->level, 2);
+    EXPECT_EQ(record.bonus->state, 3);
+    EXPECT_EQ(record.bonus->stake, 2500);
+    EXPECT_FALSE(record.doubleUp);
+
+    PlayResume::clearBonus();
+    record = PlayResume::load();
+    EXPECT_TRUE(record.freeSpins);
+    EXPECT_FALSE(record.bonus);
+    // Play on another machine starts the record over.
+    PlayResume::saveDoubleUp(4, {3000000000u, 4000000000u, 5});
+    record = PlayResume::load();
+    EXPECT_EQ(record.machine, 4);
+    EXPECT_FALSE(record.freeSpins);
+    ASSERT_TRUE(record.doubleUp);
+    EXPECT_EQ(record.doubleUp->stake, 4000000000u);
+    EXPECT_TRUE(log.contains("Interrupted play on machine 7 is dropped")) << log.text();
+    PlayResume::clearDoubleUp();
+    EXPECT_TRUE(PlayResume::load().empty());
+    EXPECT_EQ(store.getBlob(PlayResume::kStoreKey), std::string());
+}
+
+TEST_F(PlayResumeTest, ADamagedRecordIsLoggedClearedAndReadAsEmpty) {
+    const char* const damaged[] = {
+        "not json",
+        R"([1,2])",
+        R"({"freeSpins":{"spinsLeft":3,"totalBet":100,"runningWin":0}})",  // no machine
+        R"({"machine":-1})",
+        R"({"machine":7,"freeSpins":{"spinsLeft":-1,"totalBet":100,"runningWin":0}})",
+        R"({"machine":7,"freeSpins":{"spinsLeft":3,"totalBet":0,"runningWin":0}})",
+        R"({"machine":7,"freeSpins":{"spinsLeft":3,"totalBet":100,"runningWin":-5}})",
+        R"({"machine":7,"bonus":{"layer":"","level":0,"state":0,"stake":100}})",
+        R"({"machine":7,"bonus":{"layer":"L","level":0,"state":0}})",
+        R"({"machine":7,"doubleUp":{"openingStake":1,"stake":2,"guesses":6}})",
+        R"({"machine":7,"doubleUp":{"openingStake":4294967296,"stake":2,"guesses":1}})",
+        R"({"machine":7,"doubleUp":"yes"})",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        DataCenter::encodeSaveData(PlayResume::kStoreKey, text);
+        engine::LogCapture damage;
+        EXPECT_TRUE(PlayResume::load().empty());
+        EXPECT_TRUE(damage.contains("Saved key SLOTRESUMEDATA is damaged")) << damage.text();
+        EXPECT_EQ(store.getBlob(PlayResume::kStoreKey), std::string());
+    }
+}
+
+TEST_F(PlayResumeTest, ASeriesIsPutBackIntoTheDataCenter) {
+    EXPECT_FALSE(PlayResume::restoreFreeSpins(*data));
+    PlayResume::saveFreeSpins(2, {4, 750, 9000});
+    ASSERT_TRUE(PlayResume::restoreFreeSpins(*data));
+    EXPECT_EQ(data->getSpinMode(), 2);
+    EXPECT_EQ(data->getFreeSpinNum(), 4);
+    EXPECT_EQ(data->getFspTotalbet(), 750);
+    EXPECT_EQ(data->getFspWinNum(), 9000);
+}
+
+TEST_F(PlayResumeTest, AnInterruptedDoubleUpIsPaidOutAtItsLastStakeOnce) {
+    struct Case {
+        const char* name;
+        uint32_t coins, opening, stake;
+        int64_t moved;
+        uint32_t coinsAfter;
+    };
+    const Case cases[] = {
+        {"won twice", 1000, 100, 400, 300, 1300},
+        {"nothing guessed", 1000, 100, 100, 0, 1000},
+        {"lost", 1000, 100, 0, -100, 900},
+        {"lost more than the balance", 50, 100, 0, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data->globalData().coinNum = c.coins;
+        PlayResume::saveDoubleUp(0, {c.opening, c.stake, 2});
+        EXPECT_EQ(PlayResume::settleDoubleUp(*data), c.moved);
+        EXPECT_EQ(data->globalData().coinNum, c.coinsAfter);
+        EXPECT_TRUE(PlayResume::load().empty());
+        // Saved with the balance: a new start finds both.
+        EXPECT_NE(DataCenter::decodeData(save_keys::kYB).find("\"coinNum\":" + std::to_string(c.coinsAfter)),
+                  std::string::npos);
+        EXPECT_EQ(PlayResume::settleDoubleUp(*data), 0);
+    }
+}
+
+namespace {
+
+constexpr uint32_t kStartCoins = 1000000;
+constexpr int kSeriesSpins = 40;
+constexpr uint32_t kSpinWin = 250;
+constexpr uint32_t kBonusPrize = 7000;
+constexpr int kBonusPicks = 20;
+
+// One child's play, saved as the screens are told to: each step's coins and the record in
+// one batch. Resumes from whatever an earlier child left.
+[[noreturn]] void playUntilKilled(const std::string& folder) {
+    engine::setLogSink([](const std::string&) {});
+    auto store = engine::SqliteKeyValueStore::openInFolder(folder);
+    if (!store) {
+        _exit(3);
+    }
+    engine::setUserDefault(store.get());
+    DataCenter::Destory();
+    DataCenter* data = DataCenter::getInstance();
+    data->loadData();
+    if (!DataCenter::decodeData(save_keys::kYB).size()) {
+        SaveBatch batch;
+        data->globalData().coinNum = kStartCoins;
+        data->saveYBData();
+    }
+    const pid_t parent = getppid();
+    while (getppid() == parent) {
+        ResumeRecord record = PlayResume::load();
+        if (record.freeSpins) {
+            // The next free spin of the series, settled with its record.
+            SaveBatch batch;
+            data->addCoins(kSpinWin);
+            data->saveYBData();
+            FreeSpinResume series = *record.freeSpins;
+            series.spinsLeft -= 1;
+            series.runningWin += kSpinWin;
+            if (series.spinsLeft == 0) {
+                PlayResume::clearFreeSpins();
+            } else {
+                PlayResume::saveFreeSpins(record.machine, series);
+            }
+        } else if (record.bonus) {
+            // Picks move the state on; the last one pays the prize and clears the part.
+            BonusResume bonus = *record.bonus;
+            if (bonus.state < kBonusPicks) {
+                bonus.state += 1;
+                PlayResume::saveBonus(record.machine, bonus);
+            } else {
+                SaveBatch batch;
+                data->addCoins(kBonusPrize);
+                data->saveYBData();
+                PlayResume::clearBonus();
+            }
+        } else {
+            // A new series, then a bonus game, on and on.
+            // The spin that triggers it is settled with the new record (its 1 coin keeps
+            // the two kinds alternating).
+            SaveBatch batch;
+            if (data->globalData().coinNum % 2 == 0) {
+                PlayResume::saveFreeSpins(7, {kSeriesSpins, 100, 0});
+            } else {
+                PlayResume::saveBonus(7, {"LayerBonusPickGrape", 1, 0, 100});
+            }
+            data->addCoins(1);
+            data->saveYBData();
+        }
+    }
+    _exit(0);
+}
+
+}  // namespace
+
+TEST(PlayResumeKill, AKillAtAnyPointLeavesARecordThatAgreesWithTheCoins) {
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> killAfterUs(300, 15000);
+    int withSeries = 0;
+    int withBonus = 0;
+    for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            playUntilKilled(folder);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+
+        engine::LogCapture log;
+        auto store = engine::SqliteKeyValueStore::openInFolder(folder);
+        ASSERT_TRUE(store);
+        engine::setUserDefault(store.get());
+        {
+            engine::LogCapture quiet;
+            DataCenter::Destory();
+        }
+        DataCenter* data = DataCenter::getInstance();
+        data->loadData();
+        const ResumeRecord record = PlayResume::load();
+        EXPECT_EQ(log.text(), "");
+        if (record.freeSpins) {
+            ++withSeries;
+            // The series' total is exactly what its spins credited.
+            EXPECT_EQ(record.freeSpins->runningWin, (kSeriesSpins - record.freeSpins->spinsLeft) * kSpinWin);
+            EXPECT_GT(record.freeSpins->spinsLeft, 0);
+        }
+        if (record.bonus) {
+            ++withBonus;
+            EXPECT_LE(record.bonus->state, kBonusPicks);
+        }
+        EXPECT_FALSE(record.freeSpins && record.bonus);
+        // Every completed series pays 40 x 250 + 1, every bonus 7000 + 1: the balance is
+        // their sum plus what the one in progress paid so far.
+        const uint32_t played = data->globalData().coinNum - kStartCoins -
+                                (record.freeSpins ? record.freeSpins->runningWin + 1 : 0) -
+                                (record.bonus ? 1 : 0);
+        bool decomposes = false;
+        for (uint32_t series = 0; series * (kSeriesSpins * kSpinWin + 1) <= played && !decomposes; ++series) {
+            decomposes = (played - series * (kSeriesSpins * kSpinWin + 1)) % (kBonusPrize + 1) == 0;
+        }
+        EXPECT_TRUE(decomposes) << "coins " << data->globalData().coinNum;
+        {
+            engine::LogCapture quiet;
+            DataCenter::Destory();
+        }
+        engine::setUserDefault(nullptr);
+    }
+    // Both kinds were interrupted in progress, many times.
+    EXPECT_GT(withSeries, 3);
+    EXPECT_GT(withBonus, 3);
+}
