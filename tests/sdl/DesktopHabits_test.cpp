@@ -47,6 +47,7 @@ class KeysScene : public engine::Scene {
     engine::ui::Button* add = nullptr;
     std::vector<std::string> spinLog;
     std::vector<std::string> addLog;
+    std::vector<std::string> autoLog;
 };
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode key, Uint16 mod = 0, bool repeat = false) {
@@ -97,6 +98,17 @@ TEST_F(DesktopHabitsTest, SpaceHoldsTheSpinButtonForAsLongAsTheKeyIsDown) {
     key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
     key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
     EXPECT_EQ(scene->spinLog.size(), 4u);
+
+    // During automatic play the stop button stands in the spin button's place: Space presses it.
+    scene->spin->setVisible(false);
+    auto* stop = scene->addButton("Button_auto", Vec2(900, 100), scene->autoLog);
+    director()->mainLoop(1.0f / 60);
+    key(SDL_KEYDOWN, SDLK_SPACE);
+    key(SDL_KEYUP, SDLK_SPACE);
+    EXPECT_EQ(scene->autoLog, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(scene->spinLog.size(), 4u);
+    stop->removeFromParent();
+    scene->spin->setVisible(true);
 
     // Plus taps the raise-bet button: down and up at once.
     key(SDL_KEYDOWN, SDLK_KP_PLUS);

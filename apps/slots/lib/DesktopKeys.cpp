@@ -28,7 +28,9 @@ bool DesktopKeys::handle(const SDL_KeyboardEvent& key) {
         case SDLK_SPACE:
             // The finger stays down while the key is; repeats are the same press.
             if (down && !key.repeat) {
-                spin_.press(kSpinButton);
+                if (!spin_.press(kSpinButton)) {
+                    spin_.press(kAutoStopButton);
+                }
             } else if (!down) {
                 spin_.release();
             }
