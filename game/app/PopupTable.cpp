@@ -46,7 +46,7 @@ void installPopups(Factories& factories) {
         }
         return roller;
     };
-    // Empty until setType(kind) builds it (the slot scene's random reward button).
+    // Without a kind it is empty until setType(kind) builds it; with one (below) it is built.
     factories[PopupTable::kWatchVideo] = [] { return LayerWatchVideo::create(); };
     factories["LayerPaytable"] = [] { return LayerPaytable::create(); };
     factories[PopupTable::kMenu] = [] { return LayerMenu::create(); };
@@ -66,6 +66,15 @@ void installPopups(Factories& factories) {
 
 // Layers that open with a number, e.g. the machine a new-machine layer announces.
 void installPopupsWithArgument(FactoriesWithArgument& factories) {
+    // The video reward of a slot scene's random bonus button, for its reward kind (0 gems,
+    // 1 experience, 2 coins) and the data center's randomBonusNum.
+    factories[PopupTable::kWatchVideo] = [](int kind) -> engine::Node* {
+        LayerWatchVideo* video = LayerWatchVideo::create();
+        if (video) {
+            video->setType(kind);
+        }
+        return video;
+    };
     factories["LayerNewSlot"] = [](int machine) -> engine::Node* {
         LayerNewSlot* layer = LayerNewSlot::create();
         if (layer) {

@@ -4,12 +4,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/SaveBatch.h"
-#include "game/slot/RTPManager.h"
+#include "game/slot/SlotController.h"
 
 namespace {
 
@@ -228,26 +229,14 @@ int64_t PlayResume::settleDoubleUp(DataCenter& data) {
         return 0;
     }
     const DoubleUpResume gamble = *record.doubleUp;
+    auto asStake = [](uint32_t value) { return static_cast<int>(std::min<uint32_t>(value, INT_MAX)); };
+    // Settled as the table settles a collect (the stock pool told, YB saved), in one
+    // transaction with the cleared part.
     SaveBatch batch;
-    int64_t moved = 0;
-    if (gamble.stake >= gamble.openingStake) {
-        const uint32_t gain = gamble.stake - gamble.openingStake;
-        data.addCoins(gain);
-        RTPManager::getInstance()->computeKucun(6, gain);
-        moved = gain;
-    } else {
-        // As at the table: a loss the balance cannot cover leaves it, and is still reported.
-        const uint32_t loss = gamble.openingStake - gamble.stake;
-        uint32_t& coins = data.globalData().coinNum;
-        if (coins >= loss) {
-            coins -= loss;
-            moved = -static_cast<int64_t>(loss);
-        }
-        RTPManager::getInstance()->computeKucun(7, loss);
-    }
+    const uint32_t before = data.globalData().coinNum;
+    SlotController::saveDoubleWin(asStake(gamble.stake), asStake(gamble.openingStake));
     engine::log("The interrupted double-up on machine %d is paid out at its last stake %u (%d guesses)",
                 record.machine, gamble.stake, gamble.guesses);
-    data.saveYBData();
     clearDoubleUp();
-    return moved;
+    return static_cast<int64_t>(data.globalData().coinNum) - static_cast<int64_t>(before);
 }

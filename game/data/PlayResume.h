@@ -88,10 +88,11 @@ class PlayResume {
     // Puts the recorded series back into the data center (spin mode 2, spins left, frozen
     // bet, running total). False when no series is recorded.
     static bool restoreFreeSpins(DataCenter& data);
-    // Settles a recorded double-up at its last stake, as a collect would: the balance moves
-    // by the stake's difference from the opening stake (a loss only when the balance covers
-    // it), the stock pool hears of it, and the YB group and the cleared part are stored in
-    // one transaction. The amount credited (negative: taken); 0 when none is recorded.
+    // Settles a recorded double-up at its last stake, as a collect would, through the
+    // table's own settlement (SlotController::saveDoubleWin: the balance moves by the
+    // stake's difference from the opening stake, a loss only when the balance covers it,
+    // the stock pool told, YB saved), in one transaction with the cleared part. The amount
+    // credited (negative: taken); 0 when none is recorded.
     static int64_t settleDoubleUp(DataCenter& data);
 
   private:

@@ -216,13 +216,19 @@ void SlotLine::playAM(int k) {
             break;
         case 4: {
             releaseAnimation(node);
-            node->setVisible(false);
+            engine::ActionInterval* turn = engine::OrbitCamera::create(0.5f, 1, 0, 0, 360, 0, 0);
             engine::Armature* armature = engine::Armature::create(machine.getSymbolAnimatName());
+            if (!armature->getArmatureData() || !armature->getArmatureData()->movement(symbol.animatName)) {
+                // A catalogue naming an animation its files lack: the symbol stays in view
+                // (the engine has logged what is missing) and only turns.
+                action = turn;
+                break;
+            }
+            node->setVisible(false);
             armature->setPosition(node->getPosition());
             node->getParent()->addChild(armature, node->getLocalZOrder());
             armature->getAnimation()->play(symbol.animatName);
             animations.push_back({node, armature});
-            engine::ActionInterval* turn = engine::OrbitCamera::create(0.5f, 1, 0, 0, 360, 0, 0);
             if (node->getSpriteId() == SYMBOL_BONUS || node->getSpriteId() == SYMBOL_FREE_SPIN) {
                 // Bonus and free-spin symbols keep their armature until the reel spins them away.
                 action = turn;
@@ -329,6 +335,15 @@ void SlotLine::printSprite() const {
     }
     std::printf("\n-----------------------\n");
     std::fflush(stdout);
+}
+
+void SlotLine::rebase() {
+    const float shift = static_cast<float>(staticStep) * spriteHeight;
+    setPositionY(getPositionY() + shift);
+    for (engine::Node* child : std::vector<engine::Node*>(getChildren())) {
+        child->setPositionY(child->getPositionY() - shift);
+    }
+    staticStep = 0;
 }
 
 std::vector<SlotSprite*> SlotLine::chain() const {

@@ -67,6 +67,12 @@ class SlotLine : public engine::Node {
     const std::vector<SlotSprite*>& getGemSprites() const { return gemSprites; }
     engine::Sprite* getImageFrame() const { return imageFrame; }
     engine::Armature* getArmatureFrame() const { return armatureFrame; }
+    // At rest: moves the reel's origin back to where it was built (node y and staticStep to
+    // 0, every child down by the same distance), so that positions stay exact in floats over
+    // a long session. Nothing moves on screen.
+    void rebase();
+    // Steps after which the reel layer rebases a reel at rest (about 1,300 spins).
+    static constexpr int kRebaseSteps = 1 << 16;
     // Sprites of the chain from head (bottom) to tail (top).
     std::vector<SlotSprite*> chain() const;
 

@@ -58,8 +58,8 @@ int playEffect(const std::string& name) {
 ScreenContent SlotMachine::screenContent() {
     return {"SlotMachine",
             {},
-            {kDrumArmatureFile, "drummode_frame_1.png", "drummode_frame_2.png", kExpParticleFile,
-             "icon_exp.png"}};
+            {kDrumArmatureFile, "drummode_frame_1.png", "drummode_frame_2.png", "drummode_glow_frame_1.png",
+             "drummode_glow_frame_2.png", kExpParticleFile, "icon_exp.png"}};
 }
 
 bool SlotMachine::init() {
@@ -235,6 +235,9 @@ void SlotMachine::stopMove(SlotLine* reel) {
     }
     // Trimmed before the settlement (the listener may start the next spin on this reel).
     reel->cleanOld();
+    if (reel->getStaticStep() >= SlotLine::kRebaseSteps) {
+        reel->rebase();
+    }
     if (movingReels == 0) {
         isSpinning = false;
         unschedule(kUpdateLineKey);

@@ -34,6 +34,9 @@ constexpr float kHalfTurn = 0.1f;
 // From the cards going face down to the face-up turn of all of them.
 constexpr float kFlipAllDelay = 0.3f;
 constexpr float kRollSeconds = 0.5f;
+// The card's number in its corners: its scale and its distance from the edges, on screen.
+constexpr float kNumberScale = 0.7f;
+constexpr float kNumberInset = 22.0f;
 constexpr const char* kRefreshNotification = "REFRESH_COIN_GEM_NOTIFY";
 
 std::string formatted(const char* format, int value) {
@@ -724,6 +727,7 @@ void JacksOrBetterScene::setPokerView(const Poker_card& card, int slot) {
     Slot& s = slots_[static_cast<size_t>(slot)];
     if (s.face) {
         s.face->loadTexture(pokerSuitPicture(card.suit));
+        fitFace(s);
     }
     const char* font = card.isRed() ? kRedFont : kBlackFont;
     for (engine::ui::TextBMFont* number : {s.num1, s.num2}) {
@@ -731,6 +735,28 @@ void JacksOrBetterScene::setPokerView(const Poker_card& card, int slot) {
             number->setFntFile(font);
             number->setString(getPokerCardNum(card.number));
         }
+    }
+}
+
+void JacksOrBetterScene::fitFace(Slot& s) {
+    // The suit pictures are shared with the double-up, whose cards are larger: the face is
+    // scaled to the slot, and the number labels sit in its corners at their own size.
+    const engine::Size picture = s.face->getContentSize();
+    const engine::Size box = s.panel->getContentSize();
+    if (picture.width <= 0.0f || picture.height <= 0.0f) {
+        return;
+    }
+    const float scale = std::min(box.width / picture.width, box.height / picture.height);
+    s.face->setScale(scale);
+    const engine::Vec2 corner(std::min(kNumberInset, picture.width * 0.5f),
+                              std::min(kNumberInset + 4.0f, picture.height * 0.5f));
+    if (s.num1) {
+        s.num1->setScale(kNumberScale / scale);
+        s.num1->setPosition(engine::Vec2(corner.x / scale, picture.height - corner.y / scale));
+    }
+    if (s.num2) {
+        s.num2->setScale(kNumberScale / scale);
+        s.num2->setPosition(engine::Vec2(picture.width - corner.x / scale, corner.y / scale));
     }
 }
 

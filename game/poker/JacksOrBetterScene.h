@@ -151,6 +151,7 @@ class JacksOrBetterScene : public engine::Scene, public PurchaseListener {
     engine::ui::Widget* seek(const std::string& path, engine::ui::Widget* root = nullptr) const;
     void show(engine::ui::Widget* widget, bool visible);
     void setBetButtonsTouchable(bool on);
+    void fitFace(Slot& s);
     void stepBet(int step);
     void playEffect(const std::string& name);
     // Runs f after `delay` seconds on this scene's clock.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/slot/RTPManager.h"
 
 namespace daily_bonus {
@@ -68,6 +69,8 @@ DailyBonus shownSign(const DailyBonus& sign, int64_t now) {
 
 Reward collectDaily(const DailyBonus& shown, int64_t now) {
     DataCenter* data = DataCenter::getInstance();
+    // The collected day (GAME) and its reward (YB) are stored together.
+    SaveBatch batch;
     DailyBonus next = shown;
     next.signDay = std::max(shown.signDay, 0) + 1;
     next.lastSignTime = savedTime(now);
@@ -88,6 +91,7 @@ Reward collectDaily(const DailyBonus& shown, int64_t now) {
 
 void collectWelcomeBack(int64_t now) {
     DataCenter* data = DataCenter::getInstance();
+    SaveBatch batch;
     data->addCoins(kWelcomeBackCoins);
     data->saveYBData();
     data->saveSignData(DailyBonus{savedTime(now), 0});

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/rewards/DailyBonusRules.h"
 #include "game/slot/RTPManager.h"
 
@@ -34,6 +35,9 @@ bool claim(int id, Reward* paid) {
         return false;
     }
     DataCenter* data = DataCenter::getInstance();
+    // The claimed flag (Mission) and the reward (YB) are stored together: a kill between
+    // the two would lose the reward for good.
+    SaveBatch batch;
     item.isGetAward = true;
     data->saveMissionData();
     const Reward reward = rewardOf(item);

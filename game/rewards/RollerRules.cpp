@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/rewards/MissionRules.h"
 #include "game/slot/RTPManager.h"
 
@@ -155,6 +156,9 @@ int RollerGame::digitFor(int reel, int step) const {
 
 std::pair<int, int> RollerGame::settle(int d1, int d2, int d3) {
     DataCenter* data = DataCenter::getInstance();
+    // The prize (YB), the roll's time (GAME) and the mission it counts are stored together:
+    // a kill after the prize and before the time would let the same roll pay again.
+    SaveBatch batch;
     auto [coins, gems] = roller_rules::prize(d1, d2, d3, data->getGlobalData().starNum);
     if (doubled) {
         doubled = false;

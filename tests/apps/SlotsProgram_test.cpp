@@ -239,6 +239,17 @@ TEST_F(SlotsProgramTest, TheScriptClockBringsTheDailyBonusOnTheNextDayAndTheWelc
     EXPECT_NE(o.out.find("slots: played 14.6"), std::string::npos) << o.out;
 }
 
+// The rewards' QA scripts a designer runs, played as they ship.
+TEST_F(SlotsProgramTest, TheRewardsQaScriptsPassOnAFreshPlayer) {
+    for (const char* name : {"rewards_days.txt", "rewards_tour.txt"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(data);
+        const std::string path = std::string(SLOTS_CONTENT_DIR) + "/../tools/qa/" + name;
+        const Outcome o = run({"--headless", "--clock-start", "1767225600", "--script", path});
+        EXPECT_EQ(o.status, slots::kExitDone) << o.err;
+    }
+}
+
 TEST_F(SlotsProgramTest, AFreshDataFolderShowsTheLoadingSceneAndTheSceneThatFollows) {
     const std::string log = dir.file("log.txt");
     const std::string steps = script(

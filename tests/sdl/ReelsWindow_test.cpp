@@ -121,4 +121,23 @@ TEST_F(ReelsWindowTest, SpinningAndStoppedReelsDrawInsideTheirWindow) {
     EXPECT_TRUE(sdltest::near(at(design(host, middle)), engine::Color3B(colour.r, colour.g, colour.b), 20));
 }
 
+TEST_F(ReelsWindowTest, PictureWinFramesAndGemLabelsOnAThreeRowMachine) {
+    MachineHost* host = open(0);  // 5 x 3, picture win frames
+    host->presentWins = false;
+    // Symbol 4 across the top row of reels 1 to 3 (lines 2, 26 and 28) and a gem on reel 5.
+    host->machine->queued = {revertVector({{4, 5, 6}, {4, 7, 8}, {4, 9, 10}, {11, 12, 11}, {12, 3, 12}})};
+    host->machine->spin();
+    for (int i = 0; i < 600 && host->settledAt.empty(); ++i) {
+        frames(1);
+    }
+    ASSERT_FALSE(host->settledAt.empty());
+    host->machine->showWinFrame(LineResult{2, 4, 3, 5000});
+    frames(8);
+    shot("reels_5x3_line");
+    // The frame's border is drawn on the framed cell's edge, not on the reel 4 cell.
+    SlotLine* first = host->machine->getReels()[0];
+    EXPECT_TRUE(first->getImageFrame()->isVisible());
+    EXPECT_FALSE(host->machine->getReels()[3]->getImageFrame()->isVisible());
+}
+
 }  // namespace

@@ -24,21 +24,27 @@ def write(path, doc):
 
 
 def drummode():
-    pulse = [{"frame": 0, "opacity": 255, "scale": 1.0}, {"frame": 9, "opacity": 120, "scale": 1.03},
-             {"frame": 18, "opacity": 255, "scale": 1.0}]
+    pulse = [{"frame": 0, "opacity": 255}, {"frame": 9, "opacity": 120}, {"frame": 18, "opacity": 255}]
     return {
         "version": 1,
         "frameRate": 30,
         "armatures": [{
             "name": "drummode",
             "bones": [
-                {"name": "column", "displays": [{"image": "drummode_frame_1.png"},
-                                                 {"image": "drummode_frame_2.png"}]},
+                {"name": "glow", "displays": [{"image": "drummode_glow_frame_1.png"},
+                                               {"image": "drummode_glow_frame_2.png"}]},
+                {"name": "column", "zOrder": 1, "displays": [{"image": "drummode_frame_1.png"},
+                                                              {"image": "drummode_frame_2.png"}]},
             ],
             "movements": [
                 {"name": name, "duration": 18, "loop": True,
                  "timelines": {
                      "column": [dict(k, display=index) for k in pulse],
+                     # The inner frame breathes against the outer one: a thick border within
+                     # the column pitch of every shape.
+                     "glow": [{"frame": 0, "display": index, "opacity": 80},
+                              {"frame": 9, "opacity": 255},
+                              {"frame": 18, "opacity": 80}],
                  }}
                 for index, name in enumerate(["effect1", "effect2"])
             ],

@@ -628,4 +628,25 @@ TEST_F(BonusLayersTest, AGameWithoutItsLayoutIsNotBuilt) {
     EXPECT_TRUE(stage->senders.empty());
 }
 
+// At a small bet a prize is below 50 coins, so a fiftieth of it is 0; the win label still
+// arrives at the win.
+TEST_F(BonusLayersTest, MissingCamelSmallPrizesStillReachTheLabel) {
+    auto* layer = open<LayerBonusGuessPoker>(bonus_choice::kGuessPoker, 10, 8);
+    ASSERT_NE(layer, nullptr);
+    const GuessPokerGame& game = layer->game();
+    ASSERT_TRUE(driver.runUntil([&game] { return game.state() == GuessPokerGame::CHOOSING; }, 12.0));
+    driver.advance(3.0);
+    int picked = 0;
+    for (std::size_t i = 0; i < game.cards().size() && picked < 2; ++i) {
+        if (game.cards()[i].kind != GuessPokerGame::BOARD) {
+            ASSERT_TRUE(driver.tap("rock_" + std::to_string(i)));
+            ++picked;
+        }
+    }
+    ASSERT_GT(game.win(), 0);
+    driver.advance(1.0);
+    EXPECT_EQ(layer->shownWin(), game.win());
+    EXPECT_EQ(driver.text("wincoin"), std::to_string(game.win()));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -203,6 +204,13 @@ TEST_F(BonusRulesTest, PharaohPaysTheWinWhenTheSnakeComes) {
     EXPECT_FALSE(late.openBox());
     EXPECT_EQ(late.level(), 4);
     EXPECT_EQ(late.win(), 800);
+}
+
+TEST_F(BonusRulesTest, PharaohWinStaysAtTheLargestIntInsteadOfWrapping) {
+    PharaohGame game(INT32_MAX / 2 + 1);
+    ASSERT_TRUE(game.openBox());  // level 1 always holds a treasure
+    EXPECT_EQ(game.win(), INT32_MAX);
+    EXPECT_EQ(game.previousWin(), INT32_MAX / 2 + 1);
 }
 
 // --- missing camel ---

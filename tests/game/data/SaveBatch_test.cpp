@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "game/data/LevelManager.h"
+#include "game/rewards/DailyBonusRules.h"
+#include "game/rewards/MissionRules.h"
+#include "game/rewards/RollerRules.h"
 #include "game/social/SocialLogin.h"
 #include "game/store/MarketPurchaseCallback.h"
 #include "game/store/PurchaseCatalogue.h"
@@ -94,6 +97,25 @@ TEST_F(SaveBatchTest, EveryChangeOfSeveralGroupsIsOneCommit) {
         {"login reward catching up a level",
          [](DataCenter*) { SocialLogin::onLogInFbCallback(25, false); },
          {save_keys::kYB, save_keys::kGAME, save_keys::kLevel}},
+        {"mission claim",
+         [](DataCenter*) {
+             DataCenter::missions[0].count = DataCenter::missions[0].sum;
+             ASSERT_TRUE(daily_missions::claim(0));
+         },
+         {save_keys::kYB, save_keys::kMission}},
+        {"daily bonus",
+         [](DataCenter*) { daily_bonus::collectDaily(DailyBonus{}, 1700000000); },
+         {save_keys::kYB, save_keys::kGAME}},
+        {"welcome-back bonus",
+         [](DataCenter*) { daily_bonus::collectWelcomeBack(1700000000); },
+         {save_keys::kYB, save_keys::kGAME}},
+        {"roller prize",
+         [](DataCenter*) {
+             RollerGame roller;
+             const auto [coins, gems] = roller.settle(7, 7, 7);
+             ASSERT_GT(coins + gems, 0);
+         },
+         {save_keys::kYB, save_keys::kGAME, save_keys::kMission}},
         {"unlock for gems",
          [](DataCenter* data) {
              SaveBatch batch;

@@ -2,6 +2,8 @@
 // after), trimming, the window read from the top, gem labels and the diagnostic dump.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,67 @@ TEST_F(SlotLineTest, PrintSpriteDumpsTheChainFromTheBottomWithTheTopMarked) {
                                  std::to_string(chain[1]) + "  " + std::to_string(chain[2]) +
                                  " XX\n-----------------------\n";
     EXPECT_EQ(out, expected);
+}
+
+// A reel far from where it was built (a long session) is moved back at rest: nothing moves on
+// screen and the next spins still land on their symbols.
+TEST_F(SlotLineTest, AReelFarFromItsOriginIsRebasedAtRestWithoutMoving) {
+    openMachine(2);  // 5 x 4, 110-point rows
+    host->presentWins = false;
+    spinToSettlement();
+    const float h = reel()->getSpriteHeight();
+    // As if the reel had run kRebaseSteps more rows.
+    for (SlotLine* r : reels()) {
+        const float shift = static_cast<float>(SlotLine::kRebaseSteps) * h;
+        r->setStaticStep(r->getStaticStep() + SlotLine::kRebaseSteps);
+        r->setPositionY(r->getPositionY() - shift);
+        for (engine::Node* child : std::vector<engine::Node*>(r->getChildren())) {
+            child->setPositionY(child->getPositionY() + shift);
+        }
+    }
+    std::vector<engine::Vec2> before;
+    for (SlotSprite* s : reel()->chain()) {
+        before.push_back(s->convertToWorldSpace(engine::Vec2()));
+    }
+    spinToSettlement();
+    EXPECT_EQ(window(), revertVector(machine().getSpinMatrix()));
+    for (SlotLine* r : reels()) {
+        EXPECT_LT(r->getStaticStep(), SlotLine::kRebaseSteps);
+        EXPECT_LT(std::abs(r->getPositionY()), 200.0f * h);
+    }
+    // rebase() itself keeps every sprite where it is on screen.
+    std::vector<engine::Vec2> at;
+    for (SlotSprite* s : reel()->chain()) {
+        at.push_back(s->convertToWorldSpace(engine::Vec2()));
+    }
+    reel()->rebase();
+    EXPECT_EQ(reel()->getStaticStep(), 0);
+    EXPECT_FLOAT_EQ(reel()->getPositionY(), 0.0f);
+    const std::vector<SlotSprite*> chain = reel()->chain();
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_NEAR(chain[i]->convertToWorldSpace(engine::Vec2()).y, at[i].y, 0.01f);
+    }
+    spinToSettlement();
+    EXPECT_EQ(window(), revertVector(machine().getSpinMatrix()));
+    EXPECT_EQ(before.size(), 4u);
+}
+
+// A kind-4 symbol whose animation the machine's files lack stays in view.
+TEST_F(SlotLineTest, AMissingSymbolAnimationLeavesTheSymbolInView) {
+    Resource machine = DataCenter::getInstance()->getResource(0);
+    machine.setLevelID(41);
+    std::map<int, SymbolStruct> symbols = machine.getSymbols();
+    symbols[0].animatName = "no_such_movement";
+    machine.setSymbols(symbols);
+    DataCenter::getInstance()->addResource(machine);
+    openMachine(41);
+    reel()->replaceSprite({0, 0, 0});
+    reel()->setCurrentStep(0);
+    step(3);
+    ASSERT_EQ(reel()->getPos(1)->getSpriteId(), 0);
+    reel()->playAM(1);
+    driver->advance(1.0);
+    EXPECT_TRUE(reel()->getPos(1)->isVisible());
 }
 
 }  // namespace

@@ -513,11 +513,13 @@ TEST_P(VideoRewardTest, YesPlaysTheVideoAndTheHostPaysItsKind) {
                               nullptr, nullptr, std::get<int32_t>(a[0]), std::get<int32_t>(a[1]));
                       });
     data()->setRandomBonusNum(c.amount);
-    engine::Node* node = PopupTable::create(PopupTable::kWatchVideo);
+    // As the slot scene's random bonus button opens it: by name, with the reward kind.
+    engine::Node* node = PopupTable::create(PopupTable::kWatchVideo, c.type);
     auto* popup = dynamic_cast<LayerWatchVideo*>(node);
     ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getType(), c.type);
+    EXPECT_EQ(popup->getAmount(), c.amount);
     lobby()->addChild(popup, 80);
-    popup->setType(c.type);
     driver->advance(0.6);
     EXPECT_EQ(driver->text("Panel_random/Image_bonus/Label_num"), std::to_string(c.amount));
     const uint32_t coinsBefore = coins();

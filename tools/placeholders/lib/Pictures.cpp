@@ -393,7 +393,8 @@ void paintSymbol(Canvas& c, const PictureRequest& r, const std::string& label, F
             }
             break;
     }
-    if (r.symbolId >= 0) {
+    // The gem carries no tag: the reel writes the experience it is worth on its centre.
+    if (r.symbolId >= 0 && r.symbolId != 3) {
         static const char* kRoles[] = {"BONUS", "WILD", "FREE", "GEM"};
         // A paying symbol carries its name's initial on its emblem (A, K, Q, J on the cards).
         std::string tag = r.symbolId < 4 ? kRoles[r.symbolId] : std::to_string(r.symbolId);
