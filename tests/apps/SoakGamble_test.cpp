@@ -4,7 +4,14 @@
 #include "SoakGamble.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SlotsProgram.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Layout.h"
@@ -12,10 +19,12 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneManager.h"
+#include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/data/ResourceKeys.h"
 #include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -124,4 +133,89 @@ TEST(SoakGambler, EveryOpeningClosesAndTheCoinsMoveByTheSettlements) {
         AudioManager::destroyInstance();
         SceneManager::destroyInstance();
     }
+}
+
+namespace {
+
+struct SoakRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+class SoakWithGambleTest : public ::testing::Test {
+  protected:
+    void SetUp() override { savedPaths = engine::FileUtils::getInstance()->getSearchPaths(); }
+    void TearDown() override {
+        SceneTable::reset();
+        PopupTable::reset();
+        engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    }
+    SoakRun run(std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {"slots", "--resources", SLOTS_RESOURCES_DIR, "--log", dir.file("log.txt")});
+        std::vector<const char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(a.c_str());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        SoakRun r;
+        r.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+    TempDir dir;
+    std::vector<std::string> savedPaths;
+};
+
+int64_t number(const rapidjson::Value& v, const char* key) {
+    return v[key].GetInt64();
+}
+
+}  // namespace
+
+TEST_F(SoakWithGambleTest, TheLedgerBalancesWithEveryLineWinGambled) {
+    for (const char* mode : {"colour", "suit"}) {
+        SCOPED_TRACE(mode);
+        const SoakRun r = run({"--headless", "--autoplay", "250", "--gamble", mode, "--json", "--data-dir",
+                               dir.file(std::string("data-") + mode)});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        rapidjson::Document ledger;
+        ledger.Parse(r.out.c_str());
+        ASSERT_FALSE(ledger.HasParseError()) << r.out;
+        EXPECT_TRUE(ledger["balances"].GetBool()) << r.out;
+        EXPECT_STREQ(ledger["gamble"].GetString(), mode);
+        EXPECT_EQ(number(ledger, "paidSpins"), 250);
+        const int64_t gambles = number(ledger, "gambles");
+        EXPECT_GT(gambles, 10);
+        EXPECT_EQ(number(ledger, "gamblesWon") + number(ledger, "gamblesLost"), gambles);
+        EXPECT_GT(number(ledger, "gambleGains"), 0);
+        EXPECT_GT(number(ledger, "gambleLosses"), 0);
+        EXPECT_EQ(number(ledger, "endCoins"),
+                  number(ledger, "startCoins") - number(ledger, "stakes") + number(ledger, "lineWins") +
+                      number(ledger, "freeSpinWins") + number(ledger, "bonusWins") +
+                      number(ledger, "levelUpRewards") + number(ledger, "otherCredits") +
+                      number(ledger, "gambleGains") - number(ledger, "gambleLosses"));
+        // The spins' own reports to the pool stay apart from the gamble's.
+        EXPECT_EQ(number(ledger, "reportedStakes"), number(ledger, "stakes"));
+    }
+}
+
+TEST_F(SoakWithGambleTest, TheTextLedgerShowsTheGambleRowsAndABadModeIsRefused) {
+    const SoakRun r =
+        run({"--headless", "--autoplay", "80", "--gamble", "suit", "--data-dir", dir.file("text")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("+ gamble gains"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("- gamble losses"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("double-up (suit guesses): "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  balances to the coin\n"), std::string::npos) << r.out;
+    const SoakRun none =
+        run({"--headless", "--autoplay", "20", "--gamble", "none", "--data-dir", dir.file("none")});
+    ASSERT_EQ(none.status, 0) << none.out << none.err;
+    EXPECT_EQ(none.out.find("gamble gains"), std::string::npos) << none.out;
+    const SoakRun bad = run({"--headless", "--autoplay", "20", "--gamble", "hearts"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE((bad.out + bad.err).find("--gamble"), std::string::npos) << bad.err;
 }

@@ -122,6 +122,10 @@ ParsedOptions parseSlotsOptions(int argc, const char* const* argv, std::ostream&
             ->check(CLI::Range(1, 160))
             ->needs(autoplayOption);
     app.add_flag("--json", options.json, "Soak: the ledger as one JSON object")->needs(autoplayOption);
+    app.add_option("--gamble", options.gamble,
+                   "Soak: take each line win to the double-up with one colour or suit guess, or not (none)")
+        ->check(CLI::IsMember({"none", "colour", "color", "suit"}))
+        ->needs(autoplayOption);
     int64_t clockStart = 0;
     CLI::Option* clockOption =
         app.add_option("--clock-start", clockStart,

@@ -42,6 +42,8 @@ struct SlotsOptions {
     int machine = 0;           // the machine the soak opens
     std::optional<int> level;  // the player's level for the soak; nothing: as saved
     bool json = false;         // the soak's ledger as one JSON object
+    // The soak's double-up: "none", "colour" or "suit" (SoakGamble.h).
+    std::string gamble = "none";
     // A soak without --data-dir plays a fresh player in a folder of its own, so the saved
     // game is never touched.
     bool dataDirGiven = false;

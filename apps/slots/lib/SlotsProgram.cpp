@@ -195,6 +195,7 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
             soak.spins = options.autoplay;
             soak.machine = options.machine;
             soak.level = options.level;
+            parseGambleMode(options.gamble, soak.gamble);
             ledger = runSoak(*driver, soak, err);
         } else {
             ledger.problem = "the soak needs the headless backend";

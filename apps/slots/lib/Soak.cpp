@@ -130,7 +130,13 @@ SoakLedger runSoak(engine::testing::SceneDriver& driver, const SoakOptions& opti
     std::vector<SlotSceneEvent> events;
     scene->setEventObserver([&](const SlotSceneEvent& e) { events.push_back(e); });
     ledger.startCoins = g.coinNum;
+    SoakGambler gambler(options.gamble);
+    ledger.gambleMode = options.gamble;
     RTPManager::setFlowObserver([&](int kind, unsigned long amount) {
+        // While a gamble is open its settlement is the only flow; it has rows of its own.
+        if (gambler.recordFlow(kind, amount)) {
+            return;
+        }
         const auto value = static_cast<int64_t>(amount);
         switch (kind) {
             case 5:
@@ -199,6 +205,13 @@ SoakLedger runSoak(engine::testing::SceneDriver& driver, const SoakOptions& opti
         if (engine::Node* bonus = scene->getBonusLayer()) {
             pickInBonus(driver, bonus, player);
             driver.advance(0.3);
+            continue;
+        }
+        if (gambler.wants(driver)) {
+            // The win goes to the double-up; automatic play then starts again below.
+            if (!gambler.play(driver, ledger.problem)) {
+                break;
+            }
             continue;
         }
         if (data->getSpinMode() == 0 && scene->isIdle() && driver.isShown(kSpin) && driver.isEnabled(kSpin)) {
@@ -280,6 +293,7 @@ SoakLedger runSoak(engine::testing::SceneDriver& driver, const SoakOptions& opti
                 break;
         }
     }
+    ledger.gambles = gambler.tally();
     ledger.endCoins = g.coinNum;
     ledger.endLevel = g.starNum;
     ledger.virtualSeconds = driver.now() - playStart;
@@ -304,10 +318,19 @@ void printLedger(const SoakLedger& l, std::ostream& out) {
     row("+", "bonus wins", l.bonusWins);
     row("+", "level-up rewards", l.levelUpRewards);
     row("+", "other credits", l.otherCredits);
+    if (l.gambleMode != GambleMode::None) {
+        row("+", "gamble gains", l.gambles.gains);
+        row("-", "gamble losses", l.gambles.losses);
+    }
     row("=", "expected end coins", l.expectedEnd());
     row(" ", "end coins", l.endCoins);
     std::snprintf(line, sizeof line, "  RTP through the scene: %.2f %%\n", 100.0 * l.rtp());
     out << line;
+    if (l.gambleMode != GambleMode::None) {
+        out << "  double-up (" << gambleModeName(l.gambleMode) << " guesses): " << l.gambles.openings
+            << " gambles, " << l.gambles.won << " won, " << l.gambles.lost << " lost ("
+            << l.gambles.boughtBack << " bought back with gems)\n";
+    }
     out << "  stock pool: stakes reported " << grouped(l.reportedStakes) << " (taken " << grouped(l.stakes)
         << "), wins reported " << grouped(l.reportedWins) << " (expected " << grouped(l.expectedReportedWins)
         << "; automatic play reports none)\n";
@@ -329,9 +352,13 @@ void printLedgerJson(const SoakLedger& l, std::ostream& out) {
         << ",\"levelUps\":" << l.levelUps << ",\"startCoins\":" << l.startCoins << ",\"stakes\":" << l.stakes
         << ",\"lineWins\":" << l.lineWins << ",\"freeSpinWins\":" << l.freeSpinWins
         << ",\"bonusWins\":" << l.bonusWins << ",\"levelUpRewards\":" << l.levelUpRewards
-        << ",\"otherCredits\":" << l.otherCredits << ",\"expectedEndCoins\":" << l.expectedEnd()
-        << ",\"endCoins\":" << l.endCoins << ",\"rtp\":" << rtp << ",\"reportedStakes\":" << l.reportedStakes
-        << ",\"reportedWins\":" << l.reportedWins << ",\"expectedReportedWins\":" << l.expectedReportedWins
+        << ",\"otherCredits\":" << l.otherCredits << ",\"gamble\":\"" << gambleModeName(l.gambleMode)
+        << "\",\"gambles\":" << l.gambles.openings << ",\"gamblesWon\":" << l.gambles.won
+        << ",\"gamblesLost\":" << l.gambles.lost << ",\"gamblesBoughtBack\":" << l.gambles.boughtBack
+        << ",\"gambleGains\":" << l.gambles.gains << ",\"gambleLosses\":" << l.gambles.losses
+        << ",\"expectedEndCoins\":" << l.expectedEnd() << ",\"endCoins\":" << l.endCoins << ",\"rtp\":" << rtp
+        << ",\"reportedStakes\":" << l.reportedStakes << ",\"reportedWins\":" << l.reportedWins
+        << ",\"expectedReportedWins\":" << l.expectedReportedWins
         << ",\"endedEarly\":" << (l.endedEarly ? "true" : "false")
         << ",\"virtualSeconds\":" << l.virtualSeconds << ",\"wallSeconds\":" << l.wallSeconds
         << ",\"balances\":" << (l.balances() ? "true" : "false") << ",\"problem\":\"" << l.problem << "\"}\n";

@@ -5,13 +5,18 @@
 // (store and video popups closed, announcements let run). At the end one ledger, built from
 // the coin flows reported to the stock pool and the scene's own events (never from the end
 // balance), must balance to the coin:
-//   start − stakes + line wins + free-spin wins + bonus wins + level-up rewards + other credits = end
+//   start − stakes + line wins + free-spin wins + bonus wins + level-up rewards + other credits
+//     + gamble gains − gamble losses = end
+// With a gamble mode the soak also takes line wins to the double-up (SoakGamble.h); the
+// settlements' pool flows are the gamble's rows.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "SoakGamble.h"
 
 namespace engine::testing {
 class SceneDriver;
@@ -23,6 +28,7 @@ struct SoakOptions {
     long spins = 0;
     int machine = 0;
     std::optional<int> level;
+    GambleMode gamble = GambleMode::None;
 };
 
 struct SoakLedger {
@@ -41,6 +47,8 @@ struct SoakLedger {
     int64_t bonusWins = 0;
     int64_t levelUpRewards = 0;
     int64_t otherCredits = 0;
+    GambleMode gambleMode = GambleMode::None;
+    GambleTally gambles;  // gains and losses: the settlements' kinds 6 and 7
     int64_t endCoins = 0;
     // Cross-checks of the two sources: the stakes the scene took against kind 7, and the
     // wins reported as kind 6 (normal spins and the series totals) against the scene's.
@@ -53,7 +61,8 @@ struct SoakLedger {
     std::string problem;      // why the soak could not finish (stuck, no machine); empty if none
 
     int64_t expectedEnd() const {
-        return startCoins - stakes + lineWins + freeSpinWins + bonusWins + levelUpRewards + otherCredits;
+        return startCoins - stakes + lineWins + freeSpinWins + bonusWins + levelUpRewards + otherCredits +
+               gambles.gains - gambles.losses;
     }
     bool balances() const {
         return problem.empty() && expectedEnd() == endCoins && reportedStakes == stakes &&
