@@ -634,19 +634,25 @@ void SlotUIScene::showFreeSpin() {
 // ---------------------------------------------------------------- popups
 
 void SlotUIScene::playPopup(const std::string& movement) {
-    if (!popupAnim) {
+    playMovement(popupAnim, movement, "SlotUIScene::popup ", &SlotUIScene::onPopupMovement);
+}
+
+void SlotUIScene::playMovement(engine::Armature* armature, const std::string& movement,
+                               const std::string& key,
+                               void (SlotUIScene::*onMovement)(int, const std::string&)) {
+    if (!armature) {
         // The armature files have not arrived (or are missing): the flow goes on as if the
-        // popup had played, on the next frame.
+        // movement had played, on the next frame.
         scheduleOnce(
-            [this, movement](float) {
-                onPopupMovement(static_cast<int>(engine::MovementEventType::START), movement);
-                onPopupMovement(static_cast<int>(engine::MovementEventType::COMPLETE), movement);
+            [this, movement, onMovement](float) {
+                (this->*onMovement)(static_cast<int>(engine::MovementEventType::START), movement);
+                (this->*onMovement)(static_cast<int>(engine::MovementEventType::COMPLETE), movement);
             },
-            0.0f, "SlotUIScene::popup " + movement);
+            0.0f, key + movement);
         return;
     }
-    popupAnim->setVisible(true);
-    popupAnim->getAnimation()->play(movement, -1, 0);
+    armature->setVisible(true);
+    armature->getAnimation()->play(movement, -1, 0);
 }
 
 void SlotUIScene::runShake(engine::Node* target) {
@@ -802,17 +808,7 @@ void SlotUIScene::createFeatureAnim(bool bonus) {
 }
 
 void SlotUIScene::playFeature(const std::string& movement) {
-    if (!featureAnim) {
-        scheduleOnce(
-            [this, movement](float) {
-                onFeatureMovement(static_cast<int>(engine::MovementEventType::START), movement);
-                onFeatureMovement(static_cast<int>(engine::MovementEventType::COMPLETE), movement);
-            },
-            0.0f, "SlotUIScene::feature " + movement);
-        return;
-    }
-    featureAnim->setVisible(true);
-    featureAnim->getAnimation()->play(movement, -1, 0);
+    playMovement(featureAnim, movement, "SlotUIScene::feature ", &SlotUIScene::onFeatureMovement);
 }
 
 void SlotUIScene::hideFeatureLabels() {

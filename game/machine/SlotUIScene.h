@@ -237,6 +237,10 @@ class SlotUIScene : public engine::Scene,
     // Plays a movement of popupAnim; without the armature the completion runs on the next frame.
     void playPopup(const std::string& movement);
     void onPopupMovement(int type, const std::string& movement);
+    // Plays a movement of an armature; without it, `onMovement` hears its start and its
+    // completion on the next frame, so the flow never waits for a file that is missing.
+    void playMovement(engine::Armature* armature, const std::string& movement, const std::string& key,
+                      void (SlotUIScene::*onMovement)(int, const std::string&));
     void onPopupFrameEvent(const std::string& event);
     void finishWinPopup(const std::string& movement);
     void finishLevelUp();
