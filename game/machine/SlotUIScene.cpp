@@ -25,6 +25,8 @@
 #include "game/app/SceneManager.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
+#include "game/data/PlayResume.h"
+#include "game/data/SaveBatch.h"
 #include "game/machine/SlotMachine.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
@@ -603,6 +605,7 @@ void SlotUIScene::showSpinResult() {
     refreshCoinAndGemData();
     emit(SlotSceneEvent::SpinSettled, player().curWinNum, 0);
     RTPManager::getInstance()->computeKucun(6, nonNegative(player().curWinNum));
+    recordSeriesWon();
     spinBusy = false;
     showExpDiamondAnim();
     enableBottomBtn(true);
@@ -612,11 +615,22 @@ void SlotUIScene::showAutoSpin() {
     slotMachine->startWinFrameAction(1);
     refreshCoinAndGemData();
     emit(SlotSceneEvent::SpinSettled, player().curWinNum, 1);
+    recordSeriesWon();
     // Automatic play takes each stake into the stock pool (kind 7) but does not report its
     // wins (kind 6), as the game has always done: the pool grows under automatic play, which
     // steers the reel tables towards richer ones. `slots-sim run --mode auto` shows the effect.
     spinBusy = false;
     showExpDiamondAnim();
+}
+
+void SlotUIScene::recordSeriesWon() {
+    // Called inside the settlement's batch (SlotController::compute): the winning spin's
+    // coins and the series it won are one commit.
+    DataCenter* center = data();
+    if (center->getIsShowFspAnim() && center->getFreeSpinNum() > 0) {
+        PlayResume::saveFreeSpins(center->getLevelID(),
+                                  {center->getFreeSpinNum(), center->getFspTotalbet(), 0});
+    }
 }
 
 void SlotUIScene::showFreeSpin() {
@@ -627,6 +641,15 @@ void SlotUIScene::showFreeSpin() {
     const int win = std::max(player().curWinNum, 0);
     emit(SlotSceneEvent::SpinSettled, win, 2);
     refreshWinData();
+    // Inside the settlement's batch: the spin's win and what is left of the series are one
+    // commit, so a kill resumes the series exactly after the last spin credited.
+    if (data()->getFreeSpinNum() > 0) {
+        PlayResume::saveFreeSpins(data()->getLevelID(),
+                                  {data()->getFreeSpinNum(), data()->getFspTotalbet(),
+                                   static_cast<uint32_t>(std::max(data()->getFspWinNum(), 0))});
+    } else {
+        PlayResume::clearFreeSpins();
+    }
     spinBusy = data()->getFreeSpinNum() == 0;
     showExpDiamondAnim();
 }
@@ -898,6 +921,9 @@ void SlotUIScene::openBonusLayer(const std::string& className) {
         return;
     }
     bonusLayer = layer;
+    // Offered again from its start with the same stake after a kill; nothing of it is paid
+    // before creditBonus, which clears the part in the batch of its win.
+    PlayResume::saveBonus(data()->getLevelID(), {className, 0, 0, std::max(player().totalBetNum, 1)});
     emit(SlotSceneEvent::BonusStarted, 0);
     addChild(layer, kBonusZOrder);
 }
@@ -970,8 +996,10 @@ void SlotUIScene::creditBonus() {
     }
     bonusCredited = true;
     const int win = std::max(data()->getBonusWinNum(), 0);
+    SaveBatch batch;
     data()->addCoins(static_cast<uint64_t>(win));
     data()->saveYBData();
+    PlayResume::clearBonus();
     emit(SlotSceneEvent::BonusPaid, win);
 }
 

@@ -251,6 +251,8 @@ class SlotUIScene : public engine::Scene,
     // Each once per bonus / series, at the animation's event or, without it, at its end.
     void creditBonus();
     void reportSeries();
+    // Writes a series just won to the interrupted-play record.
+    void recordSeriesWon();
     void hideFeatureLabels();
     void runShake(engine::Node* target);
     void setSpinButtonEnabled(bool on);
