@@ -154,7 +154,59 @@ void SlotUIScene::onEnter() {
         engine::log("SlotUIScene: the screen of machine %d could not be built; back to the lobby",
                     data()->getLevelID());
         SceneManager::getInstance()->showSelect();
+        return;
     }
+    resumeInterruptedPlay();
+}
+
+void SlotUIScene::resumeInterruptedPlay() {
+    if (resumeChecked) {
+        return;
+    }
+    resumeChecked = true;
+    DataCenter* center = data();
+    const ResumeRecord record = PlayResume::load();
+    if (record.empty() || record.machine != center->getLevelID() || (!record.freeSpins && !record.bonus)) {
+        return;
+    }
+    // Each part stays in the record until its play is done (the series' last spin, the
+    // bonus win credited), so a second kill gives it back again.
+    spinBusy = true;
+    enableBottomBtn(false);
+    if (record.bonus) {
+        const BonusResume& bonus = *record.bonus;
+        engine::log("The interrupted bonus game %s on machine %d is offered again (stake %d)",
+                    bonus.layer.c_str(), record.machine, bonus.stake);
+        // Its prizes are multiples of the stake it was won with.
+        player().totalBetNum = bonus.stake;
+        // A series won by the same spin follows the bonus, as it would have.
+        if (record.freeSpins) {
+            center->setFreeSpinNum(record.freeSpins->spinsLeft);
+            center->setFspTotalbet(record.freeSpins->totalBet);
+            center->setIsShowFspAnim(true);
+        }
+        resumeBonusLayer = bonus.layer;
+        savedSpinMode = 0;
+        bonusCredited = false;
+        scheduleOnce(
+            [this](float) {
+                createFeatureAnim(true);
+                playFeature("bonus_start_anim");
+            },
+            kResumeDelay, "SlotUIScene::resumeBonus");
+        return;
+    }
+    PlayResume::restoreFreeSpins(*center);
+    engine::log("The interrupted free-spin series on machine %d resumes: %d spins left at a bet of %d",
+                record.machine, record.freeSpins->spinsLeft, record.freeSpins->totalBet);
+    freeSpinRunning = true;
+    seriesReported = false;
+    winNum = std::max(center->getFspWinNum(), 0);
+    player().curWinNum = winNum;
+    if (winLabel) {
+        ToolsFont::showFontNum(winLabel, nonNegative(winNum), NUM_TYPE_WIN);
+    }
+    scheduleOnce([this](float) { freeSpin(); }, kResumeDelay, "SlotUIScene::resumeSeries");
 }
 
 void SlotUIScene::onExit() {
@@ -945,7 +997,14 @@ void SlotUIScene::onFeatureMovement(int type, const std::string& movement) {
         if (featureAnim) {
             featureAnim->setVisible(false);
         }
-        launchBonusGame();
+        if (!resumeBonusLayer.empty()) {
+            // The interrupted bonus game again, the same layer.
+            const std::string layer = std::move(resumeBonusLayer);
+            resumeBonusLayer.clear();
+            openBonusLayer(layer);
+        } else {
+            launchBonusGame();
+        }
     } else if (movement == "bonus_end_anim") {
         finishBonusEnd();
     }

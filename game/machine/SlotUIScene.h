@@ -94,6 +94,8 @@ class SlotUIScene : public engine::Scene,
     static constexpr int kBonusZOrder = 5;
     static constexpr int kDoubleWinZOrder = 3;
     static constexpr int kPopupZOrder = 100;
+    // Seconds between the screen built and interrupted play given back.
+    static constexpr float kResumeDelay = 0.5f;
 
     ~SlotUIScene() override;
 
@@ -253,6 +255,9 @@ class SlotUIScene : public engine::Scene,
     void reportSeries();
     // Writes a series just won to the interrupted-play record.
     void recordSeriesWon();
+    // Once, when the screen is built: gives back a series or a bonus game of this machine a
+    // kill interrupted (PlayResume), after kResumeDelay seconds.
+    void resumeInterruptedPlay();
     void hideFeatureLabels();
     void runShake(engine::Node* target);
     void setSpinButtonEnabled(bool on);
@@ -291,6 +296,8 @@ class SlotUIScene : public engine::Scene,
     bool featureIsBonus = false;
     bool bonusCredited = true;
     bool seriesReported = true;
+    bool resumeChecked = false;
+    std::string resumeBonusLayer;                       // the layer an interrupted bonus game opens again
     engine::ui::TextBMFont* levelNumLabel = nullptr;    // bone "effect_level_font_num"
     engine::ui::TextBMFont* maxBetLabel = nullptr;      // bone "effect_level_higher_max_bet"
     engine::ui::TextBMFont* awardLabel = nullptr;       // bone "effect_level_award_credits"
