@@ -89,7 +89,7 @@ void SceneManager::showLoadingGame() {
 
 void SceneManager::resumeInterruptedPlay() {
     DataCenter* data = DataCenter::getInstance();
-    const ResumeRecord record = PlayResume::load();
+    ResumeRecord record = PlayResume::load();
     if (record.empty()) {
         return;
     }
@@ -97,7 +97,14 @@ void SceneManager::resumeInterruptedPlay() {
     if (record.doubleUp) {
         PlayResume::settleDoubleUp(*data);
     }
-    if (!record.freeSpins && !record.bonus) {
+    // A spin whose reels were running is settled now: its win is paid here, a series or a
+    // bonus game it won is given back by its machine.
+    if (record.paidSpin) {
+        PlayResume::settlePaidSpin(*data);
+        record = PlayResume::load();
+    }
+    const bool bonusOwed = record.bonus || (record.paidSpin && record.paidSpin->bonus);
+    if (!record.freeSpins && !bonusOwed) {
         return;
     }
     if (data->getResourceMap().count(record.machine) == 0 || !SceneTable::factoryFor(record.machine)) {

@@ -1,6 +1,7 @@
 #include "game/machine/SlotUIScene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "engine/core/FileUtils.h"
@@ -165,18 +166,30 @@ void SlotUIScene::resumeInterruptedPlay() {
     }
     resumeChecked = true;
     DataCenter* center = data();
-    const ResumeRecord record = PlayResume::load();
-    if (record.empty() || record.machine != center->getLevelID() || (!record.freeSpins && !record.bonus)) {
+    ResumeRecord record = PlayResume::load();
+    if (record.empty() || record.machine != center->getLevelID()) {
+        return;
+    }
+    // A paid spin's win and series were settled by the start-up (PlayResume::settlePaidSpin);
+    // what may be left of it is its bonus game.
+    const bool bonusOwed = record.bonus || (record.paidSpin && record.paidSpin->bonus);
+    if (!record.freeSpins && !bonusOwed) {
         return;
     }
     // Each part stays in the record until its play is done (the series' last spin, the
     // bonus win credited), so a second kill gives it back again.
     spinBusy = true;
     enableBottomBtn(false);
-    if (record.bonus) {
-        const BonusResume& bonus = *record.bonus;
+    if (bonusOwed) {
+        // A bonus won by a spin a kill interrupted opens the machine's own choice of layer.
+        const BonusResume bonus =
+            record.bonus ? *record.bonus
+                         : BonusResume{std::string(), 0, 0,
+                                       static_cast<int>(std::min<uint32_t>(
+                                           std::max<uint32_t>(record.paidSpin->stake, 1), INT_MAX))};
         engine::log("The interrupted bonus game %s on machine %d is offered again (stake %d)",
-                    bonus.layer.c_str(), record.machine, bonus.stake);
+                    bonus.layer.empty() ? "(the machine's own)" : bonus.layer.c_str(), record.machine,
+                    bonus.stake);
         // Its prizes are multiples of the stake it was won with.
         player().totalBetNum = bonus.stake;
         // A series won by the same spin follows the bonus, as it would have.
@@ -520,9 +533,20 @@ void SlotUIScene::normalSpin() {
         data()->justBuy(this, PURCHASE_COIN);
         return;
     }
-    cosumeCoin();
-    resetWinNum();
-    slotMachine->spin();
+    {
+        // The stake and the result the reels are about to show are one commit: a kill while
+        // they run leaves the result owed, settled by this scene at the next start.
+        SaveBatch batch;
+        cosumeCoin();
+        resetWinNum();
+        slotMachine->spin();
+        const SpinResult& drawn = slotMachine->getPendingResult();
+        PlayResume::savePaidSpin(
+            data()->getLevelID(),
+            {static_cast<uint32_t>(std::max(g.totalBetNum, 0)),
+             static_cast<uint32_t>(std::max(SlotController::totalWinOf(drawn, g.totalBetNum), 0)),
+             SlotController::freeSpinsOf(drawn), drawn.isBonus});
+    }
     spinBusy = true;
     enableBottomBtn(false);
     if (doubleWinButton) {
@@ -676,9 +700,10 @@ void SlotUIScene::showAutoSpin() {
 }
 
 void SlotUIScene::recordSeriesWon() {
-    // Called inside the settlement's batch (SlotController::compute): the winning spin's
-    // coins and the series it won are one commit.
+    // Called inside the settlement's batch (SlotController::compute): the spin's coins, the
+    // series it won and its pending result cleared are one commit.
     DataCenter* center = data();
+    PlayResume::clearPaidSpin();
     if (center->getIsShowFspAnim() && center->getFreeSpinNum() > 0) {
         PlayResume::saveFreeSpins(center->getLevelID(),
                                   {center->getFreeSpinNum(), center->getFspTotalbet(), 0});
@@ -975,7 +1000,11 @@ void SlotUIScene::openBonusLayer(const std::string& className) {
     bonusLayer = layer;
     // Offered again from its start with the same stake after a kill; nothing of it is paid
     // before creditBonus, which clears the part in the batch of its win.
-    PlayResume::saveBonus(data()->getLevelID(), {className, 0, 0, std::max(player().totalBetNum, 1)});
+    {
+        SaveBatch batch;
+        PlayResume::saveBonus(data()->getLevelID(), {className, 0, 0, std::max(player().totalBetNum, 1)});
+        PlayResume::clearPaidSpin();
+    }
     emit(SlotSceneEvent::BonusStarted, 0);
     addChild(layer, kBonusZOrder);
 }

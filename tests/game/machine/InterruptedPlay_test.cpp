@@ -84,6 +84,55 @@ TEST_F(InterruptedPlayTest, AFreeSpinSeriesResumesWithItsSpinsLeftAndFrozenBet) 
     }
 }
 
+// The stake and the drawn result are one commit: a kill while the reels run pays the result
+// at the next start, and a plain spin needs no machine for that.
+TEST_F(InterruptedPlayTest, APaidSpinKilledWhileItsReelsRunIsSettledAtTheNextStart) {
+    openMachine(0, 5);
+    const uint32_t before = data()->globalData().coinNum;
+    const int stake = data()->globalData().totalBetNum;
+    ASSERT_TRUE(driver->tap("Panel_right/Button_spin"));
+    ASSERT_TRUE(reels()->getIsSpinning());
+    const ResumeRecord saved = PlayResume::load();
+    ASSERT_TRUE(saved.paidSpin);
+    EXPECT_EQ(saved.paidSpin->stake, static_cast<uint32_t>(stake));
+    const SpinResult drawn = reels()->getPendingResult();
+    EXPECT_EQ(saved.paidSpin->win, static_cast<uint32_t>(SlotController::totalWinOf(drawn, stake)));
+    EXPECT_EQ(saved.paidSpin->freeSpins, SlotController::freeSpinsOf(drawn));
+    EXPECT_EQ(saved.paidSpin->bonus, drawn.isBonus);
+    EXPECT_EQ(data()->globalData().coinNum, before - static_cast<uint32_t>(stake));
+    // A spin that settles clears it in the same commit as its win.
+    ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning(); }, 10.0));
+    EXPECT_FALSE(PlayResume::load().paidSpin);
+
+    PlayResume::savePaidSpin(0, {static_cast<uint32_t>(stake), 4321, 0, false});
+    const uint32_t coinsAtKill = data()->globalData().coinNum;
+    restart();
+    EXPECT_EQ(data()->globalData().coinNum, coinsAtKill + 4321u);
+    EXPECT_TRUE(PlayResume::load().empty());
+}
+
+// A spin killed before it could show a bonus game and a series: the machine opens, the
+// bonus game first, then the whole series at the spin's stake, as the spin would have.
+TEST_F(InterruptedPlayTest, ABonusAndSeriesWonByAnInterruptedSpinAreGivenBack) {
+    openMachine(0, 5);
+    const int stake = data()->globalData().totalBetNum;
+    PlayResume::savePaidSpin(0, {static_cast<uint32_t>(stake), 500, 7, true});
+    const uint32_t coinsAtKill = data()->globalData().coinNum;
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    installTestBonus(2000, 0.5);
+    ASSERT_NO_FATAL_FAILURE(waitForMachine(0));
+    ASSERT_TRUE(waitFor([&] { return eventCount(SlotSceneEvent::BonusPaid) == 1; }, 20.0))
+        << driver->logText();
+    ASSERT_TRUE(waitFor([&] { return data()->getSpinMode() == 2; }, 20.0));
+    EXPECT_EQ(data()->getFspTotalbet(), stake);
+    ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_end_anim"; }, 120.0));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(freeSpinsSettled(), 7);
+    const long long seriesWins = eventTotal(SlotSceneEvent::FreeSpinsEnded);
+    EXPECT_EQ(data()->globalData().coinNum, coinsAtKill + 500u + 2000u + static_cast<uint32_t>(seriesWins));
+    EXPECT_TRUE(PlayResume::load().empty());
+}
+
 TEST_F(InterruptedPlayTest, ABonusGameIsOfferedAgainFromItsStartWithTheSameStake) {
     openMachine(0, 5);
     installTestBonus(5000, 30.0);
