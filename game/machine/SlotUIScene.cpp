@@ -535,7 +535,7 @@ void SlotUIScene::normalSpin() {
     }
     {
         // The stake and the result the reels are about to show are one commit: a kill while
-        // they run leaves the result owed, settled by this scene at the next start.
+        // they run leaves the result owed, settled at the next start (docs/reliability.md).
         SaveBatch batch;
         cosumeCoin();
         resetWinNum();
@@ -703,7 +703,13 @@ void SlotUIScene::recordSeriesWon() {
     // Called inside the settlement's batch (SlotController::compute): the spin's coins, the
     // series it won and its pending result cleared are one commit.
     DataCenter* center = data();
-    PlayResume::clearPaidSpin();
+    if (center->getSpinResult().isBonus) {
+        // The bonus game it won is still owed until its layer opens (openBonusLayer).
+        PlayResume::savePaidSpin(center->getLevelID(),
+                                 {static_cast<uint32_t>(std::max(player().totalBetNum, 0)), 0, 0, true});
+    } else {
+        PlayResume::clearPaidSpin();
+    }
     if (center->getIsShowFspAnim() && center->getFreeSpinNum() > 0) {
         PlayResume::saveFreeSpins(center->getLevelID(),
                                   {center->getFreeSpinNum(), center->getFspTotalbet(), 0});

@@ -133,6 +133,24 @@ TEST_F(InterruptedPlayTest, ABonusAndSeriesWonByAnInterruptedSpinAreGivenBack) {
     EXPECT_TRUE(PlayResume::load().empty());
 }
 
+// Killed while the bonus game is announced, before its layer opened: it is still owed.
+TEST_F(InterruptedPlayTest, ABonusGameAnnouncedButNotYetOpenedIsStillOwed) {
+    openMachine(0, 5);
+    installTestBonus(5000, 30.0);
+    const int stake = data()->globalData().totalBetNum;
+    SlotController::compute(outcome(12, 3, 0, 3, 0));
+    ASSERT_EQ(scene()->getBonusLayer(), nullptr);
+    const ResumeRecord saved = PlayResume::load();
+    ASSERT_TRUE(saved.paidSpin);
+    EXPECT_TRUE(saved.paidSpin->bonus);
+    EXPECT_EQ(saved.paidSpin->win, 0u);
+    ASSERT_TRUE(waitFor([&] { return scene()->getBonusLayer() != nullptr; }, 20.0));
+    const ResumeRecord opened = PlayResume::load();
+    EXPECT_FALSE(opened.paidSpin);
+    ASSERT_TRUE(opened.bonus);
+    EXPECT_EQ(opened.bonus->stake, stake);
+}
+
 TEST_F(InterruptedPlayTest, ABonusGameIsOfferedAgainFromItsStartWithTheSameStake) {
     openMachine(0, 5);
     installTestBonus(5000, 30.0);
