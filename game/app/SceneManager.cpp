@@ -10,6 +10,7 @@
 #include "game/app/LoadGameScene.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
+#include "game/data/PlayResume.h"
 #include "game/rewards/DailyBonusRules.h"
 #include "game/rewards/LayerDailyBonus.h"
 #include "game/rewards/MissionRules.h"
@@ -83,6 +84,39 @@ void SceneManager::showLoadingGame() {
     LevelManager::getInstance()->payOwedLevelUpReward();
     AdManager::loadAd();
     targetSceneID = SceneTable::kLobbyPageOne;
+    resumeInterruptedPlay();
+}
+
+void SceneManager::resumeInterruptedPlay() {
+    DataCenter* data = DataCenter::getInstance();
+    ResumeRecord record = PlayResume::load();
+    if (record.empty()) {
+        return;
+    }
+    // A double-up is paid out at its last stake now, as a collect would.
+    if (record.doubleUp) {
+        PlayResume::settleDoubleUp(*data);
+    }
+    // A spin whose reels were running is settled now: its win is paid here, a series or a
+    // bonus game it won is given back by its machine.
+    if (record.paidSpin) {
+        PlayResume::settlePaidSpin(*data);
+        record = PlayResume::load();
+    }
+    const bool bonusOwed = record.bonus || (record.paidSpin && record.paidSpin->bonus);
+    if (!record.freeSpins && !bonusOwed) {
+        return;
+    }
+    if (data->getResourceMap().count(record.machine) == 0 || !SceneTable::factoryFor(record.machine)) {
+        engine::log("Interrupted play on machine %d is dropped: the machine cannot be opened",
+                    record.machine);
+        PlayResume::clear();
+        return;
+    }
+    // The machine's scene gives the series or the bonus back once built
+    // (SlotUIScene::resumeInterruptedPlay); a screen that cannot be built brings the lobby.
+    targetSceneID = record.machine;
+    returnSceneID = SceneTable::kLobbyPageOne;
 }
 
 void SceneManager::switchTo(int id) {

@@ -95,6 +95,9 @@ class SceneManager : public LoadGameListener, public DataScreens {
     static void loadPurchaseItem();
     // The loading scene with `id` as the scene that follows it.
     void switchTo(int id);
+    // Play a kill interrupted (PlayResume): a double-up is paid out now; a series or a bonus
+    // game makes its machine the first scene instead of the lobby.
+    void resumeInterruptedPlay();
 
     static thread_local std::unique_ptr<SceneManager> s_pSceneManager;
 

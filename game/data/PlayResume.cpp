@@ -86,6 +86,15 @@ std::optional<ResumeRecord> parse(const std::string& text) {
                             readInt(v, "state", 0, INT_MAX, b.state) &&
                             readInt(v, "stake", 1, INT_MAX, b.stake);
                  }) &&
+        readPart(doc, "paidSpin", record.paidSpin,
+                 [](const rapidjson::Value& v, PaidSpinResume& p) {
+                     int bonus = 0;
+                     const bool read = readUnsigned(v, "stake", p.stake) && readUnsigned(v, "win", p.win) &&
+                                       readInt(v, "freeSpins", 0, kMostFreeSpins, p.freeSpins) &&
+                                       readInt(v, "bonus", 0, 1, bonus);
+                     p.bonus = bonus == 1;
+                     return read;
+                 }) &&
         readPart(doc, "doubleUp", record.doubleUp, [](const rapidjson::Value& v, DoubleUpResume& d) {
             return readUnsigned(v, "openingStake", d.openingStake) && readUnsigned(v, "stake", d.stake) &&
                    readInt(v, "guesses", 0, kMostGuesses, d.guesses);
@@ -130,6 +139,15 @@ std::string document(const ResumeRecord& record) {
         putInt(w, "openingStake", record.doubleUp->openingStake);
         putInt(w, "stake", record.doubleUp->stake);
         putInt(w, "guesses", record.doubleUp->guesses);
+        w.EndObject();
+    }
+    if (record.paidSpin) {
+        w.Key("paidSpin");
+        w.StartObject();
+        putInt(w, "stake", record.paidSpin->stake);
+        putInt(w, "win", record.paidSpin->win);
+        putInt(w, "freeSpins", record.paidSpin->freeSpins);
+        putInt(w, "bonus", record.paidSpin->bonus ? 1 : 0);
         w.EndObject();
     }
     w.EndObject();
@@ -189,6 +207,21 @@ void PlayResume::saveDoubleUp(int machine, const DoubleUpResume& gamble) {
     store(record);
 }
 
+void PlayResume::savePaidSpin(int machine, const PaidSpinResume& spin) {
+    ResumeRecord record = recordFor(machine);
+    record.paidSpin = spin;
+    store(record);
+}
+
+void PlayResume::clearPaidSpin() {
+    ResumeRecord record = load();
+    if (!record.paidSpin) {
+        return;
+    }
+    record.paidSpin.reset();
+    store(record);
+}
+
 void PlayResume::clearFreeSpins() {
     ResumeRecord record = load();
     record.freeSpins.reset();
@@ -239,4 +272,27 @@ int64_t PlayResume::settleDoubleUp(DataCenter& data) {
                 record.machine, gamble.stake, gamble.guesses);
     clearDoubleUp();
     return static_cast<int64_t>(data.globalData().coinNum) - static_cast<int64_t>(before);
+}
+
+uint32_t PlayResume::settlePaidSpin(DataCenter& data) {
+    const ResumeRecord record = load();
+    if (!record.paidSpin) {
+        return 0;
+    }
+    const PaidSpinResume spin = *record.paidSpin;
+    const int stake = static_cast<int>(std::min<uint32_t>(std::max<uint32_t>(spin.stake, 1), INT_MAX));
+    SaveBatch batch;
+    data.addCoins(spin.win);
+    data.saveYBData();
+    if (spin.freeSpins > 0) {
+        saveFreeSpins(record.machine, {spin.freeSpins, stake, 0});
+    }
+    if (spin.bonus) {
+        savePaidSpin(record.machine, {spin.stake, 0, 0, true});
+    } else {
+        clearPaidSpin();
+    }
+    engine::log("The interrupted spin on machine %d (stake %u) is settled: %u coins, %d free spins%s",
+                record.machine, spin.stake, spin.win, spin.freeSpins, spin.bonus ? ", a bonus game" : "");
+    return spin.win;
 }

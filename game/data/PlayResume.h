@@ -57,13 +57,25 @@ struct DoubleUpResume {
     int guesses = 0;            // guesses made
 };
 
+// A paid spin whose stake is taken and whose reels still run: what its drawn result is still
+// owed (the win, a series it won, a bonus game it won), saved with the stake in one
+// transaction so a kill never takes a stake without its result. Cleared in the batch of
+// the spin's settlement; settled by the machine's scene at the next start.
+struct PaidSpinResume {
+    uint32_t stake = 0;
+    uint32_t win = 0;
+    int freeSpins = 0;   // the series the result won (0: none)
+    bool bonus = false;  // the result won a bonus game not yet opened
+};
+
 struct ResumeRecord {
     int machine = -1;  // the scene id of the machine (SceneManager::showGame)
     std::optional<FreeSpinResume> freeSpins;
     std::optional<BonusResume> bonus;
     std::optional<DoubleUpResume> doubleUp;
+    std::optional<PaidSpinResume> paidSpin;
 
-    bool empty() const { return !freeSpins && !bonus && !doubleUp; }
+    bool empty() const { return !freeSpins && !bonus && !doubleUp && !paidSpin; }
 };
 
 class PlayResume {
@@ -80,6 +92,8 @@ class PlayResume {
     static void saveFreeSpins(int machine, const FreeSpinResume& series);
     static void saveBonus(int machine, const BonusResume& bonus);
     static void saveDoubleUp(int machine, const DoubleUpResume& gamble);
+    static void savePaidSpin(int machine, const PaidSpinResume& spin);
+    static void clearPaidSpin();
     static void clearFreeSpins();
     static void clearBonus();
     static void clearDoubleUp();
@@ -94,6 +108,10 @@ class PlayResume {
     // the stock pool told, YB saved), in one transaction with the cleared part. The amount
     // credited (negative: taken); 0 when none is recorded.
     static int64_t settleDoubleUp(DataCenter& data);
+    // Settles a recorded paid spin: credits its win and turns a series it won into the
+    // series part (at its stake), in one transaction; a bonus game it won stays owed (the
+    // part keeps only that) until the machine's scene opens a layer. The coins credited.
+    static uint32_t settlePaidSpin(DataCenter& data);
 
   private:
     static void store(const ResumeRecord& record);

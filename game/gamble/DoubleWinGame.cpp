@@ -1,12 +1,24 @@
 #include "game/gamble/DoubleWinGame.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
+#include "game/data/PlayResume.h"
+#include "game/data/SaveBatch.h"
 #include "game/slot/SlotController.h"
 
 namespace {
 
 constexpr size_t kHistorySize = 5;
+
+// The opening in the interrupted-play record: a kill pays it out at this stake at the next
+// start. The stake moves no coins until the settlement, so the record stands alone.
+void record(int originWin, int winNum, int leftTimes) {
+    PlayResume::saveDoubleUp(DataCenter::getInstance()->getLevelID(),
+                             {static_cast<uint32_t>(originWin), static_cast<uint32_t>(std::max(winNum, 0)),
+                              double_win::kGuesses - leftTimes});
+}
 
 std::vector<POKER_CARD>& storedHistory() {
     return DataCenter::getInstance()->globalData().doubleWinCards;
@@ -46,6 +58,7 @@ void DoubleWinGame::open() {
     chooseColor = RED;
     chooseFigure = DIAMOND;
     phase_ = Phase::Waiting;
+    record(originWinNum, winNum, leftTimes);
 }
 
 bool DoubleWinGame::guessColor(POKER_CARD_COLOR color) {
@@ -90,11 +103,13 @@ bool DoubleWinGame::reveal() {
     if (factor == 0) {
         winNum = 0;
         phase_ = Phase::Lost;
+        record(originWinNum, winNum, leftTimes);
         return false;
     }
     winNum = double_win::multiplySaturated(winNum, factor);
     recoverGems = double_win::multiplySaturated(recoverGems, factor);
     phase_ = Phase::Waiting;
+    record(originWinNum, winNum, leftTimes);
     return true;
 }
 
@@ -112,6 +127,7 @@ bool DoubleWinGame::restore() {
     }
     winNum = lastWinNum;
     phase_ = Phase::Waiting;
+    record(originWinNum, winNum, leftTimes);
     return true;
 }
 
@@ -121,7 +137,10 @@ bool DoubleWinGame::settle() {
         return false;
     }
     phase_ = Phase::Closed;
+    // The settlement, its mission and the cleared record are one commit.
+    SaveBatch batch;
     SlotController::saveDoubleWin(winNum, originWinNum);
     DataCenter::getInstance()->addTimesToMissionTable(2);
+    PlayResume::clearDoubleUp();
     return true;
 }

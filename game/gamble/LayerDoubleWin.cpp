@@ -13,6 +13,7 @@
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/data/DataCenter.h"
+#include "game/data/SaveBatch.h"
 #include "game/services/AnalyticsData.h"
 #include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
@@ -345,9 +346,14 @@ void LayerDoubleWin::recoverWin(engine::Ref*, TouchEventType type) {
     if (lostPanel) {
         lostPanel->setVisible(false);
     }
-    if (DataCenter::getInstance()->consumeGEM(game.getRecoverGems(), this)) {
-        restoreAndContinue("Play_Double_Win_Consume_Gems", false);
-        return;
+    {
+        // The gems spent and the stake they restore (the interrupted-play record) are one
+        // commit, so a kill never takes the gems without the stake.
+        SaveBatch batch;
+        if (DataCenter::getInstance()->consumeGEM(game.getRecoverGems(), this)) {
+            restoreAndContinue("Play_Double_Win_Consume_Gems", false);
+            return;
+        }
     }
     // The gem store is open; its outcome comes back to buySuccess, buyFail or buyCancel.
     waitingForPurchase = true;

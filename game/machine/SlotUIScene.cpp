@@ -1,6 +1,7 @@
 #include "game/machine/SlotUIScene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "engine/core/FileUtils.h"
@@ -25,6 +26,8 @@
 #include "game/app/SceneManager.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
+#include "game/data/PlayResume.h"
+#include "game/data/SaveBatch.h"
 #include "game/machine/SlotMachine.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsData.h"
@@ -152,7 +155,71 @@ void SlotUIScene::onEnter() {
         engine::log("SlotUIScene: the screen of machine %d could not be built; back to the lobby",
                     data()->getLevelID());
         SceneManager::getInstance()->showSelect();
+        return;
     }
+    resumeInterruptedPlay();
+}
+
+void SlotUIScene::resumeInterruptedPlay() {
+    if (resumeChecked) {
+        return;
+    }
+    resumeChecked = true;
+    DataCenter* center = data();
+    ResumeRecord record = PlayResume::load();
+    if (record.empty() || record.machine != center->getLevelID()) {
+        return;
+    }
+    // A paid spin's win and series were settled by the start-up (PlayResume::settlePaidSpin);
+    // what may be left of it is its bonus game.
+    const bool bonusOwed = record.bonus || (record.paidSpin && record.paidSpin->bonus);
+    if (!record.freeSpins && !bonusOwed) {
+        return;
+    }
+    // Each part stays in the record until its play is done (the series' last spin, the
+    // bonus win credited), so a second kill gives it back again.
+    spinBusy = true;
+    enableBottomBtn(false);
+    if (bonusOwed) {
+        // A bonus won by a spin a kill interrupted opens the machine's own choice of layer.
+        const BonusResume bonus =
+            record.bonus ? *record.bonus
+                         : BonusResume{std::string(), 0, 0,
+                                       static_cast<int>(std::min<uint32_t>(
+                                           std::max<uint32_t>(record.paidSpin->stake, 1), INT_MAX))};
+        engine::log("The interrupted bonus game %s on machine %d is offered again (stake %d)",
+                    bonus.layer.empty() ? "(the machine's own)" : bonus.layer.c_str(), record.machine,
+                    bonus.stake);
+        // Its prizes are multiples of the stake it was won with.
+        player().totalBetNum = bonus.stake;
+        // A series won by the same spin follows the bonus, as it would have.
+        if (record.freeSpins) {
+            center->setFreeSpinNum(record.freeSpins->spinsLeft);
+            center->setFspTotalbet(record.freeSpins->totalBet);
+            center->setIsShowFspAnim(true);
+        }
+        resumeBonusLayer = bonus.layer;
+        savedSpinMode = 0;
+        bonusCredited = false;
+        scheduleOnce(
+            [this](float) {
+                createFeatureAnim(true);
+                playFeature("bonus_start_anim");
+            },
+            kResumeDelay, "SlotUIScene::resumeBonus");
+        return;
+    }
+    PlayResume::restoreFreeSpins(*center);
+    engine::log("The interrupted free-spin series on machine %d resumes: %d spins left at a bet of %d",
+                record.machine, record.freeSpins->spinsLeft, record.freeSpins->totalBet);
+    freeSpinRunning = true;
+    seriesReported = false;
+    winNum = std::max(center->getFspWinNum(), 0);
+    player().curWinNum = winNum;
+    if (winLabel) {
+        ToolsFont::showFontNum(winLabel, nonNegative(winNum), NUM_TYPE_WIN);
+    }
+    scheduleOnce([this](float) { freeSpin(); }, kResumeDelay, "SlotUIScene::resumeSeries");
 }
 
 void SlotUIScene::onExit() {
@@ -466,9 +533,20 @@ void SlotUIScene::normalSpin() {
         data()->justBuy(this, PURCHASE_COIN);
         return;
     }
-    cosumeCoin();
-    resetWinNum();
-    slotMachine->spin();
+    {
+        // The stake and the result the reels are about to show are one commit: a kill while
+        // they run leaves the result owed, settled at the next start (docs/reliability.md).
+        SaveBatch batch;
+        cosumeCoin();
+        resetWinNum();
+        slotMachine->spin();
+        const SpinResult& drawn = slotMachine->getPendingResult();
+        PlayResume::savePaidSpin(
+            data()->getLevelID(),
+            {static_cast<uint32_t>(std::max(g.totalBetNum, 0)),
+             static_cast<uint32_t>(std::max(SlotController::totalWinOf(drawn, g.totalBetNum), 0)),
+             SlotController::freeSpinsOf(drawn), drawn.isBonus});
+    }
     spinBusy = true;
     enableBottomBtn(false);
     if (doubleWinButton) {
@@ -603,6 +681,7 @@ void SlotUIScene::showSpinResult() {
     refreshCoinAndGemData();
     emit(SlotSceneEvent::SpinSettled, player().curWinNum, 0);
     RTPManager::getInstance()->computeKucun(6, nonNegative(player().curWinNum));
+    recordSeriesWon();
     spinBusy = false;
     showExpDiamondAnim();
     enableBottomBtn(true);
@@ -612,11 +691,29 @@ void SlotUIScene::showAutoSpin() {
     slotMachine->startWinFrameAction(1);
     refreshCoinAndGemData();
     emit(SlotSceneEvent::SpinSettled, player().curWinNum, 1);
+    recordSeriesWon();
     // Automatic play takes each stake into the stock pool (kind 7) but does not report its
     // wins (kind 6), as the game has always done: the pool grows under automatic play, which
     // steers the reel tables towards richer ones. `slots-sim run --mode auto` shows the effect.
     spinBusy = false;
     showExpDiamondAnim();
+}
+
+void SlotUIScene::recordSeriesWon() {
+    // Called inside the settlement's batch (SlotController::compute): the spin's coins, the
+    // series it won and its pending result cleared are one commit.
+    DataCenter* center = data();
+    if (center->getSpinResult().isBonus) {
+        // The bonus game it won is still owed until its layer opens (openBonusLayer).
+        PlayResume::savePaidSpin(center->getLevelID(),
+                                 {static_cast<uint32_t>(std::max(player().totalBetNum, 0)), 0, 0, true});
+    } else {
+        PlayResume::clearPaidSpin();
+    }
+    if (center->getIsShowFspAnim() && center->getFreeSpinNum() > 0) {
+        PlayResume::saveFreeSpins(center->getLevelID(),
+                                  {center->getFreeSpinNum(), center->getFspTotalbet(), 0});
+    }
 }
 
 void SlotUIScene::showFreeSpin() {
@@ -627,6 +724,15 @@ void SlotUIScene::showFreeSpin() {
     const int win = std::max(player().curWinNum, 0);
     emit(SlotSceneEvent::SpinSettled, win, 2);
     refreshWinData();
+    // Inside the settlement's batch: the spin's win and what is left of the series are one
+    // commit, so a kill resumes the series exactly after the last spin credited.
+    if (data()->getFreeSpinNum() > 0) {
+        PlayResume::saveFreeSpins(data()->getLevelID(),
+                                  {data()->getFreeSpinNum(), data()->getFspTotalbet(),
+                                   static_cast<uint32_t>(std::max(data()->getFspWinNum(), 0))});
+    } else {
+        PlayResume::clearFreeSpins();
+    }
     spinBusy = data()->getFreeSpinNum() == 0;
     showExpDiamondAnim();
 }
@@ -894,6 +1000,13 @@ void SlotUIScene::openBonusLayer(const std::string& className) {
         return;
     }
     bonusLayer = layer;
+    // Offered again from its start with the same stake after a kill; nothing of it is paid
+    // before creditBonus, which clears the part in the batch of its win.
+    {
+        SaveBatch batch;
+        PlayResume::saveBonus(data()->getLevelID(), {className, 0, 0, std::max(player().totalBetNum, 1)});
+        PlayResume::clearPaidSpin();
+    }
     emit(SlotSceneEvent::BonusStarted, 0);
     addChild(layer, kBonusZOrder);
 }
@@ -915,7 +1028,14 @@ void SlotUIScene::onFeatureMovement(int type, const std::string& movement) {
         if (featureAnim) {
             featureAnim->setVisible(false);
         }
-        launchBonusGame();
+        if (!resumeBonusLayer.empty()) {
+            // The interrupted bonus game again, the same layer.
+            const std::string layer = std::move(resumeBonusLayer);
+            resumeBonusLayer.clear();
+            openBonusLayer(layer);
+        } else {
+            launchBonusGame();
+        }
     } else if (movement == "bonus_end_anim") {
         finishBonusEnd();
     }
@@ -966,8 +1086,10 @@ void SlotUIScene::creditBonus() {
     }
     bonusCredited = true;
     const int win = std::max(data()->getBonusWinNum(), 0);
+    SaveBatch batch;
     data()->addCoins(static_cast<uint64_t>(win));
     data()->saveYBData();
+    PlayResume::clearBonus();
     emit(SlotSceneEvent::BonusPaid, win);
 }
 

@@ -94,6 +94,8 @@ class SlotUIScene : public engine::Scene,
     static constexpr int kBonusZOrder = 5;
     static constexpr int kDoubleWinZOrder = 3;
     static constexpr int kPopupZOrder = 100;
+    // Seconds between the screen built and interrupted play given back.
+    static constexpr float kResumeDelay = 0.5f;
 
     ~SlotUIScene() override;
 
@@ -255,6 +257,11 @@ class SlotUIScene : public engine::Scene,
     // Each once per bonus / series, at the animation's event or, without it, at its end.
     void creditBonus();
     void reportSeries();
+    // Writes a series just won to the interrupted-play record.
+    void recordSeriesWon();
+    // Once, when the screen is built: gives back a series or a bonus game of this machine a
+    // kill interrupted (PlayResume), after kResumeDelay seconds.
+    void resumeInterruptedPlay();
     void hideFeatureLabels();
     void runShake(engine::Node* target);
     void setSpinButtonEnabled(bool on);
@@ -293,6 +300,8 @@ class SlotUIScene : public engine::Scene,
     bool featureIsBonus = false;
     bool bonusCredited = true;
     bool seriesReported = true;
+    bool resumeChecked = false;
+    std::string resumeBonusLayer;                       // the layer an interrupted bonus game opens again
     engine::ui::TextBMFont* levelNumLabel = nullptr;    // bone "effect_level_font_num"
     engine::ui::TextBMFont* maxBetLabel = nullptr;      // bone "effect_level_higher_max_bet"
     engine::ui::TextBMFont* awardLabel = nullptr;       // bone "effect_level_award_credits"

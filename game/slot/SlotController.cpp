@@ -184,19 +184,41 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
     return result;
 }
 
+namespace {
+
+int lineWin(const LineResult& line, int bet) {
+    return static_cast<int>(RTPManager::getInstance()->getSymOdds(line.symbol, line.count) *
+                            static_cast<float>(bet));
+}
+
+}  // namespace
+
+int SlotController::totalWinOf(const SpinResult& result, int bet) {
+    int total = 0;
+    for (const LineResult& line : result.lineResults) {
+        total += lineWin(line, bet);
+    }
+    return total;
+}
+
+int SlotController::freeSpinsOf(const SpinResult& result) {
+    return result.freeSpinCount > 2 ? static_cast<int>(RTPManager::getInstance()->getSymOdds(
+                                          SYMBOL_FREE_SPIN, result.freeSpinCount))
+                                    : 0;
+}
+
 void SlotController::compute(SpinResult result) {
     // The win (YB) and the missions it counts (Mission) are stored together; a caller that
     // took the stake in an outer batch has the stake stored with its result.
     SaveBatch batch;
     DataCenter* data = DataCenter::getInstance();
-    RTPManager* rtp = RTPManager::getInstance();
     DataGlobal& g = data->globalData();
     const int mode = data->getSpinMode();
     const int bet = mode == 2 ? data->getFspTotalbet() : g.totalBetNum;
 
     result.totalWin = 0;
     for (LineResult& line : result.lineResults) {
-        line.win = static_cast<int>(rtp->getSymOdds(line.symbol, line.count) * static_cast<float>(bet));
+        line.win = lineWin(line, bet);
         result.totalWin += line.win;
     }
     // A total bet of 0 (never set up) cannot divide; such a spin is no big win.
@@ -217,7 +239,7 @@ void SlotController::compute(SpinResult result) {
         listener->showDoubleWin();
     }
     if (result.freeSpinCount > 2 && mode != 2) {
-        data->setFreeSpinNum(static_cast<int>(rtp->getSymOdds(SYMBOL_FREE_SPIN, result.freeSpinCount)));
+        data->setFreeSpinNum(freeSpinsOf(result));
         data->setFspTotalbet(g.totalBetNum);
         data->setIsShowFspAnim(true);
         data->addTimesToMissionTable(1);

@@ -27,6 +27,10 @@ class SlotController {
     // Number of lines in the payline table of a shape: 30, 50 or 25.
     static int getLineTableSize(int reels, int rows);
     static void compute(SpinResult result);
+    // What compute() will credit for result at bet, and the free spins it will give (0: none);
+    // the stake's batch saves it as the spin's pending result.
+    static int totalWinOf(const SpinResult& result, int bet);
+    static int freeSpinsOf(const SpinResult& result);
 
     // The card rules of the double-up gamble (game/gamble/SlotControllerDoubleWin.cpp).
     // A random card.

@@ -73,6 +73,9 @@ TEST_F(PlayResumeTest, ADamagedRecordIsLoggedClearedAndReadAsEmpty) {
         R"({"machine":7,"doubleUp":{"openingStake":1,"stake":2,"guesses":6}})",
         R"({"machine":7,"doubleUp":{"openingStake":4294967296,"stake":2,"guesses":1}})",
         R"({"machine":7,"doubleUp":"yes"})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":-1,"freeSpins":0,"bonus":0}})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":2}})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":0,"bonus":0}})",
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -82,6 +85,27 @@ TEST_F(PlayResumeTest, ADamagedRecordIsLoggedClearedAndReadAsEmpty) {
         EXPECT_TRUE(damage.contains("Saved key SLOTRESUMEDATA is damaged")) << damage.text();
         EXPECT_EQ(store.getBlob(PlayResume::kStoreKey), std::string());
     }
+}
+
+// A paid spin's result: its win paid, its series turned into the series part, its bonus
+// game kept owed; each in one commit with the coins.
+TEST_F(PlayResumeTest, AnInterruptedPaidSpinIsSettledOnce) {
+    EXPECT_EQ(PlayResume::settlePaidSpin(*data), 0u);
+    const uint32_t before = data->globalData().coinNum;
+    PlayResume::savePaidSpin(3, {200, 1500, 8, true});
+    EXPECT_EQ(PlayResume::settlePaidSpin(*data), 1500u);
+    EXPECT_EQ(data->globalData().coinNum, before + 1500u);
+    const ResumeRecord left = PlayResume::load();
+    EXPECT_EQ(left.machine, 3);
+    ASSERT_TRUE(left.freeSpins);
+    EXPECT_EQ(left.freeSpins->spinsLeft, 8);
+    EXPECT_EQ(left.freeSpins->totalBet, 200);
+    ASSERT_TRUE(left.paidSpin);
+    EXPECT_TRUE(left.paidSpin->bonus);
+    EXPECT_EQ(left.paidSpin->win, 0u);
+    // Settling again pays nothing more.
+    EXPECT_EQ(PlayResume::settlePaidSpin(*data), 0u);
+    EXPECT_EQ(data->globalData().coinNum, before + 1500u);
 }
 
 TEST_F(PlayResumeTest, ASeriesIsPutBackIntoTheDataCenter) {
