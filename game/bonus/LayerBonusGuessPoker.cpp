@@ -22,16 +22,12 @@ using engine::ui::Widget;
 
 namespace {
 
+using widget_binding::setText;
+
 std::string levelPanelName(int level) {
     char name[32];
     std::snprintf(name, sizeof name, "Panel_level_%d", level);
     return name;
-}
-
-void setText(TextBMFont* label, const std::string& text) {
-    if (label) {
-        label->setString(text);
-    }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ using engine::ui::Widget;
 
 namespace {
 
+using widget_binding::setText;
+
 constexpr const char* kPopup = "Panel_popup";
 constexpr const char* kRoot = "Panel_root";
 constexpr const char* kFirst = "Panel_First";
@@ -51,12 +53,6 @@ std::string format(const char* pattern, int n) {
     char text[32];
     std::snprintf(text, sizeof text, pattern, n);
     return text;
-}
-
-void setText(Widget* widget, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(widget)) {
-        label->setString(text);
-    }
 }
 
 // The panel of a page, "Panel_symbol_%d".

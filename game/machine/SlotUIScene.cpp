@@ -462,18 +462,28 @@ void SlotUIScene::initAnimation() {
     }
 }
 
-void SlotUIScene::initPopAnimation() {
+engine::Armature* SlotUIScene::addCentredArmature(const char* name,
+                                                  void (SlotUIScene::*onMovement)(int, const std::string&),
+                                                  void (SlotUIScene::*onFrameEvent)(const std::string&)) {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    popupAnim = engine::Armature::create("PopupAnim");
-    popupAnim->setPosition(origin + Vec2(visible.width * 0.5f, visible.height * 0.5f));
-    addChild(popupAnim, kPopupZOrder);
-    popupAnim->getAnimation()->setMovementEventCallFunc(
-        [this](engine::Armature*, engine::MovementEventType type, const std::string& movement) {
-            onPopupMovement(static_cast<int>(type), movement);
+    engine::Armature* armature = engine::Armature::create(name);
+    armature->setPosition(origin + Vec2(visible.width * 0.5f, visible.height * 0.5f));
+    addChild(armature, kPopupZOrder);
+    armature->getAnimation()->setMovementEventCallFunc(
+        [this, onMovement](engine::Armature*, engine::MovementEventType type, const std::string& movement) {
+            (this->*onMovement)(static_cast<int>(type), movement);
         });
-    popupAnim->getAnimation()->setFrameEventCallFunc(
-        [this](engine::Bone*, const std::string& event, int, int) { onPopupFrameEvent(event); });
+    armature->getAnimation()->setFrameEventCallFunc(
+        [this, onFrameEvent](engine::Bone*, const std::string& event, int, int) {
+            (this->*onFrameEvent)(event);
+        });
+    return armature;
+}
+
+void SlotUIScene::initPopAnimation() {
+    popupAnim =
+        addCentredArmature("PopupAnim", &SlotUIScene::onPopupMovement, &SlotUIScene::onPopupFrameEvent);
     auto bind = [this](const char* bone) -> TextBMFont* {
         TextBMFont* label = TextBMFont::create("", kPopupLabelFont);
         label->setVisible(false);
@@ -884,17 +894,8 @@ void SlotUIScene::createFeatureAnim(bool bonus) {
         // Without its file the announcement is skipped (see playFeature).
         return;
     }
-    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-    featureAnim = engine::Armature::create("FreeSpinAnim");
-    featureAnim->setPosition(origin + Vec2(visible.width * 0.5f, visible.height * 0.5f));
-    addChild(featureAnim, kPopupZOrder);
-    featureAnim->getAnimation()->setMovementEventCallFunc(
-        [this](engine::Armature*, engine::MovementEventType type, const std::string& movement) {
-            onFeatureMovement(static_cast<int>(type), movement);
-        });
-    featureAnim->getAnimation()->setFrameEventCallFunc(
-        [this](engine::Bone*, const std::string& event, int, int) { onFeatureFrameEvent(event); });
+    featureAnim = addCentredArmature("FreeSpinAnim", &SlotUIScene::onFeatureMovement,
+                                     &SlotUIScene::onFeatureFrameEvent);
     auto bind = [this](const char* bone, const char* font, const std::string& text) -> TextBMFont* {
         TextBMFont* label = TextBMFont::create(text, font);
         label->setVisible(false);

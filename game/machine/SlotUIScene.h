@@ -117,6 +117,11 @@ class SlotUIScene : public engine::Scene,
     void initRemindLabel();
     void initAnimation();
     void initPopAnimation();
+    // An armature of that name centred on the screen at the popups' z-order, its movements
+    // and frame events going to the two handlers.
+    engine::Armature* addCentredArmature(const char* name,
+                                         void (SlotUIScene::*onMovement)(int, const std::string&),
+                                         void (SlotUIScene::*onFrameEvent)(const std::string&));
 
     // --- what a theme supplies ---
     virtual void launchBonusGame() = 0;

@@ -21,6 +21,8 @@ using engine::ui::Widget;
 
 namespace {
 
+using widget_binding::setText;
+
 constexpr const char* kPanel = "Panel_new_slot";
 constexpr const char* kClose = "Button_close";
 constexpr const char* kPlay = "Button_play";
@@ -30,15 +32,6 @@ constexpr const char* kDescription = "Label_des_1";
 
 Widget* find(Widget* root, const char* name) {
     return widget_binding::seek(root, name, "LayerNewSlot", LayerNewSlot::kLayoutFile);
-}
-
-// Plain or bitmap-font text alike.
-void setText(Widget* label, const std::string& text) {
-    if (auto* plain = dynamic_cast<engine::ui::Text*>(label)) {
-        plain->setString(text);
-    } else if (auto* bitmap = dynamic_cast<engine::ui::TextBMFont*>(label)) {
-        bitmap->setString(text);
-    }
 }
 
 }  // namespace
