@@ -7,7 +7,6 @@
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
-#include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
@@ -41,44 +40,23 @@ namespace {
 
 constexpr const char* kTips = "Panel_title/Text_tips";
 
-std::string levelPanelName(int level) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Panel_level_%d", level);
-    return name;
-}
-
 }  // namespace
 
-bool LayerBonusFindTwoKind::init() {
-    if (!BonusLayer::init()) {
-        return false;
-    }
-    initialLayer();
-    return root != nullptr;
+BonusLayer::Screen LayerBonusFindTwoKind::screen() const {
+    return {resources().className, resources().layoutFile};
 }
 
+// The layout is loaded by then (BonusLayer::init).
 void LayerBonusFindTwoKind::initialLayer() {
     const Resources& files = resources();
-    if (!loadLayout(files.className, files.layoutFile)) {
-        return;
-    }
     background = find("Image_bg");
     tips = find<TextBMFont>(kTips);
     if (tips) {
         tips->setVisible(false);
         tips->setLocalZOrder(100);
     }
-    for (int level = 1; level <= FindTwoKindGame::kLevels; ++level) {
-        if (Widget* panel = find(levelPanelName(level))) {
-            panel->setVisible(false);
-        }
-    }
-    if (background) {
-        auto* stars = engine::ParticleSystem::create(files.starEffect);
-        stars->setPosition(
-            engine::Vec2(background->getContentSize().width / 2, background->getContentSize().height / 2));
-        background->addChild(stars, 1);
-    }
+    showLevelPanel(0, FindTwoKindGame::kLevels);
+    addBackgroundEffect(files.starEffect, engine::Vec2(0.5f, 0.5f));
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kParticleSheet);
     schedule([this](float dt) { meteor(dt); }, 2.0f, "meteor");
     initLevel(1);
@@ -161,9 +139,8 @@ void LayerBonusFindTwoKind::creatFlipAction(int index) {
         higher->setPosition(engine::Vec2(size.width / 2, size.height / 2));
         face->addChild(higher);
     } else {
-        TextBMFont* label = addLabel(face, "", kValueFont, size.width / 2, size.height / 2);
-        ToolsFont::showFontNum(label, static_cast<uint32_t>(cardValue), NUM_TYPE_BONUS_PRIZE);
-        fitWidth(label, size.width * 0.9f);
+        addPrizeLabel(face, cardValue, NUM_TYPE_BONUS_PRIZE, kValueFont, size.width / 2, size.height / 2,
+                      0.9f);
     }
     turnOver(card, face, [this, index] { showResult(index); });
 }
@@ -249,17 +226,14 @@ void LayerBonusFindTwoKind::meteor(float) {
 }
 
 ScreenContent LayerBonusFindTwoKind::contentOf(const Resources& files) {
-    ScreenContent content{
-        files.className,
-        {{files.layoutFile, {{"Image_bg", "ImageView"}, {"Panel_layout", "Panel"}, {kTips, "TextBMFont"}}}},
-        {files.starEffect, kParticleSheet, kValueFont, files.higherImage}};
-    for (int level = 1; level <= FindTwoKindGame::kLevels; ++level) {
-        const std::string panel = levelPanelName(level);
-        content.layouts[0].widgets.push_back({panel, "Panel"});
-        for (int i = 0; i < FindTwoKindGame::kCardCounts[level - 1]; ++i) {
-            content.layouts[0].widgets.push_back({panel + "/card_" + std::to_string(i), "ImageView"});
-        }
-        content.files.push_back(files.faceImage[level - 1]);
-    }
+    ScreenContent content = BonusLayer::contentOf(
+        {files.className, files.layoutFile}, {{"Panel_layout", "Panel"}, {kTips, "TextBMFont"}},
+        {files.starEffect, kParticleSheet, kValueFont, files.higherImage});
+    static_assert(FindTwoKindGame::kLevels == 3);
+    addLevelWidgets(
+        content,
+        {FindTwoKindGame::kCardCounts[0], FindTwoKindGame::kCardCounts[1], FindTwoKindGame::kCardCounts[2]},
+        "ImageView");
+    content.files.insert(content.files.end(), std::begin(files.faceImage), std::end(files.faceImage));
     return content;
 }

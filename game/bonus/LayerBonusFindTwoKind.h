@@ -32,7 +32,6 @@ class LayerBonusFindTwoKind : public BonusLayer {
     static constexpr const char* kMeteor = "particle_bigmeteor.png";
 
     ENGINE_CREATE_FUNC(LayerBonusFindTwoKind)
-    bool init() override;
 
     void initialLayer();
     void initLevel(int level);
@@ -53,6 +52,8 @@ class LayerBonusFindTwoKind : public BonusLayer {
     static ScreenContent screenContent() { return contentOf(kResources); }
 
   protected:
+    Screen screen() const override;
+    void initGame() override { initialLayer(); }
     virtual const Resources& resources() const { return kResources; }
     static ScreenContent contentOf(const Resources& files);
 

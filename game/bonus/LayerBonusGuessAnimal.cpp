@@ -23,45 +23,27 @@ constexpr const char* kButtons[2] = {"Panel_layout/Button_select_left", "Panel_l
 constexpr const char* kFog = "Panel_layout/Image_fog";
 constexpr const char* kBook = "Image_book";
 
-std::string rowPath(int i) {
-    return "Panel_layout/Panel_winTable/Image_" + std::to_string(i);
-}
-
 }  // namespace
 
-bool LayerBonusGuessAnimal::init() {
-    if (!BonusLayer::init()) {
-        return false;
-    }
+void LayerBonusGuessAnimal::initGame() {
     initBonusValue();
     initLayout();
-    if (!root) {
-        return false;
-    }
     schedule([this](float dt) { buttonBlink(dt); }, 1.0f, "buttonBlink");
     scheduleUpdate();
-    return true;
 }
 
 void LayerBonusGuessAnimal::initBonusValue() {
     rules = std::make_unique<GuessAnimalGame>(readTotalBet());
 }
 
+// The layout is loaded by then (BonusLayer::init).
 void LayerBonusGuessAnimal::initLayout() {
-    if (!loadLayout(bonus_choice::kGuessAnimal, kLayoutFile)) {
-        return;
-    }
     panel = find("Panel_layout");
     fog = find(kFog);
     if (fog) {
         fog->setScale(2.0f);
     }
-    for (int i = 0; i < GuessAnimalGame::kRows; ++i) {
-        rows[i] = find<ImageView>(rowPath(i));
-        if (auto* credits = find<engine::ui::TextBMFont>(rowPath(i) + "/BitmapLabel_credits")) {
-            credits->setString(Tools::numberFormat(static_cast<unsigned long>(rules->rowValue(i + 1))));
-        }
-    }
+    bindWinTable(rows, GuessAnimalGame::kRows, [this](int row) { return rules->rowValue(row); });
     for (int side = 0; side < 2; ++side) {
         buttons[side] = find<Button>(kButtons[side]);
         if (buttons[side]) {
@@ -109,16 +91,13 @@ void LayerBonusGuessAnimal::fogMe() {
         setGameStatus(ANIMAL_WAITING);
         return;
     }
-    const Director* director = Director::getInstance();
-    const Vec2 centre = director->getVisibleOrigin() +
-                        Vec2(director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
     fogMoving = true;
     fog->stopAllActions();
-    fog->runAction(Sequence::create(MoveTo::create(0.5f, fog->getParent()->convertToNodeSpace(centre)),
-                                    CallFunc::create([this] {
-                                        setGameStatus(ANIMAL_WAITING);
-                                        setFogMoving(0);
-                                    })));
+    fog->runAction(Sequence::create(
+        MoveTo::create(0.5f, fog->getParent()->convertToNodeSpace(visibleCentre())), CallFunc::create([this] {
+            setGameStatus(ANIMAL_WAITING);
+            setFogMoving(0);
+        })));
 }
 
 void LayerBonusGuessAnimal::fogMove(float) {
@@ -150,11 +129,8 @@ void LayerBonusGuessAnimal::buttonBlink(float) {
             button->setOpacity(255);
         }
     }
-    Button* button = buttons[blinkTurn];
+    pulse(buttons[blinkTurn]);
     blinkTurn = 1 - blinkTurn;
-    if (button) {
-        button->runAction(Sequence::create(ScaleTo::create(0.2f, 1.05f), ScaleTo::create(0.2f, 1.0f)));
-    }
 }
 
 void LayerBonusGuessAnimal::buttonCallback(int side, Widget::TouchEventType type) {
@@ -217,19 +193,14 @@ void LayerBonusGuessAnimal::showGameOver() {
 }
 
 ScreenContent LayerBonusGuessAnimal::screenContent() {
-    ScreenContent content{bonus_choice::kGuessAnimal,
-                          {{kLayoutFile,
-                            {{"Image_bg", "ImageView"},
-                             {"Panel_layout", "Panel"},
-                             {kFog, "ImageView"},
-                             {std::string("Panel_layout/") + kBook, "ImageView"},
-                             {kButtons[0], "Button"},
-                             {kButtons[1], "Button"}}}},
-                          {kRowLine}};
-    for (int i = 0; i < GuessAnimalGame::kRows; ++i) {
-        content.layouts[0].widgets.push_back({rowPath(i), "ImageView"});
-        content.layouts[0].widgets.push_back({rowPath(i) + "/BitmapLabel_credits", "TextBMFont"});
-    }
+    ScreenContent content = contentOf(kScreen,
+                                      {{"Panel_layout", "Panel"},
+                                       {kFog, "ImageView"},
+                                       {std::string("Panel_layout/") + kBook, "ImageView"},
+                                       {kButtons[0], "Button"},
+                                       {kButtons[1], "Button"}},
+                                      {kRowLine});
+    addWinTableWidgets(content, GuessAnimalGame::kRows);
     for (const Guess_Animal& animal : GuessAnimalGame::kAnimals) {
         content.files.insert(content.files.end(), {animal.head, animal.chosenHead, animal.picture});
     }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/bonus/BonusChoice.h"
 #include "game/bonus/BonusLayer.h"
 #include "game/bonus/GuessAnimalGame.h"
 #include "game/content/ScreenContent.h"
@@ -20,7 +21,6 @@ class LayerBonusGuessAnimal : public BonusLayer {
     static constexpr const char* kRowLine = "bonus_animal_wintable_line.jpg";
 
     ENGINE_CREATE_FUNC(LayerBonusGuessAnimal)
-    bool init() override;
 
     void initBonusValue();
     void initLayout();
@@ -39,6 +39,12 @@ class LayerBonusGuessAnimal : public BonusLayer {
 
     const GuessAnimalGame* game() const { return rules.get(); }
     static ScreenContent screenContent();
+
+  protected:
+    static constexpr Screen kScreen{bonus_choice::kGuessAnimal, kLayoutFile};
+    Screen screen() const override { return kScreen; }
+    // initBonusValue, initLayout, the heads' blink every second, the fog's drift every frame.
+    void initGame() override;
 
   private:
     std::unique_ptr<GuessAnimalGame> rules;

@@ -1,13 +1,10 @@
 #include "game/bonus/LayerBonusGuessPoker.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
-#include "engine/core/base/Director.h"
-#include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
@@ -24,59 +21,31 @@ namespace {
 
 using widget_binding::setText;
 
-std::string levelPanelName(int level) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Panel_level_%d", level);
-    return name;
-}
-
 }  // namespace
 
-bool LayerBonusGuessPoker::init() {
-    if (!BonusLayer::init()) {
-        return false;
-    }
+void LayerBonusGuessPoker::initGame() {
     initLayout();
-    if (!root) {
-        return false;
-    }
     startLevel();
     scheduleUpdate();
-    return true;
 }
 
+// The layout is loaded by then (BonusLayer::init).
 void LayerBonusGuessPoker::initLayout() {
-    if (!loadLayout(bonus_choice::kGuessPoker, kLayoutFile)) {
-        return;
-    }
     wincoin = find<TextBMFont>("Panel_layout/wincoin");
     round = find<TextBMFont>("Panel_layout/round");
     remind = find<TextBMFont>("Panel_layout/remind");
     setText(wincoin, "0");
-    setText(round, "Round:0/3");
-    for (int level = 1; level <= GuessPokerGame::kLevels; ++level) {
-        if (Widget* panel = find(levelPanelName(level))) {
-            panel->setVisible(false);
-        }
-    }
+    showRound(round, 0);
+    showLevelPanel(0, GuessPokerGame::kLevels);
     // In the sky of the background, behind the cards.
-    if (Widget* bg = find("Image_bg")) {
-        const engine::Director* director = engine::Director::getInstance();
-        const engine::Size visible = director->getVisibleSize();
-        auto* stars = engine::ParticleSystem::create(kSkyStars);
-        stars->setPosition(bg->convertToNodeSpace(director->getVisibleOrigin() +
-                                                  engine::Vec2(visible.width / 2, visible.height * 2 / 3)));
-        bg->addChild(stars, 1);
-    }
+    addBackgroundEffect(kSkyStars, engine::Vec2(0.5f, 2.0f / 3.0f), 1, true);
     rules = GuessPokerGame(readTotalBet());
 }
 
 void LayerBonusGuessPoker::startLevel() {
     engine::log("levelid=%d", rules.level());
     rules.startLevel();
-    char text[32];
-    std::snprintf(text, sizeof text, "Round:%d/3", rules.level());
-    setText(round, text);
+    showRound(round, rules.level());
     // The cards of the previous level go.
     for (CardView& view : views) {
         if (view.rock) {
@@ -88,13 +57,8 @@ void LayerBonusGuessPoker::startLevel() {
     }
     views.clear();
     places.clear();
-    for (int level = 1; level <= GuessPokerGame::kLevels; ++level) {
-        if (Widget* panel = find(levelPanelName(level))) {
-            panel->setVisible(level == rules.level());
-            if (level == rules.level()) {
-                levelPanel = panel;
-            }
-        }
+    if (Widget* panel = showLevelPanel(rules.level(), GuessPokerGame::kLevels)) {
+        levelPanel = panel;
     }
     const std::span<const GuessPokerGame::Card> cards = rules.cards();
     views.resize(cards.size());
@@ -114,9 +78,8 @@ void LayerBonusGuessPoker::startLevel() {
         parent->addChild(face, 1);
         if (cards[i].kind != GuessPokerGame::BOARD) {
             const engine::Size size = face->getContentSize();
-            TextBMFont* value = addLabel(face, "", "", size.width / 2, size.height * 0.3f);
-            ToolsFont::showFontNum(value, static_cast<uint32_t>(cards[i].value), NUM_TYPE_POKER_GUESS_PRIZE);
-            fitWidth(value, size.width * 0.92f);
+            addPrizeLabel(face, cards[i].value, NUM_TYPE_POKER_GUESS_PRIZE, "", size.width / 2,
+                          size.height * 0.3f, 0.92f);
             addLabel(face, "credits", kCreditsFont, size.width / 2, size.height * 0.12f);
         }
         auto* rock = ImageView::create(kRock);
@@ -243,20 +206,17 @@ void LayerBonusGuessPoker::prizeNum(float) {
 }
 
 ScreenContent LayerBonusGuessPoker::screenContent() {
-    ScreenContent content{bonus_choice::kGuessPoker,
-                          {{kLayoutFile,
-                            {{"Image_bg", "ImageView"},
-                             {"Panel_layout", "Panel"},
-                             {"Panel_layout/wincoin", "TextBMFont"},
-                             {"Panel_layout/round", "TextBMFont"},
-                             {"Panel_layout/remind", "TextBMFont"}}}},
-                          {kSkyStars, kCreditsFont, kRock, kPictures[0], kPictures[1], kPictures[2]}};
-    for (int level = 1; level <= GuessPokerGame::kLevels; ++level) {
-        const std::string panel = levelPanelName(level);
-        content.layouts[0].widgets.push_back({panel, "Panel"});
-        for (int i = 0; i < GuessPokerGame::kLevelTable[level - 1].cards; ++i) {
-            content.layouts[0].widgets.push_back({panel + "/card_" + std::to_string(i), ""});
-        }
-    }
+    ScreenContent content =
+        contentOf(kScreen,
+                  {{"Panel_layout", "Panel"},
+                   {"Panel_layout/wincoin", "TextBMFont"},
+                   {"Panel_layout/round", "TextBMFont"},
+                   {"Panel_layout/remind", "TextBMFont"}},
+                  {kSkyStars, kCreditsFont, kRock, kPictures[0], kPictures[1], kPictures[2]});
+    static_assert(GuessPokerGame::kLevels == 3);
+    addLevelWidgets(content,
+                    {GuessPokerGame::kLevelTable[0].cards, GuessPokerGame::kLevelTable[1].cards,
+                     GuessPokerGame::kLevelTable[2].cards},
+                    "");
     return content;
 }

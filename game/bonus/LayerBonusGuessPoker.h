@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/bonus/BonusChoice.h"
 #include "game/bonus/BonusLayer.h"
 #include "game/bonus/GuessPokerGame.h"
 #include "game/content/ScreenContent.h"
@@ -25,7 +26,6 @@ class LayerBonusGuessPoker : public BonusLayer {
     static constexpr const char* kRock = "bonus_missingcamel_rock.png";
 
     ENGINE_CREATE_FUNC(LayerBonusGuessPoker)
-    bool init() override;
 
     void initLayout();
     void startLevel();
@@ -45,6 +45,12 @@ class LayerBonusGuessPoker : public BonusLayer {
     // Whether the rock of `card` is still on its way to another place.
     bool isMoving(int card) const;
     static ScreenContent screenContent();
+
+  protected:
+    static constexpr Screen kScreen{bonus_choice::kGuessPoker, kLayoutFile};
+    Screen screen() const override { return kScreen; }
+    // initLayout, the first level, the win label's roll every frame.
+    void initGame() override;
 
   private:
     // CardStruct: one card on the board.

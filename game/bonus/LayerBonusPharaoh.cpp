@@ -25,18 +25,8 @@ engine::Node* closedPicture(Widget* box) {
 
 }  // namespace
 
-bool LayerBonusPharaoh::init() {
-    if (!BonusLayer::init()) {
-        return false;
-    }
-    initialLayer();
-    return root != nullptr;
-}
-
+// The layout is loaded by then (BonusLayer::init).
 void LayerBonusPharaoh::initialLayer() {
-    if (!loadLayout(bonus_choice::kPharaoh, kLayoutFile)) {
-        return;
-    }
     winLabel = find<engine::ui::TextBMFont>(kWinLabel);
     rules = PharaohGame(readTotalBet());
     initLevel();
@@ -154,13 +144,9 @@ void LayerBonusPharaoh::gameOver() {
 }
 
 ScreenContent LayerBonusPharaoh::screenContent() {
-    ScreenContent content{bonus_choice::kPharaoh,
-                          {{kLayoutFile,
-                            {{"Image_bg", "ImageView"},
-                             {"Panel_layout", "Panel"},
-                             {kWinLabel, "TextBMFont"},
-                             {kLevelPanel, "Panel"}}}},
-                          {kArmatureFile}};
+    ScreenContent content =
+        contentOf(kScreen, {{"Panel_layout", "Panel"}, {kWinLabel, "TextBMFont"}, {kLevelPanel, "Panel"}},
+                  {kArmatureFile});
     for (const char* box : kBoxNames) {
         content.layouts[0].widgets.push_back({std::string(kLevelPanel) + "/" + box, ""});
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/bonus/BonusChoice.h"
 #include "game/bonus/BonusLayer.h"
 #include "game/bonus/PharaohGame.h"
 #include "game/content/ScreenContent.h"
@@ -21,7 +22,6 @@ class LayerBonusPharaoh : public BonusLayer {
     static constexpr const char* kArmature = "OpenBoxAnim";
 
     ENGINE_CREATE_FUNC(LayerBonusPharaoh)
-    bool init() override;
 
     void initialLayer();
     void initLevel();
@@ -41,6 +41,11 @@ class LayerBonusPharaoh : public BonusLayer {
     static ScreenContent screenContent();
     // The movement for a box (0 left, 1 centre, 2 right) and an outcome.
     static std::string movementFor(int box, bool treasure);
+
+  protected:
+    static constexpr Screen kScreen{bonus_choice::kPharaoh, kLayoutFile};
+    Screen screen() const override { return kScreen; }
+    void initGame() override { initialLayer(); }
 
   private:
     void createOpenBoxAnim(int box, bool treasure);

@@ -1,12 +1,8 @@
 #include "game/bonus/LayerBonusPickGrape.h"
 
-#include <cstdio>
-
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
-#include "engine/core/base/Director.h"
-#include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
@@ -18,48 +14,19 @@ using engine::ui::ImageView;
 using engine::ui::TextBMFont;
 using engine::ui::Widget;
 
-namespace {
-
-std::string levelPanelName(int level) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Panel_level_%d", level);
-    return name;
-}
-
-}  // namespace
-
-bool LayerBonusPickGrape::init() {
-    if (!BonusLayer::init()) {
-        return false;
-    }
+void LayerBonusPickGrape::initGame() {
     initLayout();
-    if (!root) {
-        return false;
-    }
     startLevel();
-    return true;
 }
 
+// The layout is loaded by then (BonusLayer::init).
 void LayerBonusPickGrape::initLayout() {
-    if (!loadLayout(bonus_choice::kPickGrape, kLayoutFile)) {
-        return;
-    }
     wincoin = find<TextBMFont>("Panel_board/wincoin");
     round = find<TextBMFont>("Panel_board/round");
-    if (round) {
-        round->setString("Round:0/3");
-    }
-    for (int level = 1; level <= PickGrapeGame::kLevels; ++level) {
-        if (Widget* panel = find(levelPanelName(level))) {
-            panel->setVisible(false);
-        }
-    }
+    showRound(round, 0);
+    showLevelPanel(0, PickGrapeGame::kLevels);
     // On the background, behind the bunches.
-    if (Widget* bg = find("Image_bg")) {
-        auto* sparks = engine::ParticleSystem::create(kParticle);
-        sparks->setPosition(engine::Vec2(bg->getContentSize().width / 2, 0));
-        bg->addChild(sparks, 1);
-    }
+    addBackgroundEffect(kParticle, engine::Vec2(0.5f, 0.0f));
     rules = std::make_unique<PickGrapeGame>(readTotalBet());
     shownWin = rules->win();
     if (wincoin) {
@@ -70,11 +37,7 @@ void LayerBonusPickGrape::initLayout() {
 void LayerBonusPickGrape::startLevel() {
     using namespace engine;
     playEffect("luckywheel_change");
-    char text[32];
-    std::snprintf(text, sizeof text, "Round:%d/3", rules->level());
-    if (round) {
-        round->setString(text);
-    }
+    showRound(round, rules->level());
     for (BunchView& view : views) {
         if (view.bunch) {
             view.bunch->removeFromParent();
@@ -84,15 +47,7 @@ void LayerBonusPickGrape::startLevel() {
         }
     }
     views.clear();
-    Widget* panel = nullptr;
-    for (int level = 1; level <= PickGrapeGame::kLevels; ++level) {
-        if (Widget* p = find(levelPanelName(level))) {
-            p->setVisible(level == rules->level());
-            if (level == rules->level()) {
-                panel = p;
-            }
-        }
-    }
+    Widget* panel = showLevelPanel(rules->level(), PickGrapeGame::kLevels);
     std::vector<Widget*> bunches;
     for (int i = 0; panel; ++i) {
         Widget* bunch = engine::ui::Helper::seekWidgetByName(panel, "card_" + std::to_string(i));
@@ -102,13 +57,7 @@ void LayerBonusPickGrape::startLevel() {
         bunches.push_back(bunch);
     }
     rules->startLevel(static_cast<int>(bunches.size()));
-    if (panel) {
-        const Director* director = Director::getInstance();
-        const Vec2 centre = director->getVisibleOrigin() +
-                            Vec2(director->getVisibleSize().width / 2, director->getVisibleSize().height / 2);
-        panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-        panel->setPosition(panel->getParent()->convertToNodeSpace(centre));
-    }
+    centreInView(panel);
     views.resize(bunches.size());
     for (std::size_t i = 0; i < bunches.size(); ++i) {
         Widget* bunch = bunches[i];
@@ -121,9 +70,7 @@ void LayerBonusPickGrape::startLevel() {
         const Size size = face->getContentSize();
         const int value = rules->value(static_cast<int>(i));
         if (value > 0) {
-            TextBMFont* label = addLabel(face, "", "", size.width / 2, size.height / 2 + 20);
-            ToolsFont::showFontNum(label, static_cast<uint32_t>(value), NUM_TYPE_GRAPE_PRIZE);
-            fitWidth(label, size.width * 0.9f);
+            addPrizeLabel(face, value, NUM_TYPE_GRAPE_PRIZE, "", size.width / 2, size.height / 2 + 20, 0.9f);
             addLabel(face, "credits", kCreditsFont, size.width / 2, size.height / 2 - 20);
         } else {
             auto* bug = ImageView::create(kBug);
@@ -220,18 +167,12 @@ void LayerBonusPickGrape::showGameOver() {
 }
 
 ScreenContent LayerBonusPickGrape::screenContent() {
-    ScreenContent content{bonus_choice::kPickGrape,
-                          {{kLayoutFile,
-                            {{"Image_bg", "ImageView"},
-                             {"Panel_board/wincoin", "TextBMFont"},
-                             {"Panel_board/round", "TextBMFont"}}}},
-                          {kFace, kBug, kCreditsFont, kParticle}};
-    for (int level = 1; level <= PickGrapeGame::kLevels; ++level) {
-        const std::string panel = levelPanelName(level);
-        content.layouts[0].widgets.push_back({panel, "Panel"});
-        for (int i = 0; i < PickGrapeGame::kBunchCounts[level - 1]; ++i) {
-            content.layouts[0].widgets.push_back({panel + "/card_" + std::to_string(i), ""});
-        }
-    }
+    ScreenContent content =
+        contentOf(kScreen, {{"Panel_board/wincoin", "TextBMFont"}, {"Panel_board/round", "TextBMFont"}},
+                  {kFace, kBug, kCreditsFont, kParticle});
+    static_assert(PickGrapeGame::kLevels == 3);
+    addLevelWidgets(
+        content,
+        {PickGrapeGame::kBunchCounts[0], PickGrapeGame::kBunchCounts[1], PickGrapeGame::kBunchCounts[2]}, "");
     return content;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/bonus/BonusChoice.h"
 #include "game/bonus/BonusLayer.h"
 #include "game/bonus/PickGrapeGame.h"
 #include "game/content/ScreenContent.h"
@@ -24,7 +25,6 @@ class LayerBonusPickGrape : public BonusLayer {
     static constexpr const char* kParticle = "common/newparticle/slots/taurus_bg_yhc.plist";
 
     ENGINE_CREATE_FUNC(LayerBonusPickGrape)
-    bool init() override;
 
     void initLayout();
     void startLevel();
@@ -37,6 +37,12 @@ class LayerBonusPickGrape : public BonusLayer {
 
     const PickGrapeGame* game() const { return rules.get(); }
     static ScreenContent screenContent();
+
+  protected:
+    static constexpr Screen kScreen{bonus_choice::kPickGrape, kLayoutFile};
+    Screen screen() const override { return kScreen; }
+    // initLayout, then the first level.
+    void initGame() override;
 
   private:
     // PG_CardStruct: one bunch.

@@ -25,10 +25,6 @@ constexpr const char* kWall = "Panel_layout/Panel_wall/Image_wall";
 constexpr const char* kDoor = "Panel_layout/Panel_wall/Image_door";
 constexpr const char* kBehindDoor = "Panel_layout/Panel_wall/Image_bechind_door";
 
-std::string rowPath(int i) {
-    return "Panel_layout/Panel_winTable/Image_" + std::to_string(i);
-}
-
 void showKey(Button* button, const Treasure_Key& key) {
     if (button) {
         button->loadTextures(key.picture, key.chosenPicture, key.chosenPicture);
@@ -37,41 +33,23 @@ void showKey(Button* button, const Treasure_Key& key) {
 
 }  // namespace
 
-bool LayerBonusSleepingTreasure::init() {
-    if (!BonusLayer::init()) {
-        return false;
-    }
+void LayerBonusSleepingTreasure::initGame() {
     initBonusValue();
     initLayout();
-    if (!root) {
-        return false;
-    }
     schedule([this](float dt) { buttonBlink(dt); }, 1.0f, "buttonBlink");
-    return true;
 }
 
 void LayerBonusSleepingTreasure::initBonusValue() {
     rules = std::make_unique<SleepingTreasureGame>(readTotalBet());
 }
 
+// The layout is loaded by then (BonusLayer::init).
 void LayerBonusSleepingTreasure::initLayout() {
-    if (!loadLayout(bonus_choice::kSleepingTreasure, kLayoutFile)) {
-        return;
-    }
-    if (engine::ui::Widget* bg = find("Image_bg")) {
-        auto* snow = engine::ParticleSystem::create(kSnow);
-        snow->setPosition(engine::Vec2(bg->getContentSize().width / 2, bg->getContentSize().height));
-        bg->addChild(snow);
-    }
+    addBackgroundEffect(kSnow, engine::Vec2(0.5f, 1.0f), 0);
     wall = find<ImageView>(kWall);
     door = find<ImageView>(kDoor);
     behindDoor = find<ImageView>(kBehindDoor);
-    for (int i = 0; i < SleepingTreasureGame::kRows; ++i) {
-        rows[i] = find<ImageView>(rowPath(i));
-        if (auto* credits = find<engine::ui::TextBMFont>(rowPath(i) + "/BitmapLabel_credits")) {
-            credits->setString(Tools::numberFormat(static_cast<unsigned long>(rules->rowValue(i + 1))));
-        }
-    }
+    bindWinTable(rows, SleepingTreasureGame::kRows, [this](int row) { return rules->rowValue(row); });
     for (int side = 0; side < 2; ++side) {
         buttons[side] = find<Button>(kButtons[side]);
         widget_binding::onTouchEnded(buttons[side], [this, side] { buttonCallback(side); });
@@ -96,11 +74,8 @@ void LayerBonusSleepingTreasure::buttonBlink(float) {
     if (rules->status() != TREASURE_WAITING) {
         return;
     }
-    Button* button = buttons[blinkTurn];
+    pulse(buttons[blinkTurn]);
     blinkTurn = 1 - blinkTurn;
-    if (button) {
-        button->runAction(Sequence::create(ScaleTo::create(0.2f, 1.05f), ScaleTo::create(0.2f, 1.0f)));
-    }
 }
 
 void LayerBonusSleepingTreasure::buttonCallback(int side) {
@@ -204,21 +179,16 @@ void LayerBonusSleepingTreasure::showGameOver() {
 }
 
 ScreenContent LayerBonusSleepingTreasure::screenContent() {
-    ScreenContent content{
-        bonus_choice::kSleepingTreasure,
-        {{kLayoutFile,
-          {{"Image_bg", "ImageView"},
-           {"Panel_layout", "Panel"},
-           {kWall, "ImageView"},
-           {kDoor, "ImageView"},
-           {kBehindDoor, "ImageView"},
-           {kButtons[0], "Button"},
-           {kButtons[1], "Button"}}}},
-        {kArmatureFile, kSnow, kTwinkle, kSmoke, kMoneyRain, kTreasureRoom, kEmptyRoom, kRowChosen}};
-    for (int i = 0; i < SleepingTreasureGame::kRows; ++i) {
-        content.layouts[0].widgets.push_back({rowPath(i), "ImageView"});
-        content.layouts[0].widgets.push_back({rowPath(i) + "/BitmapLabel_credits", "TextBMFont"});
-    }
+    ScreenContent content = contentOf(
+        kScreen,
+        {{"Panel_layout", "Panel"},
+         {kWall, "ImageView"},
+         {kDoor, "ImageView"},
+         {kBehindDoor, "ImageView"},
+         {kButtons[0], "Button"},
+         {kButtons[1], "Button"}},
+        {kArmatureFile, kSnow, kTwinkle, kSmoke, kMoneyRain, kTreasureRoom, kEmptyRoom, kRowChosen});
+    addWinTableWidgets(content, SleepingTreasureGame::kRows);
     for (const Treasure_Key& key : SleepingTreasureGame::kKeys) {
         content.files.push_back(key.picture);
         content.files.push_back(key.chosenPicture);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/bonus/BonusChoice.h"
 #include "game/bonus/BonusLayer.h"
 #include "game/bonus/SleepingTreasureGame.h"
 #include "game/content/ScreenContent.h"
@@ -31,7 +32,6 @@ class LayerBonusSleepingTreasure : public BonusLayer {
     static constexpr const char* kRowChosen = "bonus_treasure_wintable_line_choosed.png";
 
     ENGINE_CREATE_FUNC(LayerBonusSleepingTreasure)
-    bool init() override;
 
     void initBonusValue();
     void initLayout();
@@ -49,6 +49,12 @@ class LayerBonusSleepingTreasure : public BonusLayer {
 
     const SleepingTreasureGame* game() const { return rules.get(); }
     static ScreenContent screenContent();
+
+  protected:
+    static constexpr Screen kScreen{bonus_choice::kSleepingTreasure, kLayoutFile};
+    Screen screen() const override { return kScreen; }
+    // initBonusValue, initLayout, the keys' blink every second.
+    void initGame() override;
 
   private:
     engine::Armature* doorArmature(engine::Armature*& slot, const char* name);
