@@ -59,7 +59,7 @@ bool LayerDailyBonus::init() {
     if (Widget* popup = dailySeek(root, "Panel_popup")) {
         Tools::playMenuAnimationByNode(popup);
     }
-    rewards_layout::setText(dailySeek(root, "remind"), rewards_layout::format(kRemind, sign.signDay % 10));
+    widget_binding::setText(dailySeek(root, "remind"), rewards_layout::format(kRemind, sign.signDay % 10));
     dayPanel = dailySeek(root, "Panel_day");
     writeDays();
     widget_binding::onTouchEnded(dailySeek(root, "Button_collect"),
@@ -91,7 +91,7 @@ void LayerDailyBonus::writeDays() {
                                    coins ? NUM_TYPE_DAILY_COIN : NUM_TYPE_DAILY_GEM);
         }
         Widget* dayText = dailySeek(day, "day");
-        rewards_layout::setText(dayText, rewards_layout::format("DAY %d", i));
+        widget_binding::setText(dayText, rewards_layout::format("DAY %d", i));
         Widget* check = dailySeek(day, "Image_right");
         if (check) {
             check->setVisible(i <= checked);

@@ -78,7 +78,7 @@ bool LayerDailyMission::init() {
                                      [this, id] { btnAwardCallback(nullptr, TouchEventType::ENDED, id); });
         panel->setTouchEnabled(false);
         Widget* progress = partOf(panel, kProgress);
-        rewards_layout::setText(progress, std::to_string(item.count) + " / " + std::to_string(item.sum));
+        widget_binding::setText(progress, std::to_string(item.count) + " / " + std::to_string(item.sum));
         if (auto* bonus = dynamic_cast<engine::ui::TextBMFont*>(partOf(panel, kBonus))) {
             ToolsFont::showFontNum(bonus, static_cast<uint32_t>(std::max(item.award, 0)),
                                    NUM_TYPE_MISSION_REWARD);

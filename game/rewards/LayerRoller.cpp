@@ -144,7 +144,7 @@ void LayerRoller::updateReady(float) {
     if (leftTime) {
         leftTime->setVisible(!shown.ready);
         if (!shown.ready) {
-            rewards_layout::setText(leftTime, Tools::getTimeStr(shown.secondsLeft));
+            widget_binding::setText(leftTime, Tools::getTimeStr(shown.secondsLeft));
         }
     }
     if (readyText) {

@@ -63,7 +63,7 @@ void LayerWatchVideo::setType(int value) {
     if (auto* picture = dynamic_cast<engine::ui::ImageView*>(videoSeek(root, "Image_bonus"))) {
         picture->loadTexture(iconOf(type));
     }
-    rewards_layout::setText(videoSeek(root, "Image_bonus/Label_num"), rewards_layout::format("%lu", amount));
+    widget_binding::setText(videoSeek(root, "Image_bonus/Label_num"), rewards_layout::format("%lu", amount));
     widget_binding::onTouchEnded(videoSeek(root, "yesbutton"), [this] {
         watchVideoYesCallback(nullptr, TouchEventType::ENDED, type, amount);
     });

@@ -5,8 +5,6 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/ui/particles/ParticleSystem.h"
-#include "engine/core/ui/widgets/Text.h"
-#include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/WidgetBinding.h"
 
@@ -15,10 +13,6 @@ namespace rewards_layout {
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& owner,
                          const std::string& file) {
     return widget_binding::seek(root, path, owner, file);
-}
-
-void setText(engine::ui::Widget* label, const std::string& text) {
-    widget_binding::setText(label, text);
 }
 
 void playEffect(const std::string& name) {

@@ -1,5 +1,5 @@
 // What the reward screens share beyond the common widget binding: finding widgets with a
-// log line naming the screen, texts, sounds, the money-rain particles and the lobby's HUD.
+// log line naming the screen, sounds, the money-rain particles and the lobby's HUD.
 #pragma once
 
 #include <string>
@@ -19,7 +19,6 @@ inline constexpr const char* kRefreshNotification = "REFRESH_COIN_GEM_NOTIFY";
 
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& owner,
                          const std::string& file);
-void setText(engine::ui::Widget* label, const std::string& text);
 void playEffect(const std::string& name);
 // Starts a particle system of `file` in parent at position (grouped, so it moves with it).
 void startParticles(engine::Node* parent, const char* file, const engine::Vec2& position, int zOrder);

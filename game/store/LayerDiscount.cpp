@@ -88,15 +88,16 @@ void LayerDiscount::setItemID(int id) {
         if (look.id != id || !offer || !root_) {
             continue;
         }
-        store_layout::setText(store_layout::seek(root_, "Image_gem/Label_count", kLayoutFile),
-                              Tools::numberFormat(static_cast<unsigned long>(offer->gemAward)));
-        store_layout::setText(store_layout::seek(root_, "Image_coin/Label_count", kLayoutFile),
-                              Tools::numberFormat(static_cast<unsigned long>(offer->coinAward)));
+        widget_binding::setText(store_layout::seek(root_, "Image_gem/Label_count", kLayoutFile),
+                                Tools::numberFormat(static_cast<unsigned long>(offer->gemAward)));
+        widget_binding::setText(store_layout::seek(root_, "Image_coin/Label_count", kLayoutFile),
+                                Tools::numberFormat(static_cast<unsigned long>(offer->coinAward)));
         if (auto* price =
                 dynamic_cast<engine::ui::ImageView*>(store_layout::seek(root_, "Image_price", kLayoutFile))) {
             price->loadTexture(look.picture);
         }
-        store_layout::setText(store_layout::seek(root_, "Label_price_origin", kLayoutFile), look.originPrice);
+        widget_binding::setText(store_layout::seek(root_, "Label_price_origin", kLayoutFile),
+                                look.originPrice);
     }
 }
 
@@ -109,7 +110,7 @@ void LayerDiscount::updateExpire(float) {
     if (remaining > 0) {
         const long parts[3] = {remaining / 3600, (remaining % 3600) / 60, remaining % 60};
         for (int i = 0; i < 3; ++i) {
-            store_layout::setText(countdown_[i], twoDigits(parts[i]));
+            widget_binding::setText(countdown_[i], twoDigits(parts[i]));
         }
         return;
     }

@@ -122,12 +122,12 @@ void LayerPurchase::writeRow(Widget* row, int packId) {
     const InappPurchaseItem pack = DataCenter::getInstance()->getPurchaseItem(packId);
     char percent[16];
     std::snprintf(percent, sizeof percent, "%d%%", pack.percent);
-    store_layout::setText(rowChild(row, "lineorigin"),
-                          Tools::numberFormat(static_cast<unsigned long>(pack.originNum)));
-    store_layout::setText(rowChild(row, "linepersent"), percent);
-    store_layout::setText(rowChild(row, "linetotal"),
-                          Tools::numberFormat(static_cast<unsigned long>(pack.totalNum)));
-    store_layout::setText(rowChild(row, "linedollar"), DataCenter::getInstance()->getRealPriceById(packId));
+    widget_binding::setText(rowChild(row, "lineorigin"),
+                            Tools::numberFormat(static_cast<unsigned long>(pack.originNum)));
+    widget_binding::setText(rowChild(row, "linepersent"), percent);
+    widget_binding::setText(rowChild(row, "linetotal"),
+                            Tools::numberFormat(static_cast<unsigned long>(pack.totalNum)));
+    widget_binding::setText(rowChild(row, "linedollar"), DataCenter::getInstance()->getRealPriceById(packId));
     row->setVisible(true);
     row->setTouchEnabled(true);
 }

@@ -6,8 +6,6 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/widgets/Helper.h"
-#include "engine/core/ui/widgets/Text.h"
-#include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/WidgetBinding.h"
 
@@ -15,10 +13,6 @@ namespace store_layout {
 
 engine::ui::Widget* seek(engine::Node* root, const std::string& path, const std::string& file) {
     return widget_binding::seek(root, path, "Store", file);
-}
-
-void setText(engine::ui::Widget* label, const std::string& text) {
-    widget_binding::setText(label, text);
 }
 
 void removeAfter(engine::Node* node, float delay) {
