@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "SlotsProgram.h"
-#include "engine/core/FileUtils.h"
+#include "SoakTestSupport.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Layout.h"
@@ -19,12 +17,11 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneManager.h"
-#include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/data/ResourceKeys.h"
 #include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
-#include "support/TempDir.h"
+#include "support/RefreshCounter.h"
 
 namespace {
 
@@ -32,7 +29,7 @@ using engine::testing::SceneDriver;
 
 // The slot scene's part the gambler relies on: "Panel_Bottom/Button_doubleWin" opening the
 // gamble at z-order 3 and hiding itself.
-class DoubleWinButtonScene : public engine::Scene, public SlotUISceneListener {
+class DoubleWinButtonScene : public engine::Scene, public RefreshCounter {
   public:
     static DoubleWinButtonScene* create() {
         return engine::createWith<DoubleWinButtonScene>([](DoubleWinButtonScene& scene) {
@@ -57,19 +54,7 @@ class DoubleWinButtonScene : public engine::Scene, public SlotUISceneListener {
             return true;
         });
     }
-    void onRefreshSlotUIScene() override { ++refreshes; }
-    void showDoubleWin() override {}
-    void showSpinResult() override {}
-    void showFreeSpin() override {}
-    void showAutoSpin() override {}
-    void showFreeSpinAnim() override {}
-    void showBigWinAnim() override {}
-    void showFiveofkindAnim() override {}
-    void showMegaWinAnim() override {}
-    void showBonusAnim() override {}
-
     engine::ui::Button* button = nullptr;
-    int refreshes = 0;
 };
 
 }  // namespace
@@ -137,42 +122,8 @@ TEST(SoakGambler, EveryOpeningClosesAndTheCoinsMoveByTheSettlements) {
 
 namespace {
 
-struct SoakRun {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-class SoakWithGambleTest : public ::testing::Test {
-  protected:
-    void SetUp() override { savedPaths = engine::FileUtils::getInstance()->getSearchPaths(); }
-    void TearDown() override {
-        SceneTable::reset();
-        PopupTable::reset();
-        engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    }
-    SoakRun run(std::vector<std::string> args) {
-        args.insert(args.begin(),
-                    {"slots", "--resources", SLOTS_RESOURCES_DIR, "--log", dir.file("log.txt")});
-        std::vector<const char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(a.c_str());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        SoakRun r;
-        r.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
-    }
-    TempDir dir;
-    std::vector<std::string> savedPaths;
-};
-
-int64_t number(const rapidjson::Value& v, const char* key) {
-    return v[key].GetInt64();
-}
+using SoakRun = soak_test::Outcome;
+using SoakWithGambleTest = soak_test::SoakTest;
 
 }  // namespace
 

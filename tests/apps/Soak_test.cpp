@@ -5,21 +5,17 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "SlotsProgram.h"
-#include "engine/core/FileUtils.h"
+#include "SoakTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "game/app/PopupTable.h"
-#include "game/app/SceneTable.h"
 #include "game/bonus/BonusChoice.h"
 #include "game/data/DataCenter.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -53,40 +49,8 @@ class PickThreeBonus : public engine::Layer {
     bool done = false;
 };
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-class SoakTest : public ::testing::Test {
-  protected:
-    void SetUp() override { savedPaths = engine::FileUtils::getInstance()->getSearchPaths(); }
-    void TearDown() override {
-        SceneTable::reset();
-        PopupTable::reset();
-        engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    }
-    Outcome run(std::vector<std::string> args) {
-        args.insert(args.begin(),
-                    {"slots", "--resources", SLOTS_RESOURCES_DIR, "--log", dir.file("log.txt")});
-        std::vector<const char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(a.c_str());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        Outcome o;
-        o.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
-        o.out = out.str();
-        o.err = err.str();
-        return o;
-    }
-    static int64_t number(const rapidjson::Value& v, const char* key) { return v[key].GetInt64(); }
-
-    TempDir dir;
-    std::vector<std::string> savedPaths;
-};
+using soak_test::Outcome;
+using soak_test::SoakTest;
 
 TEST_F(SoakTest, AFewHundredSpinsOnEveryShapeBalanceToTheCoin) {
     struct Case {

@@ -10,25 +10,7 @@
 #include <vector>
 
 #include "support/GameFixture.h"
-
-namespace {
-
-class RefreshCounter : public SlotUISceneListener {
-  public:
-    int refreshes = 0;
-    void onRefreshSlotUIScene() override { ++refreshes; }
-    void showDoubleWin() override {}
-    void showSpinResult() override {}
-    void showFreeSpin() override {}
-    void showAutoSpin() override {}
-    void showFreeSpinAnim() override {}
-    void showBigWinAnim() override {}
-    void showFiveofkindAnim() override {}
-    void showMegaWinAnim() override {}
-    void showBonusAnim() override {}
-};
-
-}  // namespace
+#include "support/RefreshCounter.h"
 
 class DoubleWinGameTest : public GameFixture {
   protected:

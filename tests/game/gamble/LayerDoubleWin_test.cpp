@@ -24,12 +24,13 @@
 #include "game/app/SceneManager.h"
 #include "game/data/DataCenter.h"
 #include "game/data/ResourceKeys.h"
-#include "game/slot/SlotController.h"
-#include "game/store/LayerPurchase.h"
 #include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
+#include "game/slot/SlotController.h"
+#include "game/store/LayerPurchase.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
+#include "support/RefreshCounter.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ using engine::testing::SceneDriver;
 
 // Stands in for the slot scene: it hears the refresh and has a button of its own below the
 // gamble, which must stay out of reach while the gamble is up.
-class StandInSlotScene : public engine::Scene, public SlotUISceneListener {
+class StandInSlotScene : public engine::Scene, public RefreshCounter {
   public:
     static StandInSlotScene* create() {
         return engine::createWith<StandInSlotScene>([](StandInSlotScene& scene) {
@@ -52,18 +53,6 @@ class StandInSlotScene : public engine::Scene, public SlotUISceneListener {
             return true;
         });
     }
-    void onRefreshSlotUIScene() override { ++refreshes; }
-    void showDoubleWin() override {}
-    void showSpinResult() override {}
-    void showFreeSpin() override {}
-    void showAutoSpin() override {}
-    void showFreeSpinAnim() override {}
-    void showBigWinAnim() override {}
-    void showFiveofkindAnim() override {}
-    void showMegaWinAnim() override {}
-    void showBonusAnim() override {}
-
-    int refreshes = 0;
     int spinTaps = 0;
 };
 
