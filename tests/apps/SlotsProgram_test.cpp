@@ -13,6 +13,7 @@
 
 #include "SlotsOptions.h"
 #include "SlotsProgram.h"
+#include "SlotsTestSupport.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
@@ -57,11 +58,7 @@ class SlotsTestLobby : public engine::Scene {
 
 namespace {
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using slots_test::Outcome;
 
 class SlotsProgramTest : public ::testing::Test {
   protected:
@@ -83,18 +80,7 @@ class SlotsProgramTest : public ::testing::Test {
         if (defaults && !given("--data-dir")) {
             args.insert(args.begin(), {"--data-dir", data.string()});
         }
-        args.insert(args.begin(), "slots");
-        std::vector<const char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(a.c_str());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        Outcome outcome;
-        outcome.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
-        outcome.out = out.str();
-        outcome.err = err.str();
-        return outcome;
+        return slots_test::callSlots(args);
     }
 
     std::string script(const std::string& text, const std::string& name = "s.txt") {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SoakTestSupport.h"
+#include "SlotsTestSupport.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/Layout.h"
@@ -122,8 +122,8 @@ TEST(SoakGambler, EveryOpeningClosesAndTheCoinsMoveByTheSettlements) {
 
 namespace {
 
-using SoakRun = soak_test::Outcome;
-using SoakWithGambleTest = soak_test::SoakTest;
+using SoakRun = slots_test::Outcome;
+using SoakWithGambleTest = slots_test::SoakTest;
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SoakTestSupport.h"
+#include "SlotsTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Layer.h"
@@ -49,8 +49,8 @@ class PickThreeBonus : public engine::Layer {
     bool done = false;
 };
 
-using soak_test::Outcome;
-using soak_test::SoakTest;
+using slots_test::Outcome;
+using slots_test::SoakTest;
 
 TEST_F(SoakTest, AFewHundredSpinsOnEveryShapeBalanceToTheCoin) {
     struct Case {

@@ -1,6 +1,6 @@
-// The soak tests' fixture: runs the slots program in-process with the built resources and a
-// log in a temporary folder, and puts back what a run changes process-wide (the search
-// paths, the scene and popup factories).
+// Runs the slots program in-process for the tests (callSlots), and the soak tests' fixture:
+// the program with the built resources and a log in a temporary folder, and afterwards back
+// what a run changes process-wide (the search paths, the scene and popup factories).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,13 +17,28 @@
 #include "game/app/SceneTable.h"
 #include "support/TempDir.h"
 
-namespace soak_test {
+namespace slots_test {
 
 struct Outcome {
     int status = 0;
     std::string out;
     std::string err;
 };
+
+// args without the program name.
+inline Outcome callSlots(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"slots"};
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome o;
+    o.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
 
 class SoakTest : public ::testing::Test {
   protected:
@@ -34,19 +49,8 @@ class SoakTest : public ::testing::Test {
         engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
     }
     Outcome run(std::vector<std::string> args) {
-        args.insert(args.begin(),
-                    {"slots", "--resources", SLOTS_RESOURCES_DIR, "--log", dir.file("log.txt")});
-        std::vector<const char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(a.c_str());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        Outcome o;
-        o.status = slots::runSlots(static_cast<int>(argv.size()), argv.data(), out, err);
-        o.out = out.str();
-        o.err = err.str();
-        return o;
+        args.insert(args.begin(), {"--resources", SLOTS_RESOURCES_DIR, "--log", dir.file("log.txt")});
+        return callSlots(args);
     }
     static int64_t number(const rapidjson::Value& v, const char* key) { return v[key].GetInt64(); }
 
@@ -54,4 +58,4 @@ class SoakTest : public ::testing::Test {
     std::vector<std::string> savedPaths;
 };
 
-}  // namespace soak_test
+}  // namespace slots_test
