@@ -4,45 +4,28 @@
 // (target at most 300 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SdlBenchSupport.h"
 #include "SlotsProgram.h"
-#include "WindowBackend.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/KeyValueStore.h"
-#include "engine/core/SqliteKeyValueStore.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/Widget.h"
-#include "game/app/AppDelegate.h"
 #include "game/machine/SlotUIScene.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "slots-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
+using bench::Clock;
 
 // `slots --headless --autoplay 1000` in the process; items are paid spins.
 void BM_AutoplaySoakPaidSpins(benchmark::State& state) {
     const long spins = state.range(0);
-    Folder folder;
+    bench::TempFolder folder;
     for (auto _ : state) {
         const std::vector<std::string> args = {"slots",
                                                "--resources",
@@ -82,53 +65,49 @@ bool interactive(engine::Scene* scene) {
     return spin && spin->isEnabled() && spin->isVisible();
 }
 
-// The game in its window: the lobby, the first-purchase offer closed, then a click on machine
+// The game in its window: the lobby, its first-start popups closed, then a click on machine
 // 0's tile; timed until the frame that shows the machine with its spin button ready.
 void BM_OpenMachineFromLobbyTap(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     double worst = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        Folder data;
-        slots::SlotsOptions options;
-        options.dataDir = data.path;
-        options.resources = SLOTS_RESOURCES_DIR;
-        options.software = true;
-        auto backend = std::make_unique<slots::WindowGameBackend>(options);
-        engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
-        std::unique_ptr<engine::KeyValueStore> store = engine::openUserDefaultStore(options.dataDir);
-        engine::setUserDefault(store.get());
-        auto app = std::make_unique<AppDelegate>(options.resources);
-        if (!backend->launch(*app)) {
+        bench::TempFolder data;
+        auto game = std::make_unique<bench::WindowGame>(data.path);
+        if (!game->launch()) {
             state.SkipWithError("the game did not start in a window");
             return;
         }
-        backend->advance(1.0);
-        backend->scriptTarget().tap("Panel_firstpurchase/Button_close", 1.0 / 60.0);
-        backend->advance(0.5);
+        slots::WindowGameBackend& backend = *game->backend;
+        // A first start: the day's bonus is collected, then the first-purchase offer closed.
+        backend.advance(1.0);
+        std::string setUp = backend.scriptTarget().tap("Panel_daily/Button_collect", 1.0 / 60.0);
+        backend.advance(2.5);
+        if (setUp.empty()) {
+            setUp = backend.scriptTarget().tap("Panel_firstpurchase_root/Button_close", 1.0 / 60.0);
+        }
+        backend.advance(0.5);
+        if (!setUp.empty()) {
+            state.SkipWithError(("the lobby's first-start popups did not close: " + setUp).c_str());
+            return;
+        }
         state.ResumeTiming();
         const auto start = Clock::now();
-        const std::string problem = backend->scriptTarget().tap("Panel_level_0", 1.0 / 60.0);
+        const std::string problem = backend.scriptTarget().tap("Panel_level_0", 1.0 / 60.0);
         bool shown = problem.empty();
         while (shown && !interactive(engine::Director::getInstance()->getRunningScene())) {
-            backend->advance(1.0 / 60.0);
+            backend.advance(1.0 / 60.0);
             if (Clock::now() - start > std::chrono::seconds(5)) {
                 shown = false;
             }
         }
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double ms = bench::millisecondsSince(start);
         state.PauseTiming();
         if (!shown) {
             state.SkipWithError(("machine 0 did not open: " + problem).c_str());
             return;
         }
         worst = std::max(worst, ms);
-        backend->terminate();
-        app.reset();
-        engine::setUserDefault(nullptr);
-        store.reset();
-        backend.reset();
+        game.reset();
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = worst;

@@ -7,21 +7,15 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "../tests/game/machine/MachineHost.h"
-#include "DemoScene.h"
+#include "SdlBenchSupport.h"
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/base/Director.h"
-#include "engine/core/renderer/TextureCache.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "game/app/AppDelegate.h"
@@ -32,8 +26,6 @@
 #include "game/ui/AudioManager.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Free-spin symbols on reels 1 and 2: drum mode from reel 2, the later reels 39 to 89 rows long.
 const SymbolMatrix kDrum5x4 =
@@ -71,20 +63,13 @@ struct Player {
 };
 
 void BM_ReelsSpinningFrame5x4DrumMode(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::Director::getInstance()->reset();
     ResourceKeys::install();
-    engine::sdl::SdlOptions options;
-    options.software = true;
-    options.audio = false;
-    auto platform = std::make_unique<engine::sdl::SdlPlatform>(options);
-    if (!platform->open()) {
+    auto platform = bench::openWindow();
+    if (!platform) {
         state.SkipWithError("no window");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
-    director->getView()->setDesignResolutionSize(1136, 640, engine::ResolutionPolicy::FIXED_WIDTH);
     {
         Player player(2);
         MachineHost* host = MachineHost::create();
@@ -103,7 +88,7 @@ void BM_ReelsSpinningFrame5x4DrumMode(benchmark::State& state) {
             }
         };
         startSpin();
-        std::vector<double> ms;
+        bench::FrameTimes times;
         for (auto _ : state) {
             if (host->machine->getReels()[0]->getNumberOfRunningActions() == 0 ||
                 host->machine->getMovingReels() < 5) {
@@ -111,18 +96,12 @@ void BM_ReelsSpinningFrame5x4DrumMode(benchmark::State& state) {
                 startSpin();
                 state.ResumeTiming();
             }
-            const auto start = Clock::now();
-            director->mainLoop(1.0f / 60.0f);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            times.frame();
         }
-        std::sort(ms.begin(), ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-        state.counters["draw_calls"] = static_cast<double>(platform->renderer()->lastFrameDrawCalls());
+        times.report(state, *platform);
         director->reset();
     }
-    platform.reset();
-    engine::TextureCache::getInstance()->removeAllTextures();
+    bench::closeWindow(platform);
 }
 BENCHMARK(BM_ReelsSpinningFrame5x4DrumMode)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -5,42 +5,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "DemoScene.h"
 #include "DemoWidgets.h"
-#include "WindowBackend.h"
-#include "engine/backends/sdl/SdlPlatform.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/KeyValueStore.h"
-#include "engine/core/SqliteKeyValueStore.h"
+#include "SdlBenchSupport.h"
 #include "engine/core/base/Director.h"
-#include "engine/core/renderer/TextureCache.h"
 #include "engine/core/scene/Scene.h"
-#include "game/app/AppDelegate.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A fresh folder for the game's saved data, removed afterwards.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "slots-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
+using bench::Clock;
 
 double residentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -53,27 +30,10 @@ double residentMegabytes() {
     return 0.0;
 }
 
+// The window with the demo's pictures.
 std::unique_ptr<engine::sdl::SdlPlatform> openWindow() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::Director::getInstance()->reset();
     sdldemo::useResources(SLOTS_RESOURCES_DIR);
-    engine::sdl::SdlOptions options;
-    options.software = true;
-    options.audio = false;
-    auto platform = std::make_unique<engine::sdl::SdlPlatform>(options);
-    if (!platform->open()) {
-        return nullptr;
-    }
-    engine::Director::getInstance()->getView()->setDesignResolutionSize(
-        1136, 640, engine::ResolutionPolicy::FIXED_WIDTH);
-    return platform;
-}
-
-void closeWindow(std::unique_ptr<engine::sdl::SdlPlatform>& platform) {
-    engine::Director::getInstance()->reset();
-    platform.reset();
-    engine::TextureCache::getInstance()->removeAllTextures();
+    return bench::openWindow();
 }
 
 // Frames of a scene, each timed; the median and 95th percentile go into counters.
@@ -88,17 +48,12 @@ void frames(benchmark::State& state, engine::Scene* (*build)(int)) {
     for (int warm = 0; warm < 5; ++warm) {
         director->mainLoop(1.0f / 60.0f);
     }
-    std::vector<double> ms;
+    bench::FrameTimes times;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        director->mainLoop(1.0f / 60.0f);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times.frame();
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-    state.counters["draw_calls"] = static_cast<double>(platform->renderer()->lastFrameDrawCalls());
-    closeWindow(platform);
+    times.report(state, *platform);
+    bench::closeWindow(platform);
 }
 
 void BM_SdlWidgetLayoutFrame(benchmark::State& state) {
@@ -138,10 +93,10 @@ void BM_SdlStartupToFirstFrame(benchmark::State& state) {
         }
         engine::Director::getInstance()->runWithScene(sdldemo::createShowcaseScene());
         engine::Director::getInstance()->mainLoop(0.0f);
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        worst = std::max(worst, bench::millisecondsSince(start));
         rss = std::max(rss, residentMegabytes());
         state.PauseTiming();
-        closeWindow(platform);
+        bench::closeWindow(platform);
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = worst;
@@ -153,34 +108,20 @@ BENCHMARK(BM_SdlStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(
 // (search paths, the data center, saved groups, catalogue), the loading scene's layout and
 // pictures, and its first frame. Resident memory is read after it.
 void BM_SlotsStartupToFirstFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    TempFolder data;
+    bench::TempFolder data;
     double worst = 0.0;
     double rss = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        slots::SlotsOptions options;
-        options.dataDir = data.path;
-        options.resources = SLOTS_RESOURCES_DIR;
-        options.software = true;
-        auto backend = std::make_unique<slots::WindowGameBackend>(options);
-        engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
-        std::unique_ptr<engine::KeyValueStore> store = engine::openUserDefaultStore(options.dataDir);
-        engine::setUserDefault(store.get());
-        auto app = std::make_unique<AppDelegate>(options.resources);
-        if (!backend->launch(*app)) {
+        auto game = std::make_unique<bench::WindowGame>(data.path);
+        if (!game->launch()) {
             state.SkipWithError("the game did not start in a window");
             return;
         }
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        worst = std::max(worst, bench::millisecondsSince(start));
         rss = std::max(rss, residentMegabytes());
         state.PauseTiming();
-        backend->terminate();
-        app.reset();
-        engine::setUserDefault(nullptr);
-        store.reset();
-        backend.reset();
+        game.reset();
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = worst;
