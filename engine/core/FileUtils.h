@@ -38,6 +38,9 @@ class FileUtils {
 
     void setReadHook(ReadHook hook) { readHook_ = std::move(hook); }
     void setScrambler(Scrambler scrambler) { scrambler_ = std::move(scrambler); }
+    // What is installed (empty when nothing is), so a caller can put it back.
+    const ReadHook& getReadHook() const { return readHook_; }
+    const Scrambler& getScrambler() const { return scrambler_; }
 
     // Resolves filename through the search paths, reads the whole file, runs the installed
     // scrambler over its bytes and writes them back over the file (through a temporary

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "SimTestSupport.h"
 #include "game/data/ResourceKeys.h"
 #include "game/slot/ReelTables.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ rapidjson::Document parse(const std::string& text) {
 // A resource folder of its own with a scrambled "resources.txt", as the build ships one.
 class CatalogueFolder : public ::testing::Test {
   protected:
+    // The file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("slots-sim-catalogue-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -50,7 +55,9 @@ class CatalogueFolder : public ::testing::Test {
         const fs::path file = dir_ / "resources.txt";
         std::ofstream(file, std::ios::binary) << plain;
         if (scramble) {
-            ResourceKeys::install();
+            if (!resourceKeys) {
+                resourceKeys.emplace();
+            }
             ASSERT_TRUE(ResourceKeys::encryptFile(file.string()));
         }
     }

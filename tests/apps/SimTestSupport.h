@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SimCli.h"
+#include "support/ResourceKeysScope.h"
 
 struct SimCall {
     int status = -1;
@@ -14,6 +15,7 @@ struct SimCall {
 };
 
 inline SimCall callSim(const std::vector<std::string>& args) {
+    const FileHooksScope fileHooks;  // the program installs the resource keys
     std::vector<const char*> argv{"slots-sim"};
     for (const std::string& a : args) {
         argv.push_back(a.c_str());

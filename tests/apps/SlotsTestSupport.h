@@ -15,6 +15,7 @@
 #include "engine/core/FileUtils.h"
 #include "game/app/PopupTable.h"
 #include "game/app/SceneTable.h"
+#include "support/ResourceKeysScope.h"
 #include "support/TempDir.h"
 
 namespace slots_test {
@@ -27,6 +28,7 @@ struct Outcome {
 
 // args without the program name.
 inline Outcome callSlots(const std::vector<std::string>& args) {
+    const FileHooksScope fileHooks;  // the program installs the resource keys
     std::vector<const char*> argv{"slots"};
     for (const std::string& a : args) {
         argv.push_back(a.c_str());

@@ -18,10 +18,10 @@
 #include "game/app/PopupTable.h"
 #include "game/app/SceneManager.h"
 #include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
 #include "support/RefreshCounter.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(SoakGambler, EveryOpeningClosesAndTheCoinsMoveByTheSettlements) {
         SceneDriver::Options options;
         options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
         SceneDriver driver(options);
-        ResourceKeys::install();
+        const ResourceKeysScope resourceKeys;
         DataCenter::Destory();
         DataCenter* data = DataCenter::getInstance();
         AudioManager::getInstance()->loadSceneAudioRes(0);

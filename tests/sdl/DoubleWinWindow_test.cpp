@@ -3,6 +3,7 @@
 // guess, the recovery offer on top. With SLOTS_SHOT_DIR set the frames are also written
 // there ("doublewin_open.png", "doublewin_slide.png", "doublewin_lost.png") for a person to look at.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/backends/sdl/SdlImage.h"
@@ -14,11 +15,11 @@
 #include "engine/core/ui/widgets/Helper.h"
 #include "game/app/AppDelegate.h"
 #include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/gamble/LayerDoubleWin.h"
 #include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
 #include "sdl/SdlTestSupport.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -26,10 +27,13 @@ using engine::Vec2;
 
 class DoubleWinWindowTest : public sdltest::SdlWindowTest {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
         SdlWindowTest::SetUp();
         savedPaths_ = engine::FileUtils::getInstance()->getSearchPaths();
-        ResourceKeys::install();
+        resourceKeys.emplace();
         engine::FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR));
         engine::setClock(&clock_);
         engine::setUserDefault(&store_);

@@ -8,16 +8,16 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/PopupTable.h"
 #include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/machine/LayerPaytable.h"
 #include "sdl/SdlTestSupport.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
 class PaytableWindowTest : public sdltest::SdlWindowTest {};
 
 TEST_F(PaytableWindowTest, EveryPageIsDrawnOverTheScene) {
-    ResourceKeys::install();
+    const ResourceKeysScope resourceKeys;
     engine::FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR));
     DataCenter* data = DataCenter::getInstance();
     data->loadResources();

@@ -15,6 +15,7 @@
 #include "engine/core/renderer/TextureCache.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/touch/TouchDispatcher.h"
+#include "support/ResourceKeysScope.h"
 
 namespace sdltest {
 
@@ -41,6 +42,10 @@ inline bool near(const Pixel& p, const engine::Color3B& c, int tolerance = 12) {
 
 class SdlWindowTest : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test (the demo's resources
+    // install the resource keys).
+    FileHooksScope fileHooks;
+
     void SetUp() override {
         useHeadlessDrivers();
         engine::Director::getInstance()->reset();

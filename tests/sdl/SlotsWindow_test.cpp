@@ -26,6 +26,7 @@
 #include "game/app/SceneTable.h"
 #include "host/DesktopHost.h"
 #include "sdl/SdlTestSupport.h"
+#include "support/ResourceKeysScope.h"
 #include "support/TempDir.h"
 
 // Stands in for lobby page one: one button that counts what reaches it.
@@ -58,6 +59,10 @@ using engine::Vec2;
 
 class SlotsWindowTest : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test (the launched game
+    // installs the resource keys).
+    FileHooksScope fileHooks;
+
     void SetUp() override {
         sdltest::useHeadlessDrivers();
         savedPaths_ = engine::FileUtils::getInstance()->getSearchPaths();

@@ -23,6 +23,7 @@
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/services/HostInterface.h"
+#include "support/ResourceKeysScope.h"
 
 // Stands in for a screen that is not written yet; remembers the id it was built for.
 class StandInScene : public engine::Scene {
@@ -38,6 +39,10 @@ class StandInScene : public engine::Scene {
 
 class ShellFixture : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test (the launched game
+    // installs the resource keys).
+    FileHooksScope fileHooks;
+
     struct Build {
         int id;
         bool whileLoadingShown;  // the loading scene was the running scene during the build

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,10 @@
 #include "game/bonus/LayerBonusPickGrape.h"
 #include "game/bonus/LayerBonusSleepingTreasure.h"
 #include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
 #include "game/ui/WidgetBinding.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -69,8 +70,11 @@ SceneDriver::Options driverOptions() {
 
 class BonusLayersTest : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
-        ResourceKeys::install();
+        resourceKeys.emplace();
         DataCenter::Destory();
         AudioManager::destroyInstance();
         data = DataCenter::getInstance();

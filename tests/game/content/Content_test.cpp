@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,12 +18,12 @@
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/core/ui/widgets/Helper.h"
-#include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneTable.h"
 #include "game/content/ScreenContent.h"
+#include "game/data/DataCenter.h"
 #include "game/ui/AudioManager.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -30,10 +31,13 @@ namespace fs = std::filesystem;
 
 class ContentCheck : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
         savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
         engine::setUserDefault(&store);
-        ResourceKeys::install();
+        resourceKeys.emplace();
         engine::FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR));
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/data/CDes32.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/ResourceKeys.h"
+#include "support/ResourceKeysScope.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -54,12 +56,10 @@ class ResourceHookTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(keysInstalled);
-        ResourceKeys::install();
+        resourceKeys.emplace();
     }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setReadHook(nullptr);
-        engine::FileUtils::getInstance()->setScrambler(nullptr);
-    }
+    // The file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     TempDir dir;
 };

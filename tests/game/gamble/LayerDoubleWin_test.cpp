@@ -23,7 +23,6 @@
 #include "game/app/PopupTable.h"
 #include "game/app/SceneManager.h"
 #include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
 #include "game/slot/SlotController.h"
@@ -31,6 +30,7 @@
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 #include "support/RefreshCounter.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -69,8 +69,11 @@ constexpr const char* kTwoStrings = "(Ljava/lang/String;Ljava/lang/String;)V";
 
 class LayerDoubleWinTest : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
-        ResourceKeys::install();
+        resourceKeys.emplace();
         DataCenter::Destory();
         data = DataCenter::getInstance();
         driver.host().on(HostInterface::kAnalyticsClass, "recording", "(Ljava/lang/String;)V");
@@ -354,7 +357,7 @@ TEST(LayerDoubleWinWindow, TheFeltAndTheOfferCoverATallerWindowAndTheGambleStays
     SceneDriver::Options options = driverOptions();
     options.backend.frameHeight = 852.0f;  // a 4:3 screen: the design is 1136 x 852
     SceneDriver driver(options);
-    ResourceKeys::install();
+    const ResourceKeysScope resourceKeys;
     DataCenter::Destory();
     DataCenter::getInstance()->globalData().curWinNum = 1000;
     AudioManager::getInstance()->loadSceneAudioRes(0);

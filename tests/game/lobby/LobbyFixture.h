@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/KeyValueStore.h"
@@ -21,9 +22,9 @@
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
-#include "game/data/ResourceKeys.h"
 #include "game/lobby/SelectLevelScene.h"
 #include "game/services/HostInterface.h"
+#include "support/ResourceKeysScope.h"
 
 class LobbyFixture : public ::testing::Test {
   public:
@@ -31,10 +32,13 @@ class LobbyFixture : public ::testing::Test {
     static constexpr double kStartTime = 1700000000.0;
 
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     using Player = std::function<void(DataCenter&)>;
 
     void SetUp() override {
-        ResourceKeys::install();
+        resourceKeys.emplace();
         startDriver();
         // Fresh game singletons (the scene manager's end takes the others with it).
         SceneManager::getInstance();

@@ -14,6 +14,7 @@
 #include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
 #include "game/store/PurchaseCatalogue.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ SceneDriver::Options driverOptions() {
 
 class LobbyPurchaseTest : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test (the launched game
+    // installs the resource keys).
+    FileHooksScope fileHooks;
+
     void SetUp() override {
         // An approving store, as the desktop host's sandbox answers by default.
         driver.host().on(HostInterface::kBillingClass, "purchaseItem", "(Ljava/lang/String;Z)V",

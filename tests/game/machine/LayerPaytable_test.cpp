@@ -5,17 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/testing/SceneDriver.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/PopupTable.h"
 #include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/services/FbShareListener.h"
 #include "game/slot/RTPManager.h"
 #include "game/ui/Tools.h"
 #include "support/GameFixture.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -32,9 +34,12 @@ class PaytableHost : public engine::Scene, public UICallbackListener, public FbS
 
 class LayerPaytableTest : public GameFixture {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
         GameFixture::SetUp();
-        ResourceKeys::install();
+        resourceKeys.emplace();
         engine::testing::SceneDriver::Options options;
         options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
         driver = std::make_unique<engine::testing::SceneDriver>(options);

@@ -21,16 +21,19 @@
 #include "game/app/AppDelegate.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
-#include "game/data/ResourceKeys.h"
 #include "game/machine/SlotMachine.h"
 #include "game/slot/RTPManager.h"
 #include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
+#include "support/ResourceKeysScope.h"
 
 class MachineFixture : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
-        ResourceKeys::install();
+        resourceKeys.emplace();
         engine::testing::SceneDriver::Options options;
         options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
         driver = std::make_unique<engine::testing::SceneDriver>(options);

@@ -3,6 +3,8 @@
 // discount countdown on virtual time and the offers' once-only rules.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "RecordingListener.h"
 #include "engine/core/NativeBridge.h"
 #include "engine/core/base/Director.h"
@@ -12,7 +14,6 @@
 #include "game/app/SceneManager.h"
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
-#include "game/data/ResourceKeys.h"
 #include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
 #include "game/store/LayerDiscount.h"
@@ -21,6 +22,7 @@
 #include "game/store/MarketPurchase.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
+#include "support/ResourceKeysScope.h"
 
 namespace {
 
@@ -46,8 +48,11 @@ SceneDriver::Options driverOptions() {
 
 class StoreScreensTest : public ::testing::Test {
   protected:
+    // Before anything else: the file layer goes back to what it was after the test.
+    std::optional<ResourceKeysScope> resourceKeys;
+
     void SetUp() override {
-        ResourceKeys::install();
+        resourceKeys.emplace();
         DataCenter::Destory();
         data = DataCenter::getInstance();
         // The host records the billing calls; a test decides how it answers.
