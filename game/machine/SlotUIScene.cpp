@@ -19,6 +19,7 @@
 #include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "engine/core/ui/layout/LayoutReader.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
@@ -109,6 +110,7 @@ uint32_t nonNegative(long long value) {
 }  // namespace
 
 SlotUIScene::~SlotUIScene() {
+    engine::KeyboardDispatcher::getInstance()->removeListenersForTarget(this);
     // The data center forgot this scene as a purchase listener when it was left; it may be
     // gone already at the application's end, so it is not asked again here.
     if (SlotController::plistener == this) {
@@ -157,6 +159,7 @@ void SlotUIScene::onEnter() {
         SceneManager::getInstance()->showSelect();
         return;
     }
+    initBackKey();
     resumeInterruptedPlay();
 }
 
@@ -224,6 +227,7 @@ void SlotUIScene::resumeInterruptedPlay() {
 
 void SlotUIScene::onExit() {
     engine::Scene::onExit();
+    engine::KeyboardDispatcher::getInstance()->removeListenersForTarget(this);
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     unscheduleAllCallbacks();
     stopAllActions();

@@ -171,6 +171,11 @@ class SlotUIScene : public engine::Scene,
     virtual void btnBetPlusCallback();
     virtual void btnBetMinusCallback();
     void btnBackCallback();
+    // The back key (the host's back button, Escape, Backspace): closes the popup on top, stops
+    // automatic play, or does what the home button does once nothing runs (SlotUISceneKeys.cpp).
+    void btnBackKeyCallback();
+    // A popup layer (menu, paytable, store, double-up, bonus game, ...) is over the machine.
+    bool isPopupOpen() const;
     void btnSettingCallback();
     void btnPaytableCallback();
     void btnDoubleWinCallback();
@@ -239,6 +244,8 @@ class SlotUIScene : public engine::Scene,
 
   private:
     void bindButtons();
+    // Listens for the back key while the scene runs.
+    void initBackKey();
     void playEffect(const char* name);
     void playEffectAfter(const char* name, float delay);
     // Plays a movement of popupAnim; without the armature the completion runs on the next frame.

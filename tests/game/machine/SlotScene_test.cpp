@@ -62,8 +62,8 @@ TEST_F(SlotSceneTest, HoldingSpinForOneSecondStartsAutomaticPlayOnlyWhenIdle) {
     EXPECT_TRUE(driver->isShown(kAuto));
     EXPECT_FALSE(driver->isShown(kSpin));
     EXPECT_EQ(eventCount(SlotSceneEvent::Stake), stakes + 1);
-    EXPECT_TRUE(std::find(driver->playedEffects().begin(), driver->playedEffects().end(),
-                          "auto_spin_active.mp3") != driver->playedEffects().end());
+    const std::vector<std::string> effects = driver->playedEffects();  // a copy: one vector for both ends
+    EXPECT_TRUE(std::find(effects.begin(), effects.end(), "auto_spin_active.mp3") != effects.end());
     // The spins follow one another on "AUTO_SPIN".
     ASSERT_TRUE(waitFor([&] { return eventCount(SlotSceneEvent::Stake) >= stakes + 3; }, 40.0));
 

@@ -1,0 +1,83 @@
+// The back key in a machine (the host's back button; Escape and Backspace on the desktop).
+// A player expects it to do what the screen's own back control does, one step at a time:
+//   1. a popup over the machine (settings menu, paytable, store, video, new machine,
+//      double-up, bonus game) is what the key speaks to: it closes through its own close
+//      button, as a tap there would; a popup without one (the double-up, a bonus game)
+//      stays until it is played out, and the machine below hears nothing;
+//   2. in automatic play the key first stops it, as the stop button does (the spin under
+//      way finishes); it never leaves the machine while automatic play runs;
+//   3. while the reels run, a win, level-up or feature announcement plays, a free-spin
+//      series or bonus is under way, the key waits (one log line), as leaving then would
+//      lose what the player is owed;
+//   4. otherwise it is the home button: back to the lobby, the experience bar kept as shown.
+// Every step is a tap through the touch path, so the key never reaches a button that a
+// finger could not.
+#include "engine/core/Log.h"
+#include "engine/core/ui/touch/KeyboardDispatcher.h"
+#include "engine/core/ui/touch/WidgetPress.h"
+#include "engine/core/ui/widgets/Widget.h"
+#include "game/data/DataCenter.h"
+#include "game/machine/SlotUIScene.h"
+
+namespace {
+
+constexpr const char* kHomeButton = "Button_home";
+constexpr const char* kAutoStopButton = "Button_auto";
+// The close buttons of the popups a machine opens ("Button_menu_close": the settings menu).
+constexpr const char* kPopupCloseButtons[] = {"Button_menu_close", "Button_close"};
+
+bool tapReachable(const char* name) {
+    engine::WidgetPress press(engine::WidgetPress::kFirstTouchId + 2);
+    if (!press.press(name)) {
+        return false;
+    }
+    press.release();
+    return true;
+}
+
+}  // namespace
+
+void SlotUIScene::initBackKey() {
+    engine::KeyboardDispatcher* keys = engine::KeyboardDispatcher::getInstance();
+    keys->removeListenersForTarget(this);
+    keys->addKeyReleasedListener(this, [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::KEY_BACK || key == engine::KeyCode::KEY_ESCAPE ||
+            key == engine::KeyCode::KEY_BACKSPACE) {
+            btnBackKeyCallback();
+        }
+    });
+}
+
+bool SlotUIScene::isPopupOpen() const {
+    for (const engine::Node* child : getChildren()) {
+        if (child != rootLayer && child->isVisible() && dynamic_cast<const engine::Layer*>(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SlotUIScene::btnBackKeyCallback() {
+    if (!rootLayer) {
+        return;
+    }
+    if (isPopupOpen()) {
+        for (const char* close : kPopupCloseButtons) {
+            if (tapReachable(close)) {
+                return;
+            }
+        }
+        return;
+    }
+    DataCenter* center = DataCenter::getInstance();
+    if (center->getSpinMode() == 1 && autoButton && autoButton->isVisible()) {
+        tapReachable(kAutoStopButton);
+        return;
+    }
+    if (!isIdle() || center->getIsShowBonusAnim() || center->getIsShowFspAnim() ||
+        center->getSpinMode() == 2) {
+        engine::log("SlotUIScene: the back key waits for the spin, announcement, series or bonus under way");
+        return;
+    }
+    tapReachable(kHomeButton);
+}
