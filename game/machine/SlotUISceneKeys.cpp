@@ -2,8 +2,8 @@
 // A player expects it to do what the screen's own back control does, one step at a time:
 //   1. a popup over the machine (settings menu, paytable, store, video, new machine,
 //      double-up, bonus game) is what the key speaks to: it closes through its own close
-//      button, as a tap there would; a popup without one (the double-up, a bonus game)
-//      stays until it is played out, and the machine below hears nothing;
+//      button, as a tap there would; a popup without one (the double-up, a bonus game, the
+//      video offer, which ask for an answer) stays, and the machine below hears nothing;
 //   2. in automatic play the key first stops it, as the stop button does (the spin under
 //      way finishes); it never leaves the machine while automatic play runs;
 //   3. while the reels run, a win, level-up or feature announcement plays, a free-spin
@@ -23,8 +23,10 @@ namespace {
 
 constexpr const char* kHomeButton = "Button_home";
 constexpr const char* kAutoStopButton = "Button_auto";
-// The close buttons of the popups a machine opens ("Button_menu_close": the settings menu).
-constexpr const char* kPopupCloseButtons[] = {"Button_menu_close", "Button_close"};
+// The close buttons of the popups a machine opens: the settings menu's, the paytable's, the
+// new-machine and rating popups' ("Button_close") and the store's ("closebutton"). Answers
+// ("nobutton": the double-up's buy-back question, the video offer) are the player's to give.
+constexpr const char* kPopupCloseButtons[] = {"Button_menu_close", "Button_close", "closebutton"};
 
 bool tapReachable(const char* name) {
     engine::WidgetPress press(engine::WidgetPress::kFirstTouchId + 2);

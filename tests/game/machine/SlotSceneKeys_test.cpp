@@ -99,6 +99,15 @@ TEST_F(SlotSceneKeysTest, APopupTakesTheKeyFirstAndOneWithoutACloseButtonKeepsTh
     driver->advance(0.5);
     EXPECT_FALSE(scene()->isPopupOpen()) << driver->logText();
 
+    // The coin store closes too, as its close button does.
+    ASSERT_TRUE(driver->tap("Panel_coin/Button_buy"));
+    driver->advance(0.5);
+    ASSERT_NE(scene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr);
+    press();
+    driver->advance(0.5);
+    EXPECT_EQ(scene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr) << driver->logText();
+    EXPECT_FALSE(scene()->isPopupOpen());
+
     // A bonus game has no way out but its end: the key changes nothing.
     installTestBonus(4000, 3.0);
     SlotController::compute(outcome(12, 3, 0, 3));
