@@ -7,10 +7,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "BonusOdds.h"
 #include "Catalogue.h"
+#include "Diff.h"
 #include "GambleCli.h"
 #include "Par.h"
 #include "PokerCli.h"
@@ -21,6 +23,7 @@
 #include "Shard.h"
 #include "SimLog.h"
 #include "SimOptions.h"
+#include "TablesFile.h"
 #include "Trace.h"
 #include "game/bonus/BonusDraw.h"
 
@@ -197,44 +200,67 @@ class ProgressBar {
     int lastFilled_ = -1;
 };
 
+// The built-in tables when path is empty, else the tables of the file; nothing, with error set
+// to the file's one-line reason, when it does not read.
+NamedTables tablesNamed(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        // Not owned: the built-in set lives as long as the program.
+        return {
+            std::shared_ptr<const MathTables>(std::shared_ptr<const MathTables>{}, &math_tables::builtin()),
+            "built-in"};
+    }
+    std::shared_ptr<const MathTables> tables = readTablesFile(path, error);
+    if (!tables) {
+        error = path + ": " + error;
+        return {};
+    }
+    return {std::move(tables), path};
+}
+
 int badArguments(std::ostream& err, const std::string& command, const std::string& message) {
     err << "slots-sim" << (command.empty() ? "" : " " + command) << ": error: " << message << '\n';
     return 2;
+}
+
+// The checks of a progression's options, shared by run --levels and diff: empty when they
+// hold, else the one-line reason.
+std::string progressionError(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players,
+                             const std::optional<Shard>& shard) {
+    // At the top level there is no level to climb to, so no --to-level could be right.
+    if (machine.level >= kMaxLevel) {
+        return "--level " + std::to_string(machine.level) +
+               " leaves no level to climb to: --levels needs a --level below " + std::to_string(kMaxLevel) +
+               " and a to-level above it";
+    }
+    if (toLevel <= machine.level || toLevel > kMaxLevel) {
+        return "to-level must be from " + std::to_string(machine.level + 1) + " (above --level) to " +
+               std::to_string(kMaxLevel) + " (got " + std::to_string(toLevel) + ")";
+    }
+    if (players < 1 || players > kMaxPlayers) {
+        return "players must be from 1 to " + std::to_string(kMaxPlayers) + " (got " +
+               std::to_string(players) + ")";
+    }
+    // Each player takes every players-th step of the timeline, a paid spin and its free spins
+    // one step each.
+    std::string error;
+    if (!checkTimeline(timeline, 16 * static_cast<int64_t>(players), error)) {
+        return error;
+    }
+    if (shard && shard->count > players) {
+        return "--shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count) +
+               " splits the players: it needs at least " + std::to_string(shard->count) + " players (got " +
+               std::to_string(players) + ")";
+    }
+    return {};
 }
 
 // run --levels: checks its options, plays the progressions and reports them.
 int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
               bool refill, bool json, const std::optional<Shard>& shard, bool progress, std::ostream& out,
               std::ostream& err) {
-    // At the top level there is no level to climb to, so no --to-level could be right.
-    if (machine.level >= kMaxLevel) {
-        return badArguments(err, "run",
-                            "--level " + std::to_string(machine.level) +
-                                " leaves no level to climb to: --levels needs a --level below " +
-                                std::to_string(kMaxLevel) + " and a to-level above it");
-    }
-    if (toLevel <= machine.level || toLevel > kMaxLevel) {
-        return badArguments(err, "run",
-                            "to-level must be from " + std::to_string(machine.level + 1) +
-                                " (above --level) to " + std::to_string(kMaxLevel) + " (got " +
-                                std::to_string(toLevel) + ")");
-    }
-    if (players < 1 || players > kMaxPlayers) {
-        return badArguments(err, "run",
-                            "players must be from 1 to " + std::to_string(kMaxPlayers) + " (got " +
-                                std::to_string(players) + ")");
-    }
-    // Each player takes every players-th step of the timeline, a paid spin and its free spins
-    // one step each.
-    std::string error;
-    if (!checkTimeline(timeline, 16 * static_cast<int64_t>(players), error)) {
+    if (const std::string error = progressionError(machine, timeline, toLevel, players, shard);
+        !error.empty()) {
         return badArguments(err, "run", error);
-    }
-    if (shard && shard->count > players) {
-        return badArguments(err, "run",
-                            "--shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count) +
-                                " splits the players: it needs at least " + std::to_string(shard->count) +
-                                " players (got " + std::to_string(players) + ")");
     }
     ProgressionConfig config;
     config.machine = machine;
@@ -433,6 +459,46 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                                   "result as JSON for slots-sim "
                                   "merge --out DIR");
     MachineArgs::addResourcesOption(*reportCommand, reportResources);
+    std::string reportAgainst;
+    int reportAgainstPlayers = kDiffPlayers;
+    CLI::Option* reportAgainstOption =
+        reportCommand->add_option("--against", reportAgainst,
+                                  "A tables file to compare the report's tables with: adds the page "
+                                  "compare.html (par sheets and RTP by "
+                                  "level band side by side, as slots-sim diff writes them)");
+    reportCommand
+        ->add_option("--against-players", reportAgainstPlayers,
+                     "With --against: progressions played under each set per machine")
+        ->capture_default_str()
+        ->needs(reportAgainstOption);
+
+    // diff: the what-if tables against the reference, par sheet and RTP by level band.
+    MachineArgs diffMachine;
+    Timeline diffTimeline;
+    diffTimeline.spins = 1000000;
+    std::string diffTables;
+    std::string diffAgainst;
+    int diffToLevel = kMaxLevel;
+    int diffPlayers = kDiffPlayers;
+    // The players' figures do not depend on the workers, so every core may take a share.
+    int diffWorkers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    bool diffJson = false;
+    CLI::App* diff = app.add_subcommand(
+        "diff",
+        "What a change of the math tables does: the par sheet and the RTP by level band under two table sets "
+        "side by side, with the differences and their 99 % bands");
+    diff->add_option("--tables", diffTables, "The what-if tables file A (see slots-sim tables --export)")
+        ->required();
+    diff->add_option("--against", diffAgainst,
+                     "The tables file B compared with (default: the built-in tables)");
+    diffMachine.add(*diff);
+    addTimelineOptions(*diff, diffTimeline, "The most paid spins each player plays");
+    diff->add_option("--to-level", diffToLevel, "The level a player stops at")->capture_default_str();
+    diff->add_option("--players", diffPlayers, "Progressions played under each set (the pairs)")
+        ->capture_default_str();
+    diff->add_option("--workers", diffWorkers, "Threads the players are shared over (default: the cores)")
+        ->capture_default_str();
+    diff->add_flag("--json", diffJson, "One JSON object with full precision");
 
     try {
         app.parse(argc, argv);
@@ -526,6 +592,11 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                             std::to_string(shard->count) + " workers, spins and players (got " +
                             std::to_string(fewest) + ")");
                 }
+                if (reportAgainstOption->count() > 0) {
+                    return badArguments(err, "report",
+                                        "--against plays whole progressions: it does not split into shards "
+                                        "(leave out --shard, or --against)");
+                }
             } else if (reportOut->count() == 0) {
                 return badArguments(err, "report",
                                     "--out DIR is required (or --shard K/N for a partial result)");
@@ -540,9 +611,27 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             Timeline check = report.timeline;
             check.spins = std::max<int64_t>(
                 report.spins, report.lifetimeSpins > 0 ? report.lifetimeSpins : 20 * report.spins);
-            if (!checkTimeline(check, 16 * static_cast<int64_t>(std::max(report.players, report.workers)),
-                               error)) {
+            // The comparison's players take the steps of one timeline in turn, as the lifetimes' do.
+            const int climbers = reportAgainstOption->count() > 0 ? reportAgainstPlayers : 0;
+            if (!checkTimeline(
+                    check, 16 * static_cast<int64_t>(std::max({report.players, report.workers, climbers})),
+                    error)) {
                 return badArguments(err, "report", error);
+            }
+            if (reportAgainstOption->count() > 0) {
+                if (reportAgainstPlayers < 2 || reportAgainstPlayers > kMaxPlayers) {
+                    return badArguments(err, "report",
+                                        "--against-players must be from 2 to " + std::to_string(kMaxPlayers) +
+                                            " (got " + std::to_string(reportAgainstPlayers) + ")");
+                }
+                ReportConfig::Against against;
+                against.a = tablesNamed({}, error);
+                against.b = tablesNamed(reportAgainst, error);
+                if (!against.b.tables) {
+                    return badArguments(err, "report", error);
+                }
+                against.players = reportAgainstPlayers;
+                report.against = std::move(against);
             }
             report.catalogue = catalogueFrom(reportResources, err, error);
             if (!report.catalogue) {
@@ -583,6 +672,54 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         }
         if (merge->parsed()) {
             return mergeMain(mergeFiles, mergeJson, mergeOut, out, err);
+        }
+        if (diff->parsed()) {
+            DiffConfig config;
+            config.a = tablesNamed(diffTables, error);
+            if (!config.a.tables) {
+                return badArguments(err, "diff", error);
+            }
+            config.b = tablesNamed(diffAgainst, error);
+            if (!config.b.tables) {
+                return badArguments(err, "diff", error);
+            }
+            std::optional<MachineConfig> machine = machineFrom(diffMachine, err, error);
+            if (!machine) {
+                return badArguments(err, "diff", error);
+            }
+            if (const std::string bad =
+                    progressionError(*machine, diffTimeline, diffToLevel, diffPlayers, {});
+                !bad.empty()) {
+                return badArguments(err, "diff", bad);
+            }
+            // A band of the difference needs the spread of at least two pairs.
+            if (diffPlayers < 2) {
+                return badArguments(err, "diff",
+                                    "players must be at least 2 (got " + std::to_string(diffPlayers) + ")");
+            }
+            if (diffWorkers < 1 || diffWorkers > kMaxWorkers) {
+                return badArguments(err, "diff",
+                                    "workers must be from 1 to " + std::to_string(kMaxWorkers) + " (got " +
+                                        std::to_string(diffWorkers) + ")");
+            }
+            config.progression.machine = *machine;
+            config.progression.timeline = diffTimeline;
+            config.progression.toLevel = diffToLevel;
+            config.progression.players = diffPlayers;
+            config.progression.workers = diffWorkers;
+            ProgressBar bar(err, "levels climbed under A and B");
+            const DiffReport report =
+                runDiff(config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                         : std::function<void(uint64_t, uint64_t)>{});
+            for (const std::string& failure : report.failures) {
+                err << "slots-sim diff: " << failure << '\n';
+            }
+            if (diffJson) {
+                writeDiffJson(out, report);
+            } else {
+                writeDiffText(out, report);
+            }
+            return report.failed() ? 1 : 0;
         }
         if (run->parsed()) {
             std::optional<Shard> shard;
