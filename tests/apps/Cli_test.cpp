@@ -44,15 +44,7 @@ const BadCall kBadCalls[] = {
 
 TEST(Cli, BadArgumentsGiveOneLineAndStatusTwo) {
     for (const BadCall& c : kBadCalls) {
-        std::string shown;
-        for (const std::string& a : c.args) {
-            shown += a + " ";
-        }
-        const SimCall call = callSim(c.args);
-        EXPECT_EQ(call.status, 2) << shown << call.err;
-        EXPECT_EQ(call.out, "") << shown;
-        EXPECT_EQ(splitLines(call.err).size(), 1u) << shown << call.err;
-        EXPECT_NE(call.err.find(c.says), std::string::npos) << shown << call.err;
+        expectRefused(c.args, c.says);
     }
 }
 

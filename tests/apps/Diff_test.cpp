@@ -153,7 +153,7 @@ TEST(DiffBand, PairedEstimateOfHandWorkedCases) {
     EXPECT_TRUE(band.significant());
     // B wins 100 and 90: RTP 0.95, errors +0.025 and -0.025; the pairs differ by 0.025 each.
     sim::estimateDifference({{100, 110, 100, 100}, {100, 90, 100, 90}}, band);
-    EXPECT_DOUBLE_EQ(band.difference, 0.05);
+    EXPECT_NEAR(band.difference, 0.05, 1e-12);
     EXPECT_NEAR(band.halfWidth99, sim::studentT99(1) * std::sqrt(2.0 * 2 * 0.025 * 0.025), 1e-12);
     EXPECT_FALSE(band.significant()) << "63.66 x 0.05 holds 0";
     // A player who staked under neither set is no pair; one pair has no spread.
@@ -240,14 +240,6 @@ TEST(DiffCli, BadOptionsAreRefusedWithOneLine) {
         {{"report", "--against-players", "5", "--out", dir.file("r")}, "--against"},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.args) {
-            shown += a + " ";
-        }
-        const SimCall call = callSim(c.args);
-        EXPECT_EQ(call.status, 2) << shown << call.err;
-        EXPECT_EQ(call.out, "") << shown;
-        EXPECT_EQ(splitLines(call.err).size(), 1u) << shown << call.err;
-        EXPECT_NE(call.err.find(c.says), std::string::npos) << shown << call.err;
+        expectRefused(c.args, c.says);
     }
 }

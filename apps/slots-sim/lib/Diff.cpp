@@ -421,17 +421,17 @@ void writeDiffText(std::ostream& out, const DiffReport& report) {
     }
 
     out << "\nRTP by level band: " << grouped(static_cast<uint64_t>(c.players))
-        << (c.players == 1 ? " player" : " players") << " climbing from level " << m.level << " to level "
-        << c.toLevel << " under each set on ";
+        << (c.players == 1 ? " player" : " players") << " from level " << m.level << " to level " << c.toLevel
+        << " on ";
     if (m.catalogue) {
         out << "machine " << m.levelId << " " << m.machineName << ", ";
     }
-    out << m.reels << " x " << m.rows << ", " << m.lines << " lines" << (m.casino ? ", casino" : "")
-        << ", at most " << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, top-ups "
+    out << m.reels << " x " << m.rows << ", " << m.lines << " lines" << (m.casino ? ", casino" : "") << ",\n"
+        << "at most " << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, top-ups "
         << (c.refill ? "on" : "off") << ", start " << c.timeline.start << ", step " << c.timeline.step
-        << " s.\n"
-           "Each player plays the same timeline with the same draws under A and under B, so the 99 % band\n"
-           "of A - B comes from the players' paired differences. * marks a band that excludes 0.\n\n";
+        << " s. Each player plays the same\n"
+           "timeline with the same draws under A and under B, so the 99 % band of A - B comes from the\n"
+           "players' paired differences. * marks a band that excludes 0.\n\n";
     out << "levels   paid spins A   paid spins B      RTP A      RTP B        A - B      99 % band of A - "
            "B\n";
     const auto row = [&](const std::string& name, const BandDiff& d) {
@@ -467,12 +467,7 @@ void writeDiffJson(std::ostream& out, const DiffReport& report) {
     w.String(report.config.a.name.c_str());
     w.Key("b");
     w.String(report.config.b.name.c_str());
-    writeMachineConfig(w, c.machine, c.timeline);
-    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
-    writeUint(w, "spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
-    writeUint(w, "players", static_cast<uint64_t>(c.players));
-    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
-    writeBool(w, "refill", c.refill);
+    writeProgressionConfig(w, c);
     w.EndObject();
 
     w.Key("changes");

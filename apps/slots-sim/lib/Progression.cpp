@@ -353,9 +353,17 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
     }
 }
 
+void writeProgressionConfig(ReportWriter& w, const ProgressionConfig& c) {
+    writeMachineConfig(w, c.machine, c.timeline);
+    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
+    writeUint(w, "spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
+    writeUint(w, "players", static_cast<uint64_t>(c.players));
+    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
+    writeBool(w, "refill", c.refill);
+}
+
 void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     const ProgressionConfig& c = report.config;
-    const MachineConfig& m = c.machine;
     rapidjson::OStreamWrapper stream(out);
     ReportWriter w(stream);
     const auto stats = [&](const LevelFigures& f) {
@@ -369,12 +377,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     w.StartObject();
     w.Key("config");
     w.StartObject();
-    writeMachineConfig(w, m, c.timeline);
-    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
-    writeUint(w, "spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
-    writeUint(w, "players", static_cast<uint64_t>(c.players));
-    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
-    writeBool(w, "refill", c.refill);
+    writeProgressionConfig(w, c);
     w.EndObject();
 
     LevelFigures all;

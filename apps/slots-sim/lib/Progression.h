@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportJson.h"
 #include "RunStats.h"
 #include "Shard.h"
 #include "SimOptions.h"
@@ -101,5 +102,7 @@ ProgressionReport runProgression(const ProgressionConfig& config,
 
 void writeProgressionText(std::ostream& out, const ProgressionReport& report);
 void writeProgressionJson(std::ostream& out, const ProgressionReport& report);
+// The machine, timeline and players members of a progression's "config", into the open object.
+void writeProgressionConfig(ReportWriter& w, const ProgressionConfig& config);
 
 }  // namespace sim

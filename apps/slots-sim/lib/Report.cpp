@@ -183,6 +183,16 @@ class PageWriter {
     }
     bool hasGnuplot() const { return !gnuplot_.empty(); }
     const std::vector<Figure>& figures() const { return figures_; }
+    // The pictures gnuplot did not draw, as "a.svg, b.svg" (empty when every one was drawn).
+    std::string missingFigures() const {
+        std::string missing;
+        for (const Figure& f : figures_) {
+            if (!f.drawn) {
+                missing += (missing.empty() ? "" : ", ") + f.name + ".svg";
+            }
+        }
+        return missing;
+    }
 
   private:
     const ReportConfig& c_;
@@ -349,12 +359,7 @@ bool renderComparison(const ReportConfig& config, const ReportResults& results, 
         body << out.figureHtml(f);
     }
 
-    std::string missing;
-    for (const Figure& f : out.figures()) {
-        if (!f.drawn) {
-            missing += (missing.empty() ? "" : ", ") + f.name + ".svg";
-        }
-    }
+    const std::string missing = out.missingFigures();
     std::ofstream page(config.outDir + "/compare.html", std::ios::binary);
     page << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>"
          << html(comparisonTitle(first)) << "</title>\n<style>" << kPageStyle
@@ -971,12 +976,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
     }
 
     // The page.
-    std::string missing;
-    for (const Figure& f : out.figures()) {
-        if (!f.drawn) {
-            missing += (missing.empty() ? "" : ", ") + f.name + ".svg";
-        }
-    }
+    const std::string missing = out.missingFigures();
     std::ofstream page(config.outDir + "/index.html", std::ios::binary);
     page << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>slots-sim "
             "report</title>\n"
