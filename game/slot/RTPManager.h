@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/slot/GameRules.h"
@@ -67,7 +68,10 @@ class RTPManager {
     int getLastTableId() const { return lastTableId; }
 
   private:
+    struct StripCache;
     int currentPoolRate() const;
+    // The expanded columns of the current tables, rebuilt when another set becomes current.
+    const StripCache& stripsOfCurrentTables();
 
     bool firstSpinPending = true;
     uint32_t kucunBenchmark = 0;
@@ -76,4 +80,5 @@ class RTPManager {
     std::array<int, kColResultSize> colResult{};
     std::vector<int> stripCells;
     int lastTableId = 0;
+    std::unique_ptr<StripCache> strips;
 };

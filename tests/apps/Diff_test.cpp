@@ -206,8 +206,8 @@ TEST_F(Diff, AFileWithARaisedPayShowsTheChangeOnTheCommandLine) {
     EXPECT_NE(call.out.find("all"), std::string::npos);
     const rapidjson::Value& par = d["par"];
     ASSERT_EQ(par.Size(), 11u);
-    EXPECT_GT(par[9]["lineWin5x3"]["difference"].GetDouble(), 0.0);
-    EXPECT_EQ(par[9]["lineWin3x3"]["difference"].GetDouble(), 0.0);
+    EXPECT_GT(par[3]["lineWin5x3"]["difference"].GetDouble(), 0.0) << "table 3 has nines on every reel";
+    EXPECT_EQ(par[3]["lineWin3x3"]["difference"].GetDouble(), 0.0);
 }
 
 TEST(DiffCli, BadOptionsAreRefusedWithOneLine) {

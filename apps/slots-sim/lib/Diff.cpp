@@ -93,20 +93,6 @@ LevelFigures mergedBand(const std::vector<LevelFigures>& levels, const LevelBand
     return sum;
 }
 
-// The par figures by name, in the order of the par sheet.
-struct ParColumn {
-    const char* key;
-    const char* title;
-    double TablePar::*value;
-};
-constexpr ParColumn kParColumns[] = {
-    {"lineWin5x3", "5x3, 30 lines: expected line win per spin, in total bets", &TablePar::lineWin5x3},
-    {"lineWin5x4", "5x4, 50 lines: expected line win per spin, in total bets", &TablePar::lineWin5x4},
-    {"lineWin3x3", "3x3, 25 lines: expected line win per spin, in total bets", &TablePar::lineWin3x3},
-    {"freeSpin3Plus5x3", "5x3: chance per spin of 3 or more free-spin symbols", &TablePar::freeSpin3Plus5x3},
-    {"bonus3Plus5x3", "5x3: chance per spin of 3 or more bonus symbols", &TablePar::bonus3Plus5x3},
-};
-
 // Percentage points with a sign.
 std::string points(double fraction, int decimals = 2) {
     char text[64];
@@ -128,7 +114,107 @@ void writeOptionalDouble(ReportWriter& w, const char* key, double value) {
     }
 }
 
+std::string text(int value) {
+    return std::to_string(value);
+}
+std::string text(double value) {
+    return number(value);
+}
+std::string text(const IdRange& ids) {
+    return std::to_string(ids.from) + "-" + std::to_string(ids.to);
+}
+std::string text(BandRule rule) {
+    // As the tables file names them.
+    static const char* const kNames[] = {"spread", "early", "streak", "rare-bet", "rate", "rare-z"};
+    const size_t index = static_cast<size_t>(rule);
+    return index < std::size(kNames) ? kNames[index] : std::to_string(index);
+}
+template <typename List>
+std::string text(const List& values) {
+    std::string joined;
+    for (const int v : values) {
+        if (!joined.empty()) {
+            joined += ' ';
+        }
+        joined += std::to_string(v);
+    }
+    return joined.empty() ? "none" : joined;
+}
+
+template <typename T>
+void noteChange(std::vector<TableChange>& changes, const std::string& where, const T& before,
+                const T& after) {
+    if (!(before == after)) {
+        changes.push_back({where, text(before), text(after)});
+    }
+}
+
+// The pool rules that differ, named by their members in the tables file.
+void poolChanges(const PoolRules& a, const PoolRules& b, std::vector<TableChange>& changes) {
+    if (a.bands.size() != b.bands.size()) {
+        changes.push_back({"pool bands", std::to_string(b.bands.size()) + " bands",
+                           std::to_string(a.bands.size()) + " bands"});
+    } else {
+        for (size_t i = 0; i < a.bands.size(); ++i) {
+            const ::LevelBand& ba = a.bands[i];
+            const ::LevelBand& bb = b.bands[i];
+            const std::string where = "pool band " + std::to_string(i + 1) + " (levels " +
+                                      std::to_string(bb.fromLevel) + "-" + std::to_string(bb.toLevel) + "), ";
+            noteChange(changes, where + "from level", bb.fromLevel, ba.fromLevel);
+            noteChange(changes, where + "to level", bb.toLevel, ba.toLevel);
+            noteChange(changes, where + "lastDigits", bb.lastDigits, ba.lastDigits);
+            noteChange(changes, where + "rule", bb.rule, ba.rule);
+            noteChange(changes, where + "ids", bb.ids, ba.ids);
+            noteChange(changes, where + "rareOneIn", bb.rareOneIn, ba.rareOneIn);
+            noteChange(changes, where + "rareIds", bb.rareIds, ba.rareIds);
+            noteChange(changes, where + "lowBetShare", bb.lowBetShare, ba.lowBetShare);
+            noteChange(changes, where + "highBetShare", bb.highBetShare, ba.highBetShare);
+            noteChange(changes, where + "rateAtMost", bb.rateAtMost, ba.rateAtMost);
+            noteChange(changes, where + "rateOneIn", bb.rateOneIn, ba.rateOneIn);
+        }
+    }
+    const StreakRules& sa = a.streak;
+    const StreakRules& sb = b.streak;
+    noteChange(changes, "pool streak, lowTable", sb.lowTable, sa.lowTable);
+    noteChange(changes, "pool streak, hold", sb.hold, sa.hold);
+    noteChange(changes, "pool streak, holdIds", sb.holdIds, sa.holdIds);
+    noteChange(changes, "pool streak, lock", sb.lock, sa.lock);
+    noteChange(changes, "pool streak, lockIds", sb.lockIds, sa.lockIds);
+    noteChange(changes, "pool streak, reset", sb.reset, sa.reset);
+    noteChange(changes, "pool streak, resetIds", sb.resetIds, sa.resetIds);
+    noteChange(changes, "pool streak, limit", sb.limit, sa.limit);
+    noteChange(changes, "pool streak, limitIds", sb.limitIds, sa.limitIds);
+    noteChange(changes, "pool rateSteps", b.rateSteps, a.rateSteps);
+    noteChange(changes, "pool firstSpinIds", b.firstSpinIds, a.firstSpinIds);
+    noteChange(changes, "pool freeSpinTables", b.freeSpinTables, a.freeSpinTables);
+}
+
 }  // namespace
+
+const std::vector<ParFigure>& parFigures() {
+    static const std::vector<ParFigure> figures = {
+        {"lineWin5x3", "5x3, 30 lines: expected line win per spin, in total bets", "5x3, 30 lines",
+         &TablePar::lineWin5x3, 4},
+        {"lineWin5x4", "5x4, 50 lines: expected line win per spin, in total bets", "5x4, 50 lines",
+         &TablePar::lineWin5x4, 4},
+        {"lineWin3x3", "3x3, 25 lines: expected line win per spin, in total bets", "3x3, 25 lines",
+         &TablePar::lineWin3x3, 4},
+        {"freeSpin3Plus5x3", "5x3: chance per spin of 3 or more free-spin symbols", "5x3 3+ free spin",
+         &TablePar::freeSpin3Plus5x3, 5},
+        {"bonus3Plus5x3", "5x3: chance per spin of 3 or more bonus symbols", "5x3 3+ bonus",
+         &TablePar::bonus3Plus5x3, 5},
+    };
+    return figures;
+}
+
+bool sameUnderBoth(const DiffReport& report, const ParFigure& figure) {
+    for (size_t id = 0; id < report.parA.size() && id < report.parB.size(); ++id) {
+        if (report.parA[id].*figure.value != report.parB[id].*figure.value) {
+            return false;
+        }
+    }
+    return report.parA.size() == report.parB.size();
+}
 
 bool BandDiff::significant() const {
     return std::isfinite(halfWidth99) && std::fabs(difference) > halfWidth99;
@@ -204,6 +290,7 @@ std::vector<TableChange> tableChanges(const MathTables& a, const MathTables& b) 
             }
         }
     }
+    poolChanges(a.pool, b.pool, changes);
     return changes;
 }
 
@@ -400,13 +487,9 @@ void writeDiffText(std::ostream& out, const DiffReport& report) {
 
     out << "\nPar sheet, exact: each visible cell holds each of its reel's 13 strip cells with equal\n"
            "chance, so A - B needs no band. A figure the same under both sets is one line.\n";
-    for (const ParColumn& col : kParColumns) {
-        bool same = true;
-        for (size_t id = 0; id < report.parA.size(); ++id) {
-            same = same && report.parA[id].*col.value == report.parB[id].*col.value;
-        }
+    for (const ParFigure& col : parFigures()) {
         out << '\n' << col.title;
-        if (same) {
+        if (sameUnderBoth(report, col)) {
             out << ": the same under A and B\n";
             continue;
         }
@@ -429,9 +512,9 @@ void writeDiffText(std::ostream& out, const DiffReport& report) {
     out << m.reels << " x " << m.rows << ", " << m.lines << " lines" << (m.casino ? ", casino" : "") << ",\n"
         << "at most " << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, top-ups "
         << (c.refill ? "on" : "off") << ", start " << c.timeline.start << ", step " << c.timeline.step
-        << " s. Each player plays the same\n"
-           "timeline with the same draws under A and under B, so the 99 % band of A - B comes from the\n"
-           "players' paired differences. * marks a band that excludes 0.\n\n";
+        << " s.\n"
+           "Each player plays the same timeline with the same draws under A and under B, so the 99 % band\n"
+           "of A - B comes from the players' paired differences. * marks a band that excludes 0.\n\n";
     out << "levels   paid spins A   paid spins B      RTP A      RTP B        A - B      99 % band of A - "
            "B\n";
     const auto row = [&](const std::string& name, const BandDiff& d) {
@@ -489,7 +572,7 @@ void writeDiffJson(std::ostream& out, const DiffReport& report) {
     for (size_t id = 0; id < report.parA.size(); ++id) {
         w.StartObject();
         writeUint(w, "id", static_cast<uint64_t>(report.parA[id].id));
-        for (const ParColumn& col : kParColumns) {
+        for (const ParFigure& col : parFigures()) {
             const double a = report.parA[id].*col.value;
             const double b = report.parB[id].*col.value;
             w.Key(col.key);

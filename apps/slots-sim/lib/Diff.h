@@ -69,6 +69,19 @@ struct DiffReport {
     bool failed() const { return !failures.empty(); }
 };
 
+// A figure of the par sheet: its JSON key, its titles and its member of TablePar.
+struct ParFigure {
+    const char* key;
+    const char* title;       // the text report's heading
+    const char* shortTitle;  // a table column's
+    double TablePar::*value;
+    int decimals;  // on the page
+};
+// The par sheet's five figures, in its order.
+const std::vector<ParFigure>& parFigures();
+// True when the figure is the same for every table under A and under B.
+bool sameUnderBoth(const DiffReport& report, const ParFigure& figure);
+
 // The entries of the tables of a that differ from those of b.
 std::vector<TableChange> tableChanges(const MathTables& a, const MathTables& b);
 

@@ -261,45 +261,55 @@ bool renderComparison(const ReportConfig& config, const ReportResults& results, 
 
     // The par sheets: exact, so the difference has no band.
     {
-        const struct {
-            const char* key;
-            const char* title;
-            double TablePar::*value;
-            int decimals;
-        } columns[] = {
-            {"lineWin5x3", "5x3, 30 lines", &TablePar::lineWin5x3, 4},
-            {"lineWin5x4", "5x4, 50 lines", &TablePar::lineWin5x4, 4},
-            {"lineWin3x3", "3x3, 25 lines", &TablePar::lineWin3x3, 4},
-            {"freeSpin3Plus5x3", "5x3 3+ free spin", &TablePar::freeSpin3Plus5x3, 5},
-            {"bonus3Plus5x3", "5x3 3+ bonus", &TablePar::bonus3Plus5x3, 5},
-        };
         std::ostringstream csv;
         csv << "table,figure,a,b,difference\n";
+        std::vector<ParFigure> changed;
+        std::string same;
+        for (const ParFigure& figure : parFigures()) {
+            if (sameUnderBoth(first, figure)) {
+                same += (same.empty() ? "" : ", ") + std::string(figure.shortTitle);
+            } else {
+                changed.push_back(figure);
+            }
+        }
         body << "<h2 id=\"par\">Par sheets</h2>\n<p>Exact expected line win per spin in total bets and "
                 "chances per spin of three or more scatter symbols on 5 x 3, under A and B; the difference "
-                "is exact. Changed figures are in bold.</p>\n<table><tr><th rowspan=\"2\">table</th>";
-        for (const auto& col : columns) {
-            body << "<th colspan=\"3\">" << col.title << "</th>";
+                "is exact. Changed figures are in bold.</p>\n";
+        if (!same.empty()) {
+            body << "<p>The same under A and B: " << html(same) << ".</p>\n";
         }
-        body << "</tr>\n<tr>";
-        for (size_t i = 0; i < std::size(columns); ++i) {
-            body << "<th>A</th><th>B</th><th>A - B</th>";
+        if (!changed.empty()) {
+            // Wide when many figures changed: the table scrolls rather than run off the page.
+            body << "<div style=\"overflow-x:auto\"><table><tr><th rowspan=\"2\">table</th>";
+            for (const ParFigure& col : changed) {
+                body << "<th colspan=\"3\">" << col.shortTitle << "</th>";
+            }
+            body << "</tr>\n<tr>";
+            for (size_t i = 0; i < changed.size(); ++i) {
+                body << "<th>A</th><th>B</th><th>A - B</th>";
+            }
+            body << "</tr>\n";
+            for (size_t id = 0; id < first.parA.size(); ++id) {
+                body << "<tr><td>" << first.parA[id].id << "</td>";
+                for (const ParFigure& col : changed) {
+                    const double a = first.parA[id].*col.value;
+                    const double b = first.parB[id].*col.value;
+                    const std::string d = num(a - b, col.decimals);
+                    body << "<td>" << num(a, col.decimals) << "</td><td>" << num(b, col.decimals)
+                         << "</td><td>" << (a != b ? "<b>" + d + "</b>" : d) << "</td>";
+                }
+                body << "</tr>\n";
+            }
+            body << "</table></div>\n";
         }
-        body << "</tr>\n";
         for (size_t id = 0; id < first.parA.size(); ++id) {
-            body << "<tr><td>" << first.parA[id].id << "</td>";
-            for (const auto& col : columns) {
+            for (const ParFigure& col : parFigures()) {
                 const double a = first.parA[id].*col.value;
                 const double b = first.parB[id].*col.value;
-                const std::string d = num(a - b, col.decimals);
-                body << "<td>" << num(a, col.decimals) << "</td><td>" << num(b, col.decimals) << "</td><td>"
-                     << (a != b ? "<b>" + d + "</b>" : d) << "</td>";
                 csv << first.parA[id].id << ',' << col.key << ',' << num(a, 10) << ',' << num(b, 10) << ','
                     << num(a - b, 10) << '\n';
             }
-            body << "</tr>\n";
         }
-        body << "</table>\n";
         out.writeCsv("compare_par", csv.str());
     }
 
@@ -351,7 +361,9 @@ bool renderComparison(const ReportConfig& config, const ReportResults& results, 
         out.plot(
             f,
             "set title 'RTP difference A - B by level band, percentage points'\nset xlabel 'level band'\n"
-            "set ylabel 'A - B, pp'\nset xtics rotate by -45\nset offsets 0.5,0.5,0,0\n"
+            "set ylabel 'A - B, pp'\nset xtics rotate by -45\n"
+            // 0 always in the range, with a margin above and below the points.
+            "set offsets 0.5,0.5,graph 0.05,graph 0.05\nset yrange [*<0:0<*]\n"
             "plot '" +
                 s +
                 ".csv' using 0:6:7:8:xtic(1) skip 1 with yerrorbars pt 7 ps 0.8 lw 2 title 'A - B', "

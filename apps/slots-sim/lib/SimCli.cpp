@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -211,8 +214,7 @@ NamedTables tablesNamed(const std::string& path, std::string& error) {
     }
     std::shared_ptr<const MathTables> tables = readTablesFile(path, error);
     if (!tables) {
-        error = path + ": " + error;
-        return {};
+        return {};  // the error names the file
     }
     return {std::move(tables), path};
 }
@@ -253,6 +255,41 @@ std::string progressionError(const MachineConfig& machine, const Timeline& timel
     }
     return {};
 }
+
+// --tables FILE on the subcommands that draw or pay spins: the what-if tables file is read
+// and checked before anything runs, and made current on this thread (the workers take it
+// from there) for the whole command.
+class TablesOptions {
+  public:
+    void add(CLI::App& app) {
+        entries_.push_back({&app, std::make_unique<std::string>(), nullptr});
+        Entry& entry = entries_.back();
+        entry.option =
+            app.add_option("--tables", *entry.path,
+                           "A math tables file (slots-sim tables --export): the same computations over "
+                           "its reel, pay, payline and pool tables instead of the game's own");
+    }
+
+    // The tables of the parsed subcommand: nullptr when no --tables was given (the built-in
+    // ones stay current) or, with error set to "PATH: member: rule", when the file is refused.
+    std::shared_ptr<const MathTables> load(std::string& command, std::string& error) const {
+        for (const Entry& entry : entries_) {
+            if (entry.app->parsed() && entry.option->count() > 0) {
+                command = entry.app->get_name();
+                return readTablesFile(*entry.path, error);
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    struct Entry {
+        CLI::App* app;
+        std::unique_ptr<std::string> path;
+        CLI::Option* option;
+    };
+    std::vector<Entry> entries_;
+};
 
 // run --levels: checks its options, plays the progressions and reports them.
 int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
@@ -324,16 +361,34 @@ int runBonus(BonusOptions options, bool json, bool progress, std::ostream& out, 
     return 0;
 }
 
+// tables --export: the game's own tables, to edit and give back with --tables.
+int exportTables(const std::string& path, std::ostream& out, std::ostream& err) {
+    if (path == "-") {
+        writeTablesFile(out, math_tables::builtin());
+        return 0;
+    }
+    std::ofstream file(path, std::ios::binary);
+    writeTablesFile(file, math_tables::builtin());
+    file.close();
+    if (!file) {
+        err << "slots-sim tables: error: " << path << ": cannot be written\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
     CLI::App app{"slots-sim: the designers' tool for the slot math", "slots-sim"};
     app.require_subcommand(1);
 
+    TablesOptions tablesOptions;
     bool parJson = false;
     CLI::App* par =
         app.add_subcommand("par", "Exact expected line wins and scatter chances of every reel table");
     par->add_flag("--json", parJson, "One JSON object with full precision");
+    tablesOptions.add(*par);
 
     bool machinesJson = false;
     std::string machinesResources;
@@ -349,6 +404,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         app.add_subcommand("trace", "One JSON line per paid spin (won free spins are not played)");
     traceMachine.add(*trace);
     addTimelineOptions(*trace, traceTimeline, "Paid spins to play");
+    tablesOptions.add(*trace);
 
     MachineArgs runMachine;
     Timeline runTimeline;
@@ -368,6 +424,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     run->add_option("--workers", workers, "Independent players run in parallel (results depend on it)")
         ->capture_default_str();
     run->add_flag("--json", runJson, "One JSON object instead of the text report");
+    tablesOptions.add(*run);
     std::string mode = "normal";
     run->add_option(
            "--mode", mode,
@@ -404,6 +461,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     bonus->add_option("--games", bonusOptions.games, "Games simulated for the games that are not enumerated")
         ->capture_default_str();
     bonus->add_flag("--json", bonusJson, "One JSON object with full precision");
+    tablesOptions.add(*bonus);
     GambleCommand gamble;
     gamble.add(app);
     const std::shared_ptr<PokerCommand> poker = addPokerCommand(app);
@@ -430,6 +488,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     merge->add_flag("--json", mergeJson, "One JSON object instead of the text report");
     std::string mergeOut;
     merge->add_option("--out", mergeOut, "For the partials of a report: the folder the report is written to");
+    tablesOptions.add(*merge);
 
     std::vector<int> reportMachines;
     std::string reportLevels = "1-160";
@@ -500,6 +559,15 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         ->capture_default_str();
     diff->add_flag("--json", diffJson, "One JSON object with full precision");
 
+    tablesOptions.add(*reportCommand);
+
+    std::string exportPath;
+    CLI::App* tablesCommand = app.add_subcommand(
+        "tables",
+        "The game's math tables (reels, pays, paylines, pool bands) as one JSON file to edit for --tables");
+    tablesCommand->add_option("--export", exportPath, "The file to write (- for standard output)")
+        ->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -522,7 +590,21 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     }
 
     HostLogFilter logFilter(err);
+    // Nothing runs half-way: a refused tables file ends the command before it starts.
+    std::string tablesCommandName;
+    std::string tablesError;
+    const std::shared_ptr<const MathTables> whatIf = tablesOptions.load(tablesCommandName, tablesError);
+    if (!tablesError.empty()) {
+        return badArguments(err, tablesCommandName, tablesError);
+    }
+    std::optional<math_tables::ScopedMathTables> whatIfScope;
+    if (whatIf) {
+        whatIfScope.emplace(whatIf);
+    }
     try {
+        if (tablesCommand->parsed()) {
+            return exportTables(exportPath, out, err);
+        }
         if (pokerCommandParsed(*poker)) {
             return runPokerCommand(*poker, out, err, progress);
         }
@@ -625,7 +707,10 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                                             " (got " + std::to_string(reportAgainstPlayers) + ")");
                 }
                 ReportConfig::Against against;
-                against.a = tablesNamed({}, error);
+                // A: the tables the report plays (its --tables file, else the built-in ones).
+                const CLI::Option* reportTables = reportCommand->get_option("--tables");
+                against.a =
+                    whatIf ? NamedTables{whatIf, reportTables->as<std::string>()} : tablesNamed({}, error);
                 against.b = tablesNamed(reportAgainst, error);
                 if (!against.b.tables) {
                     return badArguments(err, "report", error);
