@@ -23,6 +23,7 @@
 #include "ReportJson.h"
 #include "Run.h"
 #include "SimCli.h"
+#include "TablesFile.h"
 #include "engine/core/Random.h"
 
 namespace sim {
@@ -998,6 +999,13 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
          << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per machine and level, "
          << config.players << " lifetimes per machine; start " << config.timeline.start << ", step "
          << config.timeline.step << " s. Every figure's series are in the CSV file named under it.</p>\n";
+    // A page of what-if tables says so; the game's own (or an unchanged export) say nothing.
+    if (const std::string tables = tablesFingerprint(math_tables::current());
+        tables != tablesFingerprint(math_tables::builtin())) {
+        page << "<p class=\"missing\">Played with math tables other than the game's own (slots-sim --tables, "
+                "fingerprint "
+             << tables << ").</p>\n";
+    }
     if (!missing.empty()) {
         page << "<p class=\"missing\">Plots missing: "
              << (out.hasGnuplot() ? "gnuplot failed on " : "gnuplot was not found, so these are not drawn: ")
