@@ -98,6 +98,46 @@ TEST_F(Diff, ARaisedPayMovesTheParSheetByExactlyItsAnalyticAmount) {
     EXPECT_GT(report.parA[10].lineWin5x3, report.parB[10].lineWin5x3);
 }
 
+// Every kind of entry a designer may change is named, with its value before and after.
+TEST(DiffChanges, EachChangedEntryIsNamedWithBothValues) {
+    const struct {
+        const char* name;
+        void (*change)(MathTables&);
+        const char* where;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"a strip", [](MathTables& t) { t.reelSets[0][4].reels[1].entries[6].count = 3; },
+         "3-reel reel table 4, reel 2, symbol 6 cells", "2", "3"},
+        {"a pay", [](MathTables& t) { t.payTables[0][5].pay3 = 6.5f; }, "3-reel pay table, symbol 5, pay3",
+         "6", "6.5"},
+        {"a payline", [](MathTables& t) { t.lineTables[0].lines[1][2] = 3; },
+         "paylines of 5 x 3, line 2 rows", "1 1 1 1 1", "1 3 1 1 1"},
+        {"a band's rule number", [](MathTables& t) { t.pool.bands[5].rateAtMost = 130; },
+         "pool band 6 (levels 10-14, last digits 0), rateAtMost", "119", "130"},
+        {"the streak",
+         [](MathTables& t) {
+             t.pool.streak.lockIds = {5, 8};
+         },
+         "pool streak, lockIds", "5-7", "5-8"},
+        {"the free-spin tables",
+         [](MathTables& t) {
+             t.pool.freeSpinTables = {4, 6};
+         },
+         "pool freeSpinTables", "0 4 4 4 4 6 6", "4 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MathTables changed = math_tables::builtin();
+        c.change(changed);
+        const std::vector<sim::TableChange> changes = sim::tableChanges(changed, math_tables::builtin());
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].where, c.where);
+        EXPECT_EQ(changes[0].before, c.before);
+        EXPECT_EQ(changes[0].after, c.after);
+    }
+}
+
 TEST_F(Diff, TheSameTablesGiveNoDifferenceAndABandHoldingZero) {
     const sim::DiffReport report = sim::runDiff(smallDiff(builtinCopy(), builtinCopy(), 16, 6));
     EXPECT_FALSE(report.failed());

@@ -158,8 +158,12 @@ void poolChanges(const PoolRules& a, const PoolRules& b, std::vector<TableChange
         for (size_t i = 0; i < a.bands.size(); ++i) {
             const ::LevelBand& ba = a.bands[i];
             const ::LevelBand& bb = b.bands[i];
-            const std::string where = "pool band " + std::to_string(i + 1) + " (levels " +
-                                      std::to_string(bb.fromLevel) + "-" + std::to_string(bb.toLevel) + "), ";
+            std::string where = "pool band " + std::to_string(i + 1) + " (levels " +
+                                std::to_string(bb.fromLevel) + "-" + std::to_string(bb.toLevel);
+            if (!bb.lastDigits.empty()) {
+                where += ", last digits " + text(bb.lastDigits);
+            }
+            where += "), ";
             noteChange(changes, where + "from level", bb.fromLevel, ba.fromLevel);
             noteChange(changes, where + "to level", bb.toLevel, ba.toLevel);
             noteChange(changes, where + "lastDigits", bb.lastDigits, ba.lastDigits);
