@@ -389,7 +389,7 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
     // Per player: its sums in each band, then over every level (the last entry).
     std::vector<std::vector<PairedSums>> pairs(static_cast<size_t>(pc.players),
                                                std::vector<PairedSums>(bands.size() + 1));
-    std::vector<bool> failed(static_cast<size_t>(pc.players), false);
+    // Per player: why it failed (empty when it did not). Each thread writes only its players'.
     std::vector<std::string> failures(static_cast<size_t>(pc.players));
     // The merged figures of each side, per thread.
     std::vector<std::vector<LevelFigures>> sumsA(static_cast<size_t>(pc.workers),
@@ -415,7 +415,6 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
                     playProgression(pc, p, underB, &levelsDone);
                 } catch (const std::exception& e) {
                     // The pair is left out of both sides.
-                    failed[static_cast<size_t>(p)] = true;
                     failures[static_cast<size_t>(p)] = "player " + std::to_string(p) + " failed: " + e.what();
                     continue;
                 }
@@ -441,9 +440,9 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
             levelsB[level].merge(sumsB[t][level]);
         }
     }
-    for (size_t p = 0; p < failures.size(); ++p) {
-        if (failed[p]) {
-            report.failures.push_back(failures[p]);
+    for (const std::string& failure : failures) {
+        if (!failure.empty()) {
+            report.failures.push_back(failure);
         }
     }
     const auto diffOf = [&](const LevelBand& band, size_t index) {

@@ -508,10 +508,16 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
             options.level = std::min(config.fromLevel, kMaxLevel - 1);
             options.betIndex.reset();
             std::string error;
+            const std::optional<MachineConfig> machine = resolveMachine(options, error, config.catalogue);
+            if (!machine) {
+                err << "slots-sim report: comparison: " << error << '\n';
+                failed = true;
+                continue;
+            }
             DiffConfig dc;
             dc.a = config.against->a;
             dc.b = config.against->b;
-            dc.progression.machine = *resolveMachine(options, error, config.catalogue);
+            dc.progression.machine = *machine;
             dc.progression.timeline = config.timeline;
             dc.progression.timeline.spins = lifetimeSpins;
             dc.progression.toLevel = std::max(config.toLevel, options.level + 1);

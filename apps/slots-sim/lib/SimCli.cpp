@@ -231,7 +231,7 @@ std::string progressionError(const MachineConfig& machine, const Timeline& timel
     // At the top level there is no level to climb to, so no --to-level could be right.
     if (machine.level >= kMaxLevel) {
         return "--level " + std::to_string(machine.level) +
-               " leaves no level to climb to: --levels needs a --level below " + std::to_string(kMaxLevel) +
+               " leaves no level to climb to: a climb needs a --level below " + std::to_string(kMaxLevel) +
                " and a to-level above it";
     }
     if (toLevel <= machine.level || toLevel > kMaxLevel) {
