@@ -60,6 +60,10 @@ TEST(Cli, EverySubcommandHasHelp) {
         {"run",
          {"--machine", "--resources", "--spins", "--workers", "--json", "--no-refill", "--levels",
           "--to-level", "--players"}},
+        {"diff",
+         {"--tables", "--against", "--machine", "--level", "--to-level", "--players", "--workers", "--spins",
+          "--start", "--step", "--json"}},
+        {"report", {"--against", "--against-players", "--tables"}},
     };
     for (const auto& [command, options] : helps) {
         std::vector<std::string> args;
