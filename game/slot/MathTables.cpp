@@ -92,18 +92,13 @@ const std::shared_ptr<const MathTables>& builtinShared() {
     return shared;
 }
 
-// The raw pointer is what the spin reads; the shared pointer keeps a what-if set alive.
-thread_local const MathTables* currentTables = nullptr;
+// detail::scoped is what the spin reads; the shared pointer keeps a what-if set alive.
 thread_local std::shared_ptr<const MathTables> currentOwner;
 
 }  // namespace
 
 const MathTables& builtin() {
     return *builtinShared();
-}
-
-const MathTables& current() {
-    return currentTables ? *currentTables : builtin();
 }
 
 std::shared_ptr<const MathTables> currentShared() {
@@ -113,12 +108,12 @@ std::shared_ptr<const MathTables> currentShared() {
 ScopedMathTables::ScopedMathTables(std::shared_ptr<const MathTables> tables)
     : previous_(std::move(currentOwner)) {
     currentOwner = tables ? std::move(tables) : builtinShared();
-    currentTables = currentOwner.get();
+    detail::scoped = currentOwner.get();
 }
 
 ScopedMathTables::~ScopedMathTables() {
     currentOwner = std::move(previous_);
-    currentTables = currentOwner.get();
+    detail::scoped = currentOwner.get();
 }
 
 }  // namespace math_tables

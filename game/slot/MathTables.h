@@ -128,9 +128,22 @@ inline constexpr int kLastLevel = 160;
 
 // The game's own tables.
 const MathTables& builtin();
+namespace detail {
+// The set a ScopedMathTables made current on this thread, nullptr for none. Inline, so that
+// the spin's reads of the current tables cost no call.
+inline thread_local const MathTables* scoped = nullptr;
+}  // namespace detail
+
 // The tables spins on this thread are drawn and paid with: builtin() unless a
 // ScopedMathTables is alive on this thread.
-const MathTables& current();
+inline const MathTables& current() {
+    return detail::scoped ? *detail::scoped : builtin();
+}
+// What tells the current set from another on this thread: nullptr for the built-in tables
+// outside any scope, else the scoped set (alive while its scope is).
+inline const MathTables* currentKey() {
+    return detail::scoped;
+}
 // The same as a shared pointer (the built-in tables are never freed), so that threads a
 // worker starts can make them current in turn.
 std::shared_ptr<const MathTables> currentShared();

@@ -84,6 +84,32 @@ void shuffleStrip(int* strip, std::integer_sequence<int, J...>) {
 
 }  // namespace
 
+// The expanded reel columns of every table of one set of math tables, built with the
+// manager's own expansion steps when the set becomes current: rebuilding them cell by cell
+// on every spin was a third of the draw's time.
+struct RTPManager::StripCache {
+    struct Column {
+        std::array<int, reel_tables::kStripCells> cells{};
+        bool complete = false;  // the column expanded to exactly 13 cells
+    };
+    using TableColumns = std::array<Column, reel_tables::kMaxReels>;
+    // math_tables::currentKey() when built, compared on every spin; the shared pointer keeps
+    // that set alive, so its address cannot be reused by another.
+    const MathTables* key = nullptr;
+    std::shared_ptr<const MathTables> tables;
+    std::array<std::array<TableColumns, reel_tables::kTableCount>, 2> sets{};
+    // The band of each level 0 to 160 (index 0 unused), looked up once rather than per spin.
+    std::array<const LevelBand*, math_tables::kLastLevel + 1> bandOfLevel{};
+};
+
+// Checked on every spin, so kept small enough to inline; the rebuild is out of line.
+inline const RTPManager::StripCache& RTPManager::stripsOfCurrentTables() {
+    if (strips && strips->key == math_tables::currentKey()) [[likely]] {
+        return *strips;
+    }
+    return rebuildStrips();
+}
+
 RTPManager* RTPManager::getInstance() {
     if (!pInstance) {
         pInstance = std::make_unique<RTPManager>();
@@ -283,13 +309,15 @@ int RTPManager::getKucunId(int rate) {
 
     // 2. The id from the level's band.
     reseed();
-    const PoolRules& pool = math_tables::current().pool;
+    const StripCache& cache = stripsOfCurrentTables();
+    const PoolRules& pool = cache.tables->pool;
     const StreakRules& streak = pool.streak;
     // Levels outside 1 to 160 (edited saves) take the band of the nearest level with the same
     // last digit, as the game's level rules have always treated them.
-    const LevelBand* band = pool.bandOf(level < math_tables::kFirstLevel
-                                            ? math_tables::kFirstLevel
-                                            : (level > math_tables::kLastLevel ? 150 + level % 10 : level));
+    const int bandLevel = level < math_tables::kFirstLevel
+                              ? math_tables::kFirstLevel
+                              : (level > math_tables::kLastLevel ? 150 + level % 10 : level);
+    const LevelBand* band = cache.bandOfLevel[static_cast<size_t>(bandLevel)];
     int id = 0;
     // The streak rules shared by the bands that check the streak; false when none applied.
     auto streakRule = [&id, s, &streak]() {
@@ -502,10 +530,10 @@ const int* RTPManager::getColResult() {
         }
         if (firstSpinPending) {
             firstSpinPending = false;
-            id = drawIn(math_tables::current().pool.firstSpinIds);
+            id = drawIn(stripsOfCurrentTables().tables->pool.firstSpinIds);
         }
     }
-    const PoolRules& pool = math_tables::current().pool;
+    const PoolRules& pool = stripsOfCurrentTables().tables->pool;
     if (data->getSpinMode() == 2) {
         // With the game's 0, 4, 4, 4, 4, 6, 6: table 0 one time in 7, 4 four, 6 two.
         const std::vector<int>& free = pool.freeSpinTables;
@@ -534,26 +562,10 @@ void RTPManager::loadReelCols(const ReelCol* reel) {
     }
 }
 
-// The expanded reel columns of every table of one set of math tables, built with the
-// manager's own expansion steps when the set becomes current: rebuilding them cell by cell
-// on every spin was a third of the draw's time.
-struct RTPManager::StripCache {
-    struct Column {
-        std::array<int, reel_tables::kStripCells> cells{};
-        bool complete = false;  // the column expanded to exactly 13 cells
-    };
-    using TableColumns = std::array<Column, reel_tables::kMaxReels>;
-    // Held so that the address compared on every spin cannot be reused by another set.
-    std::shared_ptr<const MathTables> tables;
-    std::array<std::array<TableColumns, reel_tables::kTableCount>, 2> sets{};
-};
-
-const RTPManager::StripCache& RTPManager::stripsOfCurrentTables() {
+const RTPManager::StripCache& RTPManager::rebuildStrips() {
     const MathTables& current = math_tables::current();
-    if (strips && strips->tables.get() == &current) {
-        return *strips;
-    }
     auto built = std::make_unique<StripCache>();
+    built->key = math_tables::currentKey();
     built->tables = math_tables::currentShared();
     const std::vector<int> saved = stripCells;
     for (size_t set = 0; set < 2; ++set) {
@@ -569,6 +581,9 @@ const RTPManager::StripCache& RTPManager::stripsOfCurrentTables() {
         }
     }
     stripCells = saved;
+    for (int level = math_tables::kFirstLevel; level <= math_tables::kLastLevel; ++level) {
+        built->bandOfLevel[static_cast<size_t>(level)] = current.pool.bandOf(level);
+    }
     strips = std::move(built);
     return *strips;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/slot/GameRules.h"
+#include "game/slot/MathTables.h"
 #include "game/slot/ReelTables.h"
 
 class RTPManager {
@@ -70,8 +71,10 @@ class RTPManager {
   private:
     struct StripCache;
     int currentPoolRate() const;
-    // The expanded columns of the current tables, rebuilt when another set becomes current.
+    // The expanded columns and level bands of the current tables, rebuilt when another set
+    // becomes current.
     const StripCache& stripsOfCurrentTables();
+    const StripCache& rebuildStrips();
 
     bool firstSpinPending = true;
     uint32_t kucunBenchmark = 0;

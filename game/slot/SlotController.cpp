@@ -106,7 +106,10 @@ std::vector<PaylineTable> SlotController::builtinLineTables() {
 SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, int rows, int lineCount) {
     SpinResult result;
     reels = std::clamp<int>(reels, 0, std::min<int>(5, static_cast<int>(matrix.size())));
+    // The lines as a local pointer: the results written below cannot then make the
+    // compiler reload the table's vector on every line.
     const PaylineTable& table = lineTable(reels, rows);
+    const PaylineRow* lines = table.lines.data();
     lineCount = std::min(lineCount, static_cast<int>(table.lines.size()));
 
     // The cells the paylines can name (rows 1 to 4), copied flat; a cell outside the matrix
@@ -126,7 +129,7 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
     };
 
     for (int n = 1; n <= lineCount && reels > 0; ++n) {
-        const PaylineRow& line = table.lines[static_cast<size_t>(n - 1)];
+        const PaylineRow& line = lines[n - 1];
         int first = cell(0, line[1]);
         bool dead = breaksLine(first);
         int count = 1;
