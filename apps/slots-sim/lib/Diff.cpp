@@ -85,24 +85,11 @@ void addBand(const std::vector<LevelFigures>& levels, const LevelBand& band, dou
     }
 }
 
-LevelFigures mergedBand(const std::vector<LevelFigures>& levels, const LevelBand& band) {
-    LevelFigures sum;
-    for (int level = band.from; level <= band.to; ++level) {
-        sum.merge(levels[static_cast<size_t>(level)]);
-    }
-    return sum;
-}
-
 // Percentage points with a sign.
 std::string points(double fraction, int decimals = 2) {
     char text[64];
     std::snprintf(text, sizeof text, "%+.*f pp", decimals, fraction * 100.0);
     return text;
-}
-
-std::string bandLabel(const LevelBand& band) {
-    return band.from == band.to ? std::to_string(band.from)
-                                : std::to_string(band.from) + "-" + std::to_string(band.to);
 }
 
 void writeOptionalDouble(ReportWriter& w, const char* key, double value) {
@@ -448,8 +435,8 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
     const auto diffOf = [&](const LevelBand& band, size_t index) {
         BandDiff d;
         d.band = band;
-        d.a = mergedBand(levelsA, band);
-        d.b = mergedBand(levelsB, band);
+        d.a = bandFigures(levelsA, band);
+        d.b = bandFigures(levelsB, band);
         std::vector<PairedSums> column;
         column.reserve(pairs.size());
         for (const std::vector<PairedSums>& player : pairs) {
@@ -534,7 +521,7 @@ void writeDiffText(std::ostream& out, const DiffReport& report) {
         out << line;
     };
     for (const BandDiff& d : report.bands) {
-        row(bandLabel(d.band), d);
+        row(bandName(d.band), d);
     }
     row("all", report.all);
     for (const std::string& failure : report.failures) {

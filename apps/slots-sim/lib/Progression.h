@@ -87,6 +87,10 @@ struct LevelBand {
     int to = 0;
 };
 const std::vector<LevelBand>& levelBands();
+// The figures of the levels of a band (levels indexed by level), merged.
+LevelFigures bandFigures(const std::vector<LevelFigures>& levels, const LevelBand& band);
+// "1-2", or "160" for a band of one level.
+std::string bandName(const LevelBand& band);
 
 // Plays player p's whole progression on the calling thread and adds its figures to levels
 // (sized kMaxLevel + 1). levelsDone (if given) counts level-ups, and on a stop the levels

@@ -232,7 +232,7 @@ std::string comparisonTitle(const DiffReport& d) {
     return "Comparison: " + d.config.a.name + " against " + d.config.b.name;
 }
 
-// The sign of a difference as the page shows it: significant differences in bold.
+// A difference in percentage points as the page shows it, in bold when significant.
 std::string pointsCell(double fraction, bool strong) {
     const std::string text = std::isfinite(fraction) ? num(fraction * 100, 2) : std::string("-");
     return strong ? "<b>" + text + "</b>" : text;
@@ -351,9 +351,7 @@ bool renderComparison(const ReportConfig& config, const ReportResults& results, 
             }
         };
         for (const BandDiff& b : d.bands) {
-            row(b.band.from == b.band.to ? std::to_string(b.band.from)
-                                         : std::to_string(b.band.from) + "-" + std::to_string(b.band.to),
-                b, true);
+            row(bandName(b.band), b, true);
         }
         row("all", d.all, false);
         body << "</table>\n";
