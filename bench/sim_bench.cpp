@@ -1,11 +1,12 @@
 // The designers' tool as a whole: par over all tables, run throughput by worker count, the
-// catalogue's cost to a run, and whole progressions.
+// catalogue's cost to a run, whole progressions, and a diff at its default size.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
 #include <thread>
 
 #include "Catalogue.h"
+#include "Diff.h"
 #include "GameSession.h"
 #include "Par.h"
 #include "Progression.h"
@@ -49,6 +50,34 @@ void workerCounts(benchmark::internal::Benchmark* b) {
     b->Arg(cores);
 }
 BENCHMARK(BM_Run)->Apply(workerCounts)->ArgName("workers")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// slots-sim diff at its defaults (every player from level 1 to 160 under two sets, here the
+// built-in tables and a copy with one pay raised), by worker count: the command's wall time.
+void BM_DiffDefault(benchmark::State& state) {
+    sim::HostLogFilter quiet(std::cerr);
+    auto raised = std::make_shared<MathTables>(math_tables::builtin());
+    raised->payTables[1][9].pay3 = 0.3f;
+    sim::DiffConfig config;
+    config.a = {raised, "raised"};
+    config.b = {std::make_shared<MathTables>(math_tables::builtin()), "built-in"};
+    sim::MachineOptions options;
+    std::string error;
+    config.progression.machine = *sim::resolveMachine(options, error);
+    config.progression.timeline.spins = 1000000;
+    config.progression.players = sim::kDiffPlayers;
+    config.progression.workers = static_cast<int>(state.range(0));
+    uint64_t spins = 0;
+    for (auto _ : state) {
+        const sim::DiffReport report = sim::runDiff(config);
+        spins += report.all.a.spins.paidSpins + report.all.b.spins.paidSpins;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(spins));
+}
+BENCHMARK(BM_DiffDefault)
+    ->Apply(workerCounts)
+    ->ArgName("workers")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Reading the shipped catalogue: the file, its unscrambling and the parse into machines.
 void BM_CatalogueLoad(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
 #include "game/data/SaveBatch.h"
+#include "game/slot/MathTables.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ bool betAtLeast(int b, int m, double share) {
     return b * 100.0 >= m * 100.0 * share;
 }
 
+// One draw: an id of the range.
+int drawIn(const IdRange& ids) {
+    return ids.from + drawMod(ids.to - ids.from + 1);
+}
+
+// The rare high table of a band: draw % oneIn hits 20 (the remainder the game has always
+// used), or oneIn - 1 when oneIn is 20 or less, so that every oneIn keeps its one-in chance.
+bool rareHit(int oneIn) {
+    return drawMod(oneIn) == std::min(20, oneIn - 1);
+}
+
 // Rule R: if id > 5 and draw % 4 != 0, id = draw % 6.
 int ruleR(int id) {
     if (id > 5 && drawMod(4) != 0) {
@@ -71,6 +83,32 @@ void shuffleStrip(int* strip, std::integer_sequence<int, J...>) {
 }
 
 }  // namespace
+
+// The expanded reel columns of every table of one set of math tables, built with the
+// manager's own expansion steps when the set becomes current: rebuilding them cell by cell
+// on every spin was a third of the draw's time.
+struct RTPManager::StripCache {
+    struct Column {
+        std::array<int, reel_tables::kStripCells> cells{};
+        bool complete = false;  // the column expanded to exactly 13 cells
+    };
+    using TableColumns = std::array<Column, reel_tables::kMaxReels>;
+    // math_tables::currentKey() when built, compared on every spin; the shared pointer keeps
+    // that set alive, so its address cannot be reused by another.
+    const MathTables* key = nullptr;
+    std::shared_ptr<const MathTables> tables;
+    std::array<std::array<TableColumns, reel_tables::kTableCount>, 2> sets{};
+    // The band of each level 0 to 160 (index 0 unused), looked up once rather than per spin.
+    std::array<const LevelBand*, math_tables::kLastLevel + 1> bandOfLevel{};
+};
+
+// Checked on every spin, so kept small enough to inline; the rebuild is out of line.
+inline const RTPManager::StripCache& RTPManager::stripsOfCurrentTables() {
+    if (strips && strips->key == math_tables::currentKey()) [[likely]] {
+        return *strips;
+    }
+    return rebuildStrips();
+}
 
 RTPManager* RTPManager::getInstance() {
     if (!pInstance) {
@@ -217,13 +255,14 @@ int RTPManager::computeKucunRate(int mode) {
 }
 
 int RTPManager::getKucunIdTable(int rate) {
-    if (rate < 20) {
-        return 0;
+    // How many of the cut-offs the rate reaches: with 20, 40, ... 200, rate / 20 between 20
+    // and 199, 0 below and 10 from 200 on.
+    const std::array<int, 10>& steps = math_tables::current().pool.rateSteps;
+    int id = 0;
+    while (id < static_cast<int>(steps.size()) && rate >= steps[static_cast<size_t>(id)]) {
+        ++id;
     }
-    if (rate < 200) {
-        return rate / 20;
-    }
-    return 10;
+    return id;
 }
 
 int RTPManager::getKucunId(int rate) {
@@ -268,153 +307,142 @@ int RTPManager::getKucunId(int rate) {
         g.peakDone = true;
     }
 
-    // 2. The id from the level band.
+    // 2. The id from the level's band.
     reseed();
+    const StripCache& cache = stripsOfCurrentTables();
+    const PoolRules& pool = cache.tables->pool;
+    const StreakRules& streak = pool.streak;
+    // Levels outside 1 to 160 (edited saves) take the band of the nearest level with the same
+    // last digit, as the game's level rules have always treated them.
+    const int bandLevel = level < math_tables::kFirstLevel
+                              ? math_tables::kFirstLevel
+                              : (level > math_tables::kLastLevel ? 150 + level % 10 : level);
+    const LevelBand* band = cache.bandOfLevel[static_cast<size_t>(bandLevel)];
     int id = 0;
     // The streak rules shared by the bands that check the streak; false when none applied.
-    auto streakRule = [&id, s]() {
-        if (s == 10) {
-            id = 4 + drawMod(4);
-        } else if (s == 30 || s == 50) {
-            id = 5 + drawMod(3);
+    auto streakRule = [&id, s, &streak]() {
+        if (s == streak.hold) {
+            id = drawIn(streak.holdIds);
+        } else if (std::find(streak.lock.begin(), streak.lock.end(), s) != streak.lock.end()) {
+            id = drawIn(streak.lockIds);
         } else {
             return false;
         }
         return true;
     };
-    // The part of the 4/9 band after its rare high-table check.
-    auto band49Rest = [&]() {
-        if (streakRule()) {
-            return;
-        }
-        if (betAtMost(b, m, 0.1)) {
-            id = drawMod(9);
-            if (id > 6 && draw() % 2 == 1) {
-                id = drawMod(6);
-            }
-        } else if (betAtLeast(b, m, 0.8)) {
-            id = drawMod(7);
-            if (id == 6 && drawMod(3) == 0) {
-                id = drawMod(6);
-            }
-        } else {
-            id = drawMod(7);
-            if (id == 6 && drawMod(6) != 0) {
-                id = drawMod(6);
-            }
-        }
-    };
 
-    if (level <= 2) {
-        id = drawMod(6) + 3;
-    } else if (level <= 9) {
-        id = ruleR(drawMod(9));
-    } else {
-        switch (level % 10) {
-            case 3:
-            case 6:
-                if (streakRule()) {
-                } else if (s > 70) {
-                    id = 5 + drawMod(4);
-                    s = 0;
-                } else if (betAtMost(b, m, 0.2)) {
-                    id = drawMod(9);
-                    if (id > 6 && draw() % 2 == 1) {
-                        id = drawMod(6);
-                    }
-                } else if (betAtLeast(b, m, 0.8)) {
+    switch (band ? band->rule : BandRule::Spread) {
+        case BandRule::Spread:
+            // No band only for unchecked tables: table 0, nothing drawn.
+            id = band ? drawIn(band->ids) : 0;
+            break;
+        case BandRule::Early:
+            id = ruleR(drawIn(band->ids));
+            break;
+        case BandRule::Streak:
+            if (streakRule()) {
+            } else if (s > streak.reset) {
+                id = drawIn(streak.resetIds);
+                s = 0;
+            } else if (betAtMost(b, m, band->lowBetShare)) {
+                id = drawMod(9);
+                if (id > 6 && draw() % 2 == 1) {
+                    id = drawMod(6);
+                }
+            } else if (betAtLeast(b, m, band->highBetShare)) {
+                id = drawMod(7);
+                if (id == 6 && drawMod(3) == 0) {
                     id = drawMod(7);
-                    if (id == 6 && drawMod(3) == 0) {
+                }
+            } else {
+                id = drawMod(8);
+                if (id > 5 && draw() % id != 0) {
+                    id = drawMod(6);
+                }
+            }
+            break;
+        case BandRule::RareBet:
+            // Decided here for the levels ending in 2 or 5: without their one-in-fifty high
+            // table they play the 4/9 band after its own rare check (streak rules, then the bet
+            // bands), so every level has a defined table and a comparable return.
+            if (rareHit(band->rareOneIn)) {
+                id = drawIn(band->rareIds);
+            } else if (streakRule()) {
+            } else if (betAtMost(b, m, band->lowBetShare)) {
+                id = drawMod(9);
+                if (id > 6 && draw() % 2 == 1) {
+                    id = drawMod(6);
+                }
+            } else if (betAtLeast(b, m, band->highBetShare)) {
+                id = drawMod(7);
+                if (id == 6 && drawMod(3) == 0) {
+                    id = drawMod(6);
+                }
+            } else {
+                id = drawMod(7);
+                if (id == 6 && drawMod(6) != 0) {
+                    id = drawMod(6);
+                }
+            }
+            break;
+        case BandRule::Rate:
+            if (rate <= band->rateAtMost) {
+                id = getKucunIdTable(rate);
+            } else if (drawMod(band->rateOneIn) == 0) {
+                id = getKucunIdTable(rate);
+            } else if (betAtMost(b, m, band->lowBetShare)) {
+                id = drawMod(8);
+            } else {
+                id = drawMod(8);
+                if (id == 7 && drawMod(3) != 0) {
+                    id = drawMod(6);
+                }
+            }
+            break;
+        case BandRule::RareZ: {
+            bool toZ = false;
+            if (rareHit(band->rareOneIn)) {
+                id = drawIn(band->rareIds);
+            } else if (streakRule()) {
+            } else {
+                int h = 0;
+                bool toX = false;
+                if (betAtMost(b, m, band->lowBetShare)) {
+                    h = drawMod(9);
+                    if (h >= 7 && drawMod(3) != 0) {
+                        draw();  // discarded
+                        toZ = true;
+                    } else {
+                        toX = true;
+                    }
+                } else if (betAtLeast(b, m, band->highBetShare)) {
+                    h = drawMod(7);
+                    toX = true;
+                } else {
+                    // Decided here: the middle bets go straight to Z; X's one-in-three
+                    // chance belongs to the lowest and highest bets that drew an h.
+                    toZ = true;
+                }
+                if (toX) {
+                    if (h <= 5) {
+                        toZ = true;
+                    } else if (drawMod(3) == 0) {
                         id = drawMod(7);
-                    }
-                } else {
-                    id = drawMod(8);
-                    if (id > 5 && draw() % id != 0) {
-                        id = drawMod(6);
-                    }
-                }
-                break;
-            case 2:
-            case 5:
-                // Decided here: without the one-in-fifty high table these levels play the
-                // 4/9 band after its own rare check (streak rules, then the bet bands), so
-                // every level has a defined table and a comparable return.
-                if (drawMod(50) == 20) {
-                    id = 5 + drawMod(4);
-                } else {
-                    band49Rest();
-                }
-                break;
-            case 4:
-            case 9:
-                if (drawMod(70) == 20) {
-                    id = 6 + drawMod(3);
-                } else {
-                    band49Rest();
-                }
-                break;
-            default:  // 0, 1, 7, 8
-                if (level <= 14) {
-                    if (rate <= 119) {
-                        id = getKucunIdTable(rate);
                     } else {
-                        const int k = (level % 10 == 0) ? 2 : 3;
-                        if (drawMod(k) == 0) {
-                            id = getKucunIdTable(rate);
-                        } else if (betAtMost(b, m, 0.2)) {
-                            id = drawMod(8);
-                        } else {
-                            id = drawMod(8);
-                            if (id == 7 && drawMod(3) != 0) {
-                                id = drawMod(6);
-                            }
-                        }
-                    }
-                } else {
-                    bool toZ = false;
-                    if (drawMod(70) == 20) {
-                        id = 6 + drawMod(3);
-                    } else if (streakRule()) {
-                    } else {
-                        int h = 0;
-                        bool toX = false;
-                        if (betAtMost(b, m, 0.2)) {
-                            h = drawMod(9);
-                            if (h >= 7 && drawMod(3) != 0) {
-                                draw();  // discarded
-                                toZ = true;
-                            } else {
-                                toX = true;
-                            }
-                        } else if (betAtLeast(b, m, 0.9)) {
-                            h = drawMod(7);
-                            toX = true;
-                        } else {
-                            // Decided here: the middle bets go straight to Z; X's one-in-three
-                            // chance belongs to the lowest and highest bets that drew an h.
-                            toZ = true;
-                        }
-                        if (toX) {
-                            if (h <= 5) {
-                                toZ = true;
-                            } else if (drawMod(3) == 0) {
-                                id = drawMod(7);
-                            } else {
-                                toZ = true;
-                            }
-                        }
-                    }
-                    if (toZ) {
-                        id = ruleR(drawMod(8));
+                        toZ = true;
                     }
                 }
-                break;
+            }
+            if (toZ) {
+                id = ruleR(drawMod(8));
+            }
+            break;
         }
     }
 
     // 3. A long run of low tables ends with a generous one.
-    if (s > 100) {
-        id = 8 + drawMod(2);
+    if (s > streak.limit) {
+        id = drawIn(streak.limitIds);
         s = 0;
     }
     lowTableStreak = s;
@@ -502,16 +530,16 @@ const int* RTPManager::getColResult() {
         }
         if (firstSpinPending) {
             firstSpinPending = false;
-            id = drawMod(6);
+            id = drawIn(stripsOfCurrentTables().tables->pool.firstSpinIds);
         }
     }
+    const PoolRules& pool = stripsOfCurrentTables().tables->pool;
     if (data->getSpinMode() == 2) {
-        const int d = drawMod(7);
-        id = d == 0 ? 0 : (d <= 4 ? 4 : 6);
-        if (d <= 4) {
-            lowTableStreak += 1;
-        }
-    } else if (id <= 4) {
+        // With the game's 0, 4, 4, 4, 4, 6, 6: table 0 one time in 7, 4 four, 6 two.
+        const std::vector<int>& free = pool.freeSpinTables;
+        id = free[static_cast<size_t>(drawMod(static_cast<long>(free.size())))];
+    }
+    if (id <= pool.streak.lowTable) {
         lowTableStreak += 1;
     }
     lastTableId = id;
@@ -534,47 +562,41 @@ void RTPManager::loadReelCols(const ReelCol* reel) {
     }
 }
 
-namespace {
-
-// The expanded reel columns of every table, built once with the manager's own expansion
-// steps: rebuilding them cell by cell on every spin was a third of the draw's time.
-struct ExpandedStrips {
-    std::array<int, reel_tables::kStripCells> cells{};
-    bool complete = false;  // the column expanded to exactly 13 cells
-};
-using StripSet = std::array<std::array<ExpandedStrips, reel_tables::kMaxReels>, reel_tables::kTableCount>;
-
-}  // namespace
-
-bool RTPManager::loadKucunTable(int id) {
-    static const std::array<StripSet, 2> expanded = [this] {
-        std::array<StripSet, 2> sets{};
-        const std::vector<int> saved = stripCells;
-        for (int set = 0; set < 2; ++set) {
-            const KucunTable* tables = reel_tables::tableSet(set == 0 ? 3 : 5);
-            for (int t = 0; t < reel_tables::kTableCount; ++t) {
-                for (int r = 0; r < reel_tables::kMaxReels; ++r) {
-                    loadReelCols(&tables[t].reels[r]);
-                    ExpandedStrips& strip =
-                        sets[static_cast<size_t>(set)][static_cast<size_t>(t)][static_cast<size_t>(r)];
-                    strip.complete = stripCells.size() == static_cast<size_t>(reel_tables::kStripCells);
-                    if (strip.complete) {
-                        std::copy(stripCells.begin(), stripCells.end(), strip.cells.begin());
-                    }
+const RTPManager::StripCache& RTPManager::rebuildStrips() {
+    const MathTables& current = math_tables::current();
+    auto built = std::make_unique<StripCache>();
+    built->key = math_tables::currentKey();
+    built->tables = math_tables::currentShared();
+    const std::vector<int> saved = stripCells;
+    for (size_t set = 0; set < 2; ++set) {
+        for (size_t t = 0; t < reel_tables::kTableCount; ++t) {
+            for (size_t r = 0; r < reel_tables::kMaxReels; ++r) {
+                loadReelCols(&current.reelSets[set][t].reels[r]);
+                StripCache::Column& column = built->sets[set][t][r];
+                column.complete = stripCells.size() == static_cast<size_t>(reel_tables::kStripCells);
+                if (column.complete) {
+                    std::copy(stripCells.begin(), stripCells.end(), column.cells.begin());
                 }
             }
         }
-        stripCells = saved;
-        return sets;
-    }();
+    }
+    stripCells = saved;
+    for (int level = math_tables::kFirstLevel; level <= math_tables::kLastLevel; ++level) {
+        built->bandOfLevel[static_cast<size_t>(level)] = current.pool.bandOf(level);
+    }
+    strips = std::move(built);
+    return *strips;
+}
 
+bool RTPManager::loadKucunTable(int id) {
+    const StripCache& cache = stripsOfCurrentTables();
     const int reelsNum = DataCenter::getInstance()->getReelsNum();
-    const StripSet& set = expanded[reelsNum == 3 ? 0 : 1];
+    const auto& set = cache.sets[reelsNum == 3 ? 0 : 1];
     const auto& table = set[static_cast<size_t>(std::clamp(id, 0, reel_tables::kTableCount - 1))];
     const int reels = std::clamp(reelsNum, 0, reel_tables::kMaxReels);
     for (int r = 0; r < reels; ++r) {
         int* strip = &colResult[static_cast<size_t>(5 + 13 * r)];
-        const ExpandedStrips& source = table[static_cast<size_t>(r)];
+        const StripCache::Column& source = table[static_cast<size_t>(r)];
         // A column that does not expand to 13 cells keeps its zero fill.
         if (source.complete) {
             std::copy(source.cells.begin(), source.cells.end(), strip);
@@ -588,7 +610,8 @@ float RTPManager::getSymOdds(int symbol, int count) const {
     if (symbol < 0 || symbol >= reel_tables::kSymbolCount) {
         return 0.0f;
     }
-    const PayTableRow& row = reel_tables::payTable(DataCenter::getInstance()->getReelsNum())[symbol];
+    const PayTableRow& row = math_tables::current().payTable(
+        DataCenter::getInstance()->getReelsNum())[static_cast<size_t>(symbol)];
     float odds = 0.0f;
     switch (count) {
         case 3:

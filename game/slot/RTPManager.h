@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/slot/GameRules.h"
+#include "game/slot/MathTables.h"
 #include "game/slot/ReelTables.h"
 
 class RTPManager {
@@ -67,7 +69,12 @@ class RTPManager {
     int getLastTableId() const { return lastTableId; }
 
   private:
+    struct StripCache;
     int currentPoolRate() const;
+    // The expanded columns and level bands of the current tables, rebuilt when another set
+    // becomes current.
+    const StripCache& stripsOfCurrentTables();
+    const StripCache& rebuildStrips();
 
     bool firstSpinPending = true;
     uint32_t kucunBenchmark = 0;
@@ -76,4 +83,5 @@ class RTPManager {
     std::array<int, kColResultSize> colResult{};
     std::vector<int> stripCells;
     int lastTableId = 0;
+    std::unique_ptr<StripCache> strips;
 };

@@ -6,15 +6,18 @@
 struct symbolNumInCol {
     int32_t symbol;
     int32_t count;  // -1: the set does not have the symbol
+    bool operator==(const symbolNumInCol&) const = default;
 };
 
 struct ReelCol {
     symbolNumInCol entries[13];
+    bool operator==(const ReelCol&) const = default;
 };
 
 struct KucunTable {
     int32_t id;
     ReelCol reels[5];
+    bool operator==(const KucunTable&) const = default;
 };
 
 struct PayTableRow {
@@ -22,6 +25,7 @@ struct PayTableRow {
     float pay5;
     float pay4;
     float pay3;
+    bool operator==(const PayTableRow&) const = default;
 };
 
 namespace reel_tables {

@@ -46,19 +46,8 @@ const PaylineRow kLines3x3[25] = {
     {21, 2, 3, 3, 0, 0}, {22, 2, 1, 2, 0, 0}, {23, 2, 3, 2, 0, 0}, {24, 2, 1, 3, 0, 0}, {25, 2, 3, 1, 0, 0},
 };
 
-struct LineTable {
-    const PaylineRow* rows;
-    int size;
-};
-
-LineTable lineTable(int reels, int rows) {
-    if (reels == 5 && rows == 3) {
-        return {kLines5x3, 30};
-    }
-    if (reels == 5 && rows == 4) {
-        return {kLines5x4, 50};
-    }
-    return {kLines3x3, 25};
+const PaylineTable& lineTable(int reels, int rows) {
+    return math_tables::current().lineTable(reels, rows);
 }
 
 bool breaksLine(int symbol) {
@@ -97,22 +86,31 @@ SymbolMatrix revertVector(SymbolMatrix matrix) {
 }
 
 int SlotController::getLineTableSize(int reels, int rows) {
-    return lineTable(reels, rows).size;
+    return static_cast<int>(lineTable(reels, rows).lines.size());
 }
 
 PaylineRow SlotController::getSingleLineByID(int lineId, int reels, int rows) {
-    const LineTable table = lineTable(reels, rows);
-    if (lineId < 1 || lineId > table.size) {
+    const PaylineTable& table = lineTable(reels, rows);
+    if (lineId < 1 || lineId > static_cast<int>(table.lines.size())) {
         throw std::out_of_range("getSingleLineByID: line " + std::to_string(lineId));
     }
-    return table.rows[lineId - 1];
+    return table.lines[static_cast<size_t>(lineId - 1)];
+}
+
+std::vector<PaylineTable> SlotController::builtinLineTables() {
+    return {PaylineTable{5, 3, std::vector<PaylineRow>(std::begin(kLines5x3), std::end(kLines5x3))},
+            PaylineTable{5, 4, std::vector<PaylineRow>(std::begin(kLines5x4), std::end(kLines5x4))},
+            PaylineTable{3, 3, std::vector<PaylineRow>(std::begin(kLines3x3), std::end(kLines3x3))}};
 }
 
 SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, int rows, int lineCount) {
     SpinResult result;
     reels = std::clamp<int>(reels, 0, std::min<int>(5, static_cast<int>(matrix.size())));
-    const LineTable table = lineTable(reels, rows);
-    lineCount = std::min(lineCount, table.size);
+    // The lines as a local pointer: the results written below cannot then make the
+    // compiler reload the table's vector on every line.
+    const PaylineTable& table = lineTable(reels, rows);
+    const PaylineRow* lines = table.lines.data();
+    lineCount = std::min(lineCount, static_cast<int>(table.lines.size()));
 
     // The cells the paylines can name (rows 1 to 4), copied flat; a cell outside the matrix
     // (an unsupported shape) reads as a breaker and ends the line.
@@ -131,7 +129,7 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
     };
 
     for (int n = 1; n <= lineCount && reels > 0; ++n) {
-        const PaylineRow& line = table.rows[n - 1];
+        const PaylineRow& line = lines[n - 1];
         int first = cell(0, line[1]);
         bool dead = breaksLine(first);
         int count = 1;

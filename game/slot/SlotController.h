@@ -8,11 +8,9 @@
 
 #include "game/gamble/DoubleWinRules.h"
 #include "game/rewards/LuckyWheelRules.h"
+#include "game/slot/MathTables.h"
 #include "game/slot/SlotUISceneListener.h"
 #include "game/slot/SpinResult.h"
-
-// A payline: its number and, per reel from the left, the row (1 = top) it passes.
-using PaylineRow = std::array<int, 6>;
 
 class SlotController {
   public:
@@ -26,6 +24,9 @@ class SlotController {
     static PaylineRow getSingleLineByID(int lineId, int reels, int rows);
     // Number of lines in the payline table of a shape: 30, 50 or 25.
     static int getLineTableSize(int reels, int rows);
+    // The game's own payline tables (5 x 3, 5 x 4, 3 x 3), as math_tables::builtin() holds
+    // them; the spin reads the current tables' ones.
+    static std::vector<PaylineTable> builtinLineTables();
     static void compute(SpinResult result);
     // What compute() will credit for result at bet, and the free spins it will give (0: none);
     // the stake's batch saves it as the spin's pending result.

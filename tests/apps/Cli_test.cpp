@@ -44,15 +44,7 @@ const BadCall kBadCalls[] = {
 
 TEST(Cli, BadArgumentsGiveOneLineAndStatusTwo) {
     for (const BadCall& c : kBadCalls) {
-        std::string shown;
-        for (const std::string& a : c.args) {
-            shown += a + " ";
-        }
-        const SimCall call = callSim(c.args);
-        EXPECT_EQ(call.status, 2) << shown << call.err;
-        EXPECT_EQ(call.out, "") << shown;
-        EXPECT_EQ(splitLines(call.err).size(), 1u) << shown << call.err;
-        EXPECT_NE(call.err.find(c.says), std::string::npos) << shown << call.err;
+        expectRefused(c.args, c.says);
     }
 }
 
@@ -68,6 +60,10 @@ TEST(Cli, EverySubcommandHasHelp) {
         {"run",
          {"--machine", "--resources", "--spins", "--workers", "--json", "--no-refill", "--levels",
           "--to-level", "--players"}},
+        {"diff",
+         {"--tables", "--against", "--machine", "--level", "--to-level", "--players", "--workers", "--spins",
+          "--start", "--step", "--json"}},
+        {"report", {"--against", "--against-players", "--tables"}},
     };
     for (const auto& [command, options] : helps) {
         std::vector<std::string> args;

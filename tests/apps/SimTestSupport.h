@@ -1,6 +1,8 @@
 // Runs the simulator's command line in-process for the tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,4 +38,17 @@ inline std::vector<std::string> splitLines(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// A refused call: status 2, nothing on standard output, one line on standard error holding says.
+inline void expectRefused(const std::vector<std::string>& args, const std::string& says) {
+    std::string shown;
+    for (const std::string& a : args) {
+        shown += a + " ";
+    }
+    const SimCall call = callSim(args);
+    EXPECT_EQ(call.status, 2) << shown << call.err;
+    EXPECT_EQ(call.out, "") << shown;
+    EXPECT_EQ(splitLines(call.err).size(), 1u) << shown << call.err;
+    EXPECT_NE(call.err.find(says), std::string::npos) << shown << call.err;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Report.h"
+#include "TablesFile.h"
 #include "apps/SimTestSupport.h"
 #include "support/TempDir.h"
 
@@ -275,6 +276,52 @@ TEST(Report, BadArgumentsGiveOneLineAndStatusTwo) {
     const SimCall shard = callSim({"report", "--workers", "2", "--shard", "0/3"});
     EXPECT_EQ(shard.status, 2);
     EXPECT_NE(shard.err.find("needs at least 3"), std::string::npos) << shard.err;
+}
+
+// report --against: a page of its own beside the report, linked from the index; every other
+// file of the folder is byte for byte what the report without --against writes.
+TEST(Report, AgainstAddsAComparisonPageAndLeavesTheRestAsItWas) {
+    TempDir dir;
+    TempDir emptyPath;
+    PathGuard noPrograms(emptyPath.path().string());
+    const std::string raised = dir.file("raised.json");
+    {
+        auto tables = std::make_shared<MathTables>(math_tables::builtin());
+        tables->payTables[1][9].pay3 = 0.4f;  // the 5-reel 3 of a kind of symbol 9, doubled
+        std::ofstream out(raised, std::ios::binary);
+        sim::writeTablesFile(out, *tables);
+    }
+    ASSERT_EQ(renderReport(dir).status, 0);
+    std::vector<std::string> args = kSmallReport;
+    for (const char* more : {"--against", raised.c_str(), "--against-players", "4", "--out"}) {
+        args.push_back(more);
+    }
+    args.push_back(dir.file("against"));
+    const SimCall call = callSim(args);
+    ASSERT_EQ(call.status, 0) << call.err;
+
+    const fs::path plain = dir.file("r");
+    const fs::path against = dir.file("against");
+    for (const fs::directory_entry& entry : fs::directory_iterator(plain)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        std::string expected = readFile(entry.path());
+        if (name == "index.html") {
+            const std::string end = "</li></ul>\n";
+            const size_t at = expected.find(end);
+            ASSERT_NE(at, std::string::npos);
+            expected.insert(
+                at + 5, "<li><a href=\"compare.html\">Comparison: built-in against " + raised + "</a></li>");
+        }
+        EXPECT_EQ(readFile(against / name), expected);
+    }
+    const std::string page = readFile(against / "compare.html");
+    EXPECT_NE(page.find("5-reel pay table, symbol 9, pay3"), std::string::npos);
+    EXPECT_NE(page.find("RTP by level band"), std::string::npos);
+    EXPECT_NE(page.find("Plots missing: compare_m0.svg, compare_m2.svg"), std::string::npos) << page;
+    for (const char* csv : {"compare_par.csv", "compare_m0.csv", "compare_m2.csv"}) {
+        EXPECT_GT(split(readFile(against / csv), '\n').size(), 1u) << csv;
+    }
 }
 
 // Opens the page in headless Chromium to a picture: it must load from the file system.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "game/slot/MathTables.h"
 #include "game/slot/SpinResult.h"
 
 namespace sim {
@@ -152,21 +153,27 @@ double scatterChance(const KucunTable& table, int reels, int rows, int symbol, i
 }
 
 std::vector<TablePar> computePar() {
-    const KucunTable* five = reel_tables::tableSet(5);
-    const KucunTable* three = reel_tables::tableSet(3);
-    const PayTableRow* pays5 = reel_tables::payTable(5);
-    const PayTableRow* pays3 = reel_tables::payTable(3);
+    // The current tables: the built-in ones, or a what-if file's.
+    const MathTables& math = math_tables::current();
+    const auto& five = math.reelSet(5);
+    const auto& three = math.reelSet(3);
+    const PayTableRow* pays5 = math.payTable(5).data();
+    const PayTableRow* pays3 = math.payTable(3).data();
+    const auto lines = [&math](int reels, int rows) {
+        return static_cast<double>(math.lineTable(reels, rows).lines.size());
+    };
     std::vector<TablePar> tables;
     tables.reserve(reel_tables::kTableCount);
     for (int id = 0; id < reel_tables::kTableCount; ++id) {
-        const double line5 = expectedLineMultiplier(five[id], 5, pays5);
+        const size_t t = static_cast<size_t>(id);
+        const double line5 = expectedLineMultiplier(five[t], 5, pays5);
         TablePar par;
         par.id = id;
-        par.lineWin5x3 = 30 * line5;
-        par.lineWin5x4 = 50 * line5;
-        par.lineWin3x3 = 25 * expectedLineMultiplier(three[id], 3, pays3);
-        par.freeSpin3Plus5x3 = scatterChance(five[id], 5, 3, SYMBOL_FREE_SPIN, 3);
-        par.bonus3Plus5x3 = scatterChance(five[id], 5, 3, SYMBOL_BONUS, 3);
+        par.lineWin5x3 = lines(5, 3) * line5;
+        par.lineWin5x4 = lines(5, 4) * line5;
+        par.lineWin3x3 = lines(3, 3) * expectedLineMultiplier(three[t], 3, pays3);
+        par.freeSpin3Plus5x3 = scatterChance(five[t], 5, 3, SYMBOL_FREE_SPIN, 3);
+        par.bonus3Plus5x3 = scatterChance(five[t], 5, 3, SYMBOL_BONUS, 3);
         tables.push_back(par);
     }
     return tables;

@@ -28,27 +28,26 @@ const char* stopName(PlayerStop stop) {
     return "?";
 }
 
-// The figures of a band of levels, merged.
-LevelFigures bandFigures(const ProgressionReport& report, const LevelBand& band) {
-    LevelFigures sum;
-    for (int level = band.from; level <= band.to; ++level) {
-        sum.merge(report.levels[static_cast<size_t>(level)]);
-    }
-    return sum;
-}
-
 double rtpWithRewards(const LevelFigures& f) {
     return f.spins.staked > 0
                ? static_cast<double>(f.spins.totalWon() + f.rewards) / static_cast<double>(f.spins.staked)
                : 0.0;
 }
 
+}  // namespace
+
+LevelFigures bandFigures(const std::vector<LevelFigures>& levels, const LevelBand& band) {
+    LevelFigures sum;
+    for (int level = band.from; level <= band.to; ++level) {
+        sum.merge(levels[static_cast<size_t>(level)]);
+    }
+    return sum;
+}
+
 std::string bandName(const LevelBand& band) {
     return band.from == band.to ? std::to_string(band.from)
                                 : std::to_string(band.from) + "-" + std::to_string(band.to);
 }
-
-}  // namespace
 
 void LevelFigures::merge(const LevelFigures& o) {
     spins.merge(o.spins);
@@ -323,7 +322,7 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
     out << "\nlevels    paid spins               staked                  won        RTP        99 % interval"
            "              rewards   with rewards\n";
     for (const LevelBand& band : levelBands()) {
-        const LevelFigures f = bandFigures(report, band);
+        const LevelFigures f = bandFigures(report.levels, band);
         if (f.spins.paidSpins == 0) {
             continue;
         }
@@ -353,9 +352,17 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
     }
 }
 
+void writeProgressionConfig(ReportWriter& w, const ProgressionConfig& c) {
+    writeMachineConfig(w, c.machine, c.timeline);
+    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
+    writeUint(w, "spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
+    writeUint(w, "players", static_cast<uint64_t>(c.players));
+    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
+    writeBool(w, "refill", c.refill);
+}
+
 void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     const ProgressionConfig& c = report.config;
-    const MachineConfig& m = c.machine;
     rapidjson::OStreamWrapper stream(out);
     ReportWriter w(stream);
     const auto stats = [&](const LevelFigures& f) {
@@ -369,12 +376,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     w.StartObject();
     w.Key("config");
     w.StartObject();
-    writeMachineConfig(w, m, c.timeline);
-    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
-    writeUint(w, "spinsPerPlayer", static_cast<uint64_t>(c.timeline.spins));
-    writeUint(w, "players", static_cast<uint64_t>(c.players));
-    writeUint(w, "workers", static_cast<uint64_t>(c.workers));
-    writeBool(w, "refill", c.refill);
+    writeProgressionConfig(w, c);
     w.EndObject();
 
     LevelFigures all;
@@ -428,7 +430,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     w.Key("bands");
     w.StartArray();
     for (const LevelBand& band : levelBands()) {
-        const LevelFigures f = bandFigures(report, band);
+        const LevelFigures f = bandFigures(report.levels, band);
         if (f.spins.paidSpins == 0) {
             continue;
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportJson.h"
 #include "RunStats.h"
 #include "Shard.h"
 #include "SimOptions.h"
@@ -86,6 +87,10 @@ struct LevelBand {
     int to = 0;
 };
 const std::vector<LevelBand>& levelBands();
+// The figures of the levels of a band (levels indexed by level), merged.
+LevelFigures bandFigures(const std::vector<LevelFigures>& levels, const LevelBand& band);
+// "1-2", or "160" for a band of one level.
+std::string bandName(const LevelBand& band);
 
 // Plays player p's whole progression on the calling thread and adds its figures to levels
 // (sized kMaxLevel + 1). levelsDone (if given) counts level-ups, and on a stop the levels
@@ -101,5 +106,7 @@ ProgressionReport runProgression(const ProgressionConfig& config,
 
 void writeProgressionText(std::ostream& out, const ProgressionReport& report);
 void writeProgressionJson(std::ostream& out, const ProgressionReport& report);
+// The machine, timeline and players members of a progression's "config", into the open object.
+void writeProgressionConfig(ReportWriter& w, const ProgressionConfig& config);
 
 }  // namespace sim

@@ -23,6 +23,7 @@
 #include "ReportJson.h"
 #include "Run.h"
 #include "SimCli.h"
+#include "TablesFile.h"
 #include "engine/core/Random.h"
 
 namespace sim {
@@ -83,6 +84,15 @@ bool poolSteered(int level) {
     const int last = level % 10;
     return level >= 10 && (last == 0 || last == 1 || last == 7 || last == 8);
 }
+
+// The pages' inline style.
+constexpr const char* kPageStyle =
+    "body{font-family:sans-serif;margin:2em auto;max-width:1000px;color:#222}"
+    "table{border-collapse:collapse;margin:1em 0;font-size:0.85em}"
+    "td,th{border:1px solid #bbb;padding:2px 6px;text-align:right}th{background:#eee}"
+    "figure{margin:1em 0}img{max-width:100%;border:1px solid #ddd}"
+    "pre{background:#f6f6f6;border:1px solid #ddd;padding:0.5em;font-size:0.8em;overflow-x:auto}"
+    ".missing{background:#fff3cd;border:1px solid #e0c060;padding:0.5em}";
 
 // One figure of the page: its CSV, its gnuplot script and the SVG gnuplot draws.
 struct Figure {
@@ -174,6 +184,16 @@ class PageWriter {
     }
     bool hasGnuplot() const { return !gnuplot_.empty(); }
     const std::vector<Figure>& figures() const { return figures_; }
+    // The pictures gnuplot did not draw, as "a.svg, b.svg" (empty when every one was drawn).
+    std::string missingFigures() const {
+        std::string missing;
+        for (const Figure& f : figures_) {
+            if (!f.drawn) {
+                missing += (missing.empty() ? "" : ", ") + f.name + ".svg";
+            }
+        }
+        return missing;
+    }
 
   private:
     const ReportConfig& c_;
@@ -208,6 +228,166 @@ std::string stem(const MachineConfig& m) {
     return name;
 }
 
+std::string comparisonTitle(const DiffReport& d) {
+    return "Comparison: " + d.config.a.name + " against " + d.config.b.name;
+}
+
+// A difference in percentage points as the page shows it, in bold when significant.
+std::string pointsCell(double fraction, bool strong) {
+    const std::string text = std::isfinite(fraction) ? num(fraction * 100, 2) : std::string("-");
+    return strong ? "<b>" + text + "</b>" : text;
+}
+
+// compare.html: what differs between the tables, the par sheets side by side and, per
+// machine, the RTP by level band under each set with the 99 % band of the difference.
+bool renderComparison(const ReportConfig& config, const ReportResults& results, std::ostream& err) {
+    PageWriter out(config, err);
+    out.findGnuplot();
+    const DiffReport& first = results.comparisons.front();
+    std::ostringstream body;
+    body << "<p>A = <code>" << html(first.config.a.name) << "</code>, B = <code>" << html(first.config.b.name)
+         << "</code>. Differences are A - B. <a href=\"index.html\">Back to the report</a>.</p>\n";
+
+    body << "<h2 id=\"changes\">What differs in the tables</h2>\n";
+    if (first.changes.empty()) {
+        body << "<p>Nothing: the two sets are the same.</p>\n";
+    } else {
+        body << "<table><tr><th>entry</th><th>B</th><th>A</th></tr>\n";
+        for (const TableChange& ch : first.changes) {
+            body << "<tr><td style=\"text-align:left\">" << html(ch.where) << "</td><td>" << html(ch.before)
+                 << "</td><td>" << html(ch.after) << "</td></tr>\n";
+        }
+        body << "</table>\n";
+    }
+
+    // The par sheets: exact, so the difference has no band.
+    {
+        std::ostringstream csv;
+        csv << "table,figure,a,b,difference\n";
+        std::vector<ParFigure> changed;
+        std::string same;
+        for (const ParFigure& figure : parFigures()) {
+            if (sameUnderBoth(first, figure)) {
+                same += (same.empty() ? "" : ", ") + std::string(figure.shortTitle);
+            } else {
+                changed.push_back(figure);
+            }
+        }
+        body << "<h2 id=\"par\">Par sheets</h2>\n<p>Exact expected line win per spin in total bets and "
+                "chances per spin of three or more scatter symbols on 5 x 3, under A and B; the difference "
+                "is exact. Changed figures are in bold.</p>\n";
+        if (!same.empty()) {
+            body << "<p>The same under A and B: " << html(same) << ".</p>\n";
+        }
+        if (!changed.empty()) {
+            // Wide when many figures changed: the table scrolls rather than run off the page.
+            body << "<div style=\"overflow-x:auto\"><table><tr><th rowspan=\"2\">table</th>";
+            for (const ParFigure& col : changed) {
+                body << "<th colspan=\"3\">" << col.shortTitle << "</th>";
+            }
+            body << "</tr>\n<tr>";
+            for (size_t i = 0; i < changed.size(); ++i) {
+                body << "<th>A</th><th>B</th><th>A - B</th>";
+            }
+            body << "</tr>\n";
+            for (size_t id = 0; id < first.parA.size(); ++id) {
+                body << "<tr><td>" << first.parA[id].id << "</td>";
+                for (const ParFigure& col : changed) {
+                    const double a = first.parA[id].*col.value;
+                    const double b = first.parB[id].*col.value;
+                    const std::string d = num(a - b, col.decimals);
+                    body << "<td>" << num(a, col.decimals) << "</td><td>" << num(b, col.decimals)
+                         << "</td><td>" << (a != b ? "<b>" + d + "</b>" : d) << "</td>";
+                }
+                body << "</tr>\n";
+            }
+            body << "</table></div>\n";
+        }
+        for (size_t id = 0; id < first.parA.size(); ++id) {
+            for (const ParFigure& col : parFigures()) {
+                const double a = first.parA[id].*col.value;
+                const double b = first.parB[id].*col.value;
+                csv << first.parA[id].id << ',' << col.key << ',' << num(a, 10) << ',' << num(b, 10) << ','
+                    << num(a - b, 10) << '\n';
+            }
+        }
+        out.writeCsv("compare_par", csv.str());
+    }
+
+    for (const DiffReport& d : results.comparisons) {
+        const ProgressionConfig& pc = d.config.progression;
+        const std::string s = "compare_" + stem(pc.machine);
+        body << "<h2 id=\"" << s << "\">" << html(machineLabel(pc.machine)) << ": RTP by level band</h2>\n"
+             << "<p>" << pc.players << " players from level " << pc.machine.level << " to level "
+             << pc.toLevel
+             << " (top-ups on), each under A and under B on the same timeline with the same draws (common "
+                "random numbers). The 99 % band of A - B comes from the players' paired differences "
+                "(Student's t over the players); a band that excludes 0 is in bold. In percentage "
+                "points.</p>\n";
+        std::ostringstream csv;
+        csv << "band,from,to,rtpA,rtpB,difference,low99,high99,significant\n";
+        body << "<table><tr><th>levels</th><th>paid spins A</th><th>paid spins B</th><th>RTP A</th><th>RTP "
+                "B</th><th>A - B</th><th>99 % band of A - B</th><th>unpaired band</th></tr>\n";
+        const auto row = [&](const std::string& name, const BandDiff& b, bool plotted) {
+            const bool strong = b.significant();
+            body << "<tr><td>" << name << "</td><td>" << grouped(b.a.spins.paidSpins) << "</td><td>"
+                 << grouped(b.b.spins.paidSpins) << "</td><td>"
+                 << (std::isfinite(b.rtpA) ? percent(b.rtpA, 2) : "-") << "</td><td>"
+                 << (std::isfinite(b.rtpB) ? percent(b.rtpB, 2) : "-") << "</td><td>"
+                 << pointsCell(b.difference, strong) << "</td><td>"
+                 << (std::isfinite(b.halfWidth99)
+                         ? pointsCell(b.difference - b.halfWidth99, strong) + " to " +
+                               pointsCell(b.difference + b.halfWidth99, strong)
+                         : "-")
+                 << "</td><td>"
+                 << (std::isfinite(b.unpairedHalfWidth99) ? "&plusmn; " + num(b.unpairedHalfWidth99 * 100, 2)
+                                                          : "-")
+                 << "</td></tr>\n";
+            if (plotted) {
+                csv << '"' << name << "\"," << b.band.from << ',' << b.band.to << ',' << num(b.rtpA * 100, 6)
+                    << ',' << num(b.rtpB * 100, 6) << ',' << num(b.difference * 100, 6) << ','
+                    << num((b.difference - b.halfWidth99) * 100, 6) << ','
+                    << num((b.difference + b.halfWidth99) * 100, 6) << ',' << (strong ? 1 : 0) << '\n';
+            }
+        };
+        for (const BandDiff& b : d.bands) {
+            row(bandName(b.band), b, true);
+        }
+        row("all", d.all, false);
+        body << "</table>\n";
+        out.writeCsv(s, csv.str());
+        Figure f{s, "RTP difference A - B by level band with its 99 % band (paired)", {"A - B", "0"}};
+        out.plot(
+            f,
+            "set title 'RTP difference A - B by level band, percentage points'\nset xlabel 'level band'\n"
+            "set ylabel 'A - B, pp'\nset xtics rotate by -45\n"
+            // 0 always in the range, with a margin above and below the points.
+            "set offsets 0.5,0.5,graph 0.05,graph 0.05\nset yrange [*<0:0<*]\n"
+            "plot '" +
+                s +
+                ".csv' using 0:6:7:8:xtic(1) skip 1 with yerrorbars pt 7 ps 0.8 lw 2 title 'A - B', "
+                "0 with lines dt 2 lc rgb '#000000' title '0'\n");
+        body << out.figureHtml(f);
+    }
+
+    const std::string missing = out.missingFigures();
+    std::ofstream page(config.outDir + "/compare.html", std::ios::binary);
+    page << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>"
+         << html(comparisonTitle(first)) << "</title>\n<style>" << kPageStyle
+         << "</style>\n</head><body>\n<h1>" << html(comparisonTitle(first)) << "</h1>\n";
+    if (!missing.empty()) {
+        page << "<p class=\"missing\">Plots missing: " << html(missing)
+             << ". The tables and the CSV files hold the same figures.</p>\n";
+    }
+    page << body.str() << "</body></html>\n";
+    page.close();
+    if (!page) {
+        err << "slots-sim report: error: cannot write " << config.outDir << "/compare.html\n";
+        return false;
+    }
+    return !out.failed();
+}
+
 }  // namespace
 
 std::string findOnPath(const std::string& program) {
@@ -236,7 +416,9 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
     const int64_t lifetimeSpins = config.lifetimeSpins > 0 ? config.lifetimeSpins : 20 * config.spins;
     // Progress in per mille of the work: each machine's level runs count for the spins they
     // play, its lifetimes as much.
-    const uint64_t perMachine = static_cast<uint64_t>(levelCount) * static_cast<uint64_t>(config.spins) * 2;
+    // A comparison (against) counts as much as the lifetimes.
+    const uint64_t perMachine =
+        static_cast<uint64_t>(levelCount) * static_cast<uint64_t>(config.spins) * (config.against ? 3 : 2);
     const uint64_t total = perMachine * config.machines.size();
     uint64_t finished = 0;
     const auto progress = [&](uint64_t doneHere) {
@@ -281,7 +463,8 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
             runs.push_back(std::move(run));
         }
 
-        finished += perMachine / 2;
+        const uint64_t share = static_cast<uint64_t>(levelCount) * static_cast<uint64_t>(config.spins);
+        finished += share;
 
         // Lifetimes: players from level 1 on this machine, without top-ups.
         {
@@ -304,7 +487,6 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
             const uint64_t samples =
                 std::clamp<uint64_t>(40000000 / static_cast<uint64_t>(config.players), 100, 4000);
             pc.sampleEvery = std::max<uint64_t>(1, static_cast<uint64_t>(lifetimeSpins) / samples);
-            const uint64_t share = perMachine / 2;
             pc.shard = shard;
             machineResults.lifetimes = runProgression(
                 pc, [&](uint64_t done, uint64_t all) { progress(all ? done * share / all : share); });
@@ -314,6 +496,37 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
                     err << "slots-sim report: " << p.stopMessage << '\n';
                     failed = true;
                 }
+            }
+        }
+
+        // The comparison: players climbing the report's levels with top-ups, under each set.
+        if (config.against && shard.whole()) {
+            MachineOptions options = config.options[mi];
+            // A climb needs a level above its start.
+            options.level = std::min(config.fromLevel, kMaxLevel - 1);
+            options.betIndex.reset();
+            std::string error;
+            const std::optional<MachineConfig> machine = resolveMachine(options, error, config.catalogue);
+            if (!machine) {
+                err << "slots-sim report: comparison: " << error << '\n';
+                failed = true;
+                continue;
+            }
+            DiffConfig dc;
+            dc.a = config.against->a;
+            dc.b = config.against->b;
+            dc.progression.machine = *machine;
+            dc.progression.timeline = config.timeline;
+            dc.progression.timeline.spins = lifetimeSpins;
+            dc.progression.toLevel = std::max(config.toLevel, options.level + 1);
+            dc.progression.players = config.against->players;
+            dc.progression.workers = config.workers;
+            DiffReport& compared = results.comparisons.emplace_back(runDiff(
+                dc, [&](uint64_t done, uint64_t all) { progress(all ? done * share / all : share); }));
+            finished += share;
+            for (const std::string& f : compared.failures) {
+                err << "slots-sim report: comparison: " << f << '\n';
+                failed = true;
             }
         }
     }
@@ -780,25 +993,23 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
     }
 
     // The page.
-    std::string missing;
-    for (const Figure& f : out.figures()) {
-        if (!f.drawn) {
-            missing += (missing.empty() ? "" : ", ") + f.name + ".svg";
-        }
-    }
+    const std::string missing = out.missingFigures();
     std::ofstream page(config.outDir + "/index.html", std::ios::binary);
     page << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>slots-sim "
             "report</title>\n"
-            "<style>body{font-family:sans-serif;margin:2em auto;max-width:1000px;color:#222}"
-            "table{border-collapse:collapse;margin:1em 0;font-size:0.85em}"
-            "td,th{border:1px solid #bbb;padding:2px 6px;text-align:right}th{background:#eee}"
-            "figure{margin:1em 0}img{max-width:100%;border:1px solid #ddd}"
-            "pre{background:#f6f6f6;border:1px solid #ddd;padding:0.5em;font-size:0.8em;overflow-x:auto}"
-            ".missing{background:#fff3cd;border:1px solid #e0c060;padding:0.5em}</style>\n</head><body>\n"
+            "<style>"
+         << kPageStyle << "</style>\n</head><body>\n"
          << "<h1>slots-sim report</h1>\n<p>Levels " << config.fromLevel << " to " << config.toLevel << ", "
          << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per machine and level, "
          << config.players << " lifetimes per machine; start " << config.timeline.start << ", step "
          << config.timeline.step << " s. Every figure's series are in the CSV file named under it.</p>\n";
+    // A page of what-if tables says so; the game's own (or an unchanged export) say nothing.
+    if (const std::string tables = tablesFingerprint(math_tables::current());
+        tables != tablesFingerprint(math_tables::builtin())) {
+        page << "<p class=\"missing\">Played with math tables other than the game's own (slots-sim --tables, "
+                "fingerprint "
+             << tables << ").</p>\n";
+    }
     if (!missing.empty()) {
         page << "<p class=\"missing\">Plots missing: "
              << (out.hasGnuplot() ? "gnuplot failed on " : "gnuplot was not found, so these are not drawn: ")
@@ -809,14 +1020,19 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         const MachineConfig& m = r.machine;
         page << "<li><a href=\"#" << stem(m) << "\">" << html(machineLabel(m)) << "</a></li>";
     }
-    page << "<li><a href=\"#more\">Bonus games, double-up, video poker and rewards</a></li></ul>\n"
-         << body.str() << "</body></html>\n";
+    page << "<li><a href=\"#more\">Bonus games, double-up, video poker and rewards</a></li>";
+    if (!results.comparisons.empty()) {
+        page << "<li><a href=\"compare.html\">" << html(comparisonTitle(results.comparisons.front()))
+             << "</a></li>";
+    }
+    page << "</ul>\n" << body.str() << "</body></html>\n";
     page.close();
     if (!page) {
         err << "slots-sim report: error: cannot write " << config.outDir << "/index.html\n";
         return 1;
     }
-    return results.failed || out.failed() ? 1 : 0;
+    const bool compared = results.comparisons.empty() || renderComparison(config, results, err);
+    return results.failed || out.failed() || !compared ? 1 : 0;
 }
 
 int writeReport(const ReportConfig& config, std::ostream& err,

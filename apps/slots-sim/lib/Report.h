@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Diff.h"
 #include "Progression.h"
 #include "Run.h"
 #include "Shard.h"
@@ -32,6 +34,14 @@ struct ReportConfig {
     // The gnuplot program; empty looks it up on PATH. Set to a missing path, the report
     // writes the tables and the CSV and says which plots are missing.
     std::string gnuplot;
+    // report --against: the report's tables (A) compared with another set (B) on a page of its
+    // own, "compare.html", linked from the index. Unset, the report is the same as without.
+    struct Against {
+        NamedTables a;
+        NamedTables b;
+        int players = kDiffPlayers;  // progressions under each set per machine
+    };
+    std::optional<Against> against;
 };
 
 struct LevelRun {
@@ -49,6 +59,8 @@ struct MachineResults {
 struct ReportResults {
     std::vector<MachineResults> machines;
     bool failed = false;  // a player failed; its figures are left out
+    // With against: each machine's comparison, in the order of machines.
+    std::vector<DiffReport> comparisons;
 };
 
 // Plays the shard's players of every run of the report (all of them for a whole shard).

@@ -11,6 +11,7 @@
 #include "ReportJson.h"
 #include "SpinLoop.h"
 #include "game/data/DataCenter.h"
+#include "game/slot/MathTables.h"
 #include "game/slot/RTPManager.h"
 
 namespace sim {
@@ -137,9 +138,14 @@ void runThreads(int threads, const std::function<void(int)>& body, const std::at
     int running = threads;
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(threads));
+    // Every worker draws and pays with the tables current on the thread that starts them.
+    const std::shared_ptr<const MathTables> tables = math_tables::currentShared();
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t]() {
-            body(t);
+            {
+                const math_tables::ScopedMathTables scope(tables);
+                body(t);
+            }
             std::lock_guard<std::mutex> lock(mutex);
             running -= 1;
             finished.notify_all();

@@ -77,7 +77,8 @@ int64_t spinTime(const Timeline& timeline, int workers, int worker, uint64_t j);
 // Plays worker w's share on the calling thread; progress (if given) counts its paid spins.
 WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_t>* progress);
 
-// Runs body(t) for every t below threads, each on its own thread; until all are done,
+// Runs body(t) for every t below threads, each on its own thread with the calling thread's
+// math tables current (math_tables::ScopedMathTables); until all are done,
 // onProgress (if given) is called on the calling thread now and then with progress and total.
 void runThreads(int threads, const std::function<void(int)>& body, const std::atomic<uint64_t>& progress,
                 uint64_t total, const std::function<void(uint64_t, uint64_t)>& onProgress);

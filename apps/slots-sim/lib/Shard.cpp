@@ -15,6 +15,7 @@
 #include "Report.h"
 #include "ReportJson.h"
 #include "Run.h"
+#include "TablesFile.h"
 
 namespace sim {
 
@@ -132,6 +133,10 @@ void openPartial(ReportWriter& w, const char* kind, const Shard& shard) {
     w.Int(shard.index);
     w.Int(shard.count);
     w.EndArray();
+    // The math tables the shard played with: partials of other tables are another run.
+    w.Key("tables");
+    const std::string fingerprint = tablesFingerprint(math_tables::current());
+    w.String(fingerprint.c_str());
 }
 
 // Reading a partial: every member is checked; the first fault is thrown as a message.
@@ -301,6 +306,7 @@ struct Partial {
     rapidjson::Document doc;
     std::string kind;
     Shard shard;
+    std::string tables;  // the fingerprint of the math tables it was played with
 };
 
 // A list of numbers, or nothing when empty (the samples only the report takes).
@@ -571,10 +577,19 @@ int mergeParts(const std::vector<Partial>& parts, bool json, const std::string& 
             member(part.doc, "config") != member(first.doc, "config")) {
             return fail(part.file + " is a shard of another run than " + first.file);
         }
+        if (part.tables != first.tables) {
+            return fail(part.file + " was played with other math tables than " + first.file);
+        }
         if (!seen.insert(part.shard.index).second) {
             return fail("shard " + std::to_string(part.shard.index) + "/" + std::to_string(part.shard.count) +
                         " is given twice");
         }
+    }
+    // The merge writes what the shards played with: a report's page recomputes the par sheet
+    // and the other games' figures, so the merge takes the shards' --tables too.
+    if (const std::string own = tablesFingerprint(math_tables::current()); first.tables != own) {
+        return fail(first.file + " was played with the math tables " + first.tables + ", the merge has " +
+                    own + " (give merge the --tables FILE the shards were given)");
     }
     std::vector<Piece> pieces;
     for (const Partial& part : parts) {
@@ -659,6 +674,7 @@ int mergeMain(const std::vector<std::string>& files, bool json, const std::strin
                 return fail(part.file + ": not a partial result of slots-sim --shard");
             }
             part.kind = readString(part.doc, "partial");
+            part.tables = readString(part.doc, "tables");
             const rapidjson::Value& shard = readArray(part.doc, "shard");
             if (shard.Size() != 2 || !shard[0].IsInt() || !shard[1].IsInt() || shard[1].GetInt() < 1 ||
                 shard[0].GetInt() < 0 || shard[0].GetInt() >= shard[1].GetInt()) {

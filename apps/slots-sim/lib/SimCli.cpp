@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "BonusOdds.h"
 #include "Catalogue.h"
+#include "Diff.h"
 #include "GambleCli.h"
 #include "Par.h"
 #include "PokerCli.h"
@@ -21,6 +26,7 @@
 #include "Shard.h"
 #include "SimLog.h"
 #include "SimOptions.h"
+#include "TablesFile.h"
 #include "Trace.h"
 #include "game/bonus/BonusDraw.h"
 
@@ -197,44 +203,101 @@ class ProgressBar {
     int lastFilled_ = -1;
 };
 
+// The built-in tables when path is empty, else the tables of the file; nothing, with error set
+// to the file's one-line reason, when it does not read.
+NamedTables tablesNamed(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        // Not owned: the built-in set lives as long as the program.
+        return {
+            std::shared_ptr<const MathTables>(std::shared_ptr<const MathTables>{}, &math_tables::builtin()),
+            "built-in"};
+    }
+    std::shared_ptr<const MathTables> tables = readTablesFile(path, error);
+    if (!tables) {
+        return {};  // the error names the file
+    }
+    return {std::move(tables), path};
+}
+
 int badArguments(std::ostream& err, const std::string& command, const std::string& message) {
     err << "slots-sim" << (command.empty() ? "" : " " + command) << ": error: " << message << '\n';
     return 2;
 }
 
-// run --levels: checks its options, plays the progressions and reports them.
-int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
-              bool refill, bool json, const std::optional<Shard>& shard, bool progress, std::ostream& out,
-              std::ostream& err) {
+// The checks of a progression's options, shared by run --levels and diff: empty when they
+// hold, else the one-line reason.
+std::string progressionError(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players,
+                             const std::optional<Shard>& shard) {
     // At the top level there is no level to climb to, so no --to-level could be right.
     if (machine.level >= kMaxLevel) {
-        return badArguments(err, "run",
-                            "--level " + std::to_string(machine.level) +
-                                " leaves no level to climb to: --levels needs a --level below " +
-                                std::to_string(kMaxLevel) + " and a to-level above it");
+        return "--level " + std::to_string(machine.level) +
+               " leaves no level to climb to: a climb needs a --level below " + std::to_string(kMaxLevel) +
+               " and a to-level above it";
     }
     if (toLevel <= machine.level || toLevel > kMaxLevel) {
-        return badArguments(err, "run",
-                            "to-level must be from " + std::to_string(machine.level + 1) +
-                                " (above --level) to " + std::to_string(kMaxLevel) + " (got " +
-                                std::to_string(toLevel) + ")");
+        return "to-level must be from " + std::to_string(machine.level + 1) + " (above --level) to " +
+               std::to_string(kMaxLevel) + " (got " + std::to_string(toLevel) + ")";
     }
     if (players < 1 || players > kMaxPlayers) {
-        return badArguments(err, "run",
-                            "players must be from 1 to " + std::to_string(kMaxPlayers) + " (got " +
-                                std::to_string(players) + ")");
+        return "players must be from 1 to " + std::to_string(kMaxPlayers) + " (got " +
+               std::to_string(players) + ")";
     }
     // Each player takes every players-th step of the timeline, a paid spin and its free spins
     // one step each.
     std::string error;
     if (!checkTimeline(timeline, 16 * static_cast<int64_t>(players), error)) {
-        return badArguments(err, "run", error);
+        return error;
     }
     if (shard && shard->count > players) {
-        return badArguments(err, "run",
-                            "--shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count) +
-                                " splits the players: it needs at least " + std::to_string(shard->count) +
-                                " players (got " + std::to_string(players) + ")");
+        return "--shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count) +
+               " splits the players: it needs at least " + std::to_string(shard->count) + " players (got " +
+               std::to_string(players) + ")";
+    }
+    return {};
+}
+
+// --tables FILE on the subcommands that draw or pay spins: the what-if tables file is read
+// and checked before anything runs, and made current on this thread (the workers take it
+// from there) for the whole command.
+class TablesOptions {
+  public:
+    void add(CLI::App& app) {
+        entries_.push_back({&app, std::make_unique<std::string>(), nullptr});
+        Entry& entry = entries_.back();
+        entry.option =
+            app.add_option("--tables", *entry.path,
+                           "A math tables file (slots-sim tables --export): the same computations over "
+                           "its reel, pay, payline and pool tables instead of the game's own");
+    }
+
+    // The tables of the parsed subcommand: nullptr when no --tables was given (the built-in
+    // ones stay current) or, with error set to "PATH: member: rule", when the file is refused.
+    std::shared_ptr<const MathTables> load(std::string& command, std::string& error) const {
+        for (const Entry& entry : entries_) {
+            if (entry.app->parsed() && entry.option->count() > 0) {
+                command = entry.app->get_name();
+                return readTablesFile(*entry.path, error);
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    struct Entry {
+        CLI::App* app;
+        std::unique_ptr<std::string> path;
+        CLI::Option* option;
+    };
+    std::vector<Entry> entries_;
+};
+
+// run --levels: checks its options, plays the progressions and reports them.
+int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLevel, int players, int workers,
+              bool refill, bool json, const std::optional<Shard>& shard, bool progress, std::ostream& out,
+              std::ostream& err) {
+    if (const std::string error = progressionError(machine, timeline, toLevel, players, shard);
+        !error.empty()) {
+        return badArguments(err, "run", error);
     }
     ProgressionConfig config;
     config.machine = machine;
@@ -298,16 +361,34 @@ int runBonus(BonusOptions options, bool json, bool progress, std::ostream& out, 
     return 0;
 }
 
+// tables --export: the game's own tables, to edit and give back with --tables.
+int exportTables(const std::string& path, std::ostream& out, std::ostream& err) {
+    if (path == "-") {
+        writeTablesFile(out, math_tables::builtin());
+        return 0;
+    }
+    std::ofstream file(path, std::ios::binary);
+    writeTablesFile(file, math_tables::builtin());
+    file.close();
+    if (!file) {
+        err << "slots-sim tables: error: " << path << ": cannot be written\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
     CLI::App app{"slots-sim: the designers' tool for the slot math", "slots-sim"};
     app.require_subcommand(1);
 
+    TablesOptions tablesOptions;
     bool parJson = false;
     CLI::App* par =
         app.add_subcommand("par", "Exact expected line wins and scatter chances of every reel table");
     par->add_flag("--json", parJson, "One JSON object with full precision");
+    tablesOptions.add(*par);
 
     bool machinesJson = false;
     std::string machinesResources;
@@ -323,6 +404,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         app.add_subcommand("trace", "One JSON line per paid spin (won free spins are not played)");
     traceMachine.add(*trace);
     addTimelineOptions(*trace, traceTimeline, "Paid spins to play");
+    tablesOptions.add(*trace);
 
     MachineArgs runMachine;
     Timeline runTimeline;
@@ -342,6 +424,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     run->add_option("--workers", workers, "Independent players run in parallel (results depend on it)")
         ->capture_default_str();
     run->add_flag("--json", runJson, "One JSON object instead of the text report");
+    tablesOptions.add(*run);
     std::string mode = "normal";
     run->add_option(
            "--mode", mode,
@@ -378,6 +461,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     bonus->add_option("--games", bonusOptions.games, "Games simulated for the games that are not enumerated")
         ->capture_default_str();
     bonus->add_flag("--json", bonusJson, "One JSON object with full precision");
+    tablesOptions.add(*bonus);
     GambleCommand gamble;
     gamble.add(app);
     const std::shared_ptr<PokerCommand> poker = addPokerCommand(app);
@@ -404,6 +488,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     merge->add_flag("--json", mergeJson, "One JSON object instead of the text report");
     std::string mergeOut;
     merge->add_option("--out", mergeOut, "For the partials of a report: the folder the report is written to");
+    tablesOptions.add(*merge);
 
     std::vector<int> reportMachines;
     std::string reportLevels = "1-160";
@@ -433,6 +518,55 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                                   "result as JSON for slots-sim "
                                   "merge --out DIR");
     MachineArgs::addResourcesOption(*reportCommand, reportResources);
+    std::string reportAgainst;
+    int reportAgainstPlayers = kDiffPlayers;
+    CLI::Option* reportAgainstOption =
+        reportCommand->add_option("--against", reportAgainst,
+                                  "A tables file to compare the report's tables with: adds the page "
+                                  "compare.html (par sheets and RTP by "
+                                  "level band side by side, as slots-sim diff writes them)");
+    reportCommand
+        ->add_option("--against-players", reportAgainstPlayers,
+                     "With --against: progressions played under each set per machine")
+        ->capture_default_str()
+        ->needs(reportAgainstOption);
+
+    // diff: the what-if tables against the reference, par sheet and RTP by level band.
+    MachineArgs diffMachine;
+    Timeline diffTimeline;
+    diffTimeline.spins = 1000000;
+    std::string diffTables;
+    std::string diffAgainst;
+    int diffToLevel = kMaxLevel;
+    int diffPlayers = kDiffPlayers;
+    // The players' figures do not depend on the workers, so every core may take a share.
+    int diffWorkers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    bool diffJson = false;
+    CLI::App* diff = app.add_subcommand(
+        "diff",
+        "What a change of the math tables does: the par sheet and the RTP by level band under two table sets "
+        "side by side, with the differences and their 99 % bands");
+    diff->add_option("--tables", diffTables, "The what-if tables file A (see slots-sim tables --export)")
+        ->required();
+    diff->add_option("--against", diffAgainst,
+                     "The tables file B compared with (default: the built-in tables)");
+    diffMachine.add(*diff);
+    addTimelineOptions(*diff, diffTimeline, "The most paid spins each player plays");
+    diff->add_option("--to-level", diffToLevel, "The level a player stops at")->capture_default_str();
+    diff->add_option("--players", diffPlayers, "Progressions played under each set (the pairs)")
+        ->capture_default_str();
+    diff->add_option("--workers", diffWorkers, "Threads the players are shared over (default: the cores)")
+        ->capture_default_str();
+    diff->add_flag("--json", diffJson, "One JSON object with full precision");
+
+    tablesOptions.add(*reportCommand);
+
+    std::string exportPath;
+    CLI::App* tablesCommand = app.add_subcommand(
+        "tables",
+        "The game's math tables (reels, pays, paylines, pool bands) as one JSON file to edit for --tables");
+    tablesCommand->add_option("--export", exportPath, "The file to write (- for standard output)")
+        ->required();
 
     try {
         app.parse(argc, argv);
@@ -456,7 +590,21 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     }
 
     HostLogFilter logFilter(err);
+    // Nothing runs half-way: a refused tables file ends the command before it starts.
+    std::string tablesCommandName;
+    std::string tablesError;
+    const std::shared_ptr<const MathTables> whatIf = tablesOptions.load(tablesCommandName, tablesError);
+    if (!tablesError.empty()) {
+        return badArguments(err, tablesCommandName, tablesError);
+    }
+    std::optional<math_tables::ScopedMathTables> whatIfScope;
+    if (whatIf) {
+        whatIfScope.emplace(whatIf);
+    }
     try {
+        if (tablesCommand->parsed()) {
+            return exportTables(exportPath, out, err);
+        }
         if (pokerCommandParsed(*poker)) {
             return runPokerCommand(*poker, out, err, progress);
         }
@@ -526,6 +674,11 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                             std::to_string(shard->count) + " workers, spins and players (got " +
                             std::to_string(fewest) + ")");
                 }
+                if (reportAgainstOption->count() > 0) {
+                    return badArguments(err, "report",
+                                        "--against plays whole progressions: it does not split into shards "
+                                        "(leave out --shard, or --against)");
+                }
             } else if (reportOut->count() == 0) {
                 return badArguments(err, "report",
                                     "--out DIR is required (or --shard K/N for a partial result)");
@@ -540,9 +693,30 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             Timeline check = report.timeline;
             check.spins = std::max<int64_t>(
                 report.spins, report.lifetimeSpins > 0 ? report.lifetimeSpins : 20 * report.spins);
-            if (!checkTimeline(check, 16 * static_cast<int64_t>(std::max(report.players, report.workers)),
-                               error)) {
+            // The comparison's players take the steps of one timeline in turn, as the lifetimes' do.
+            const int climbers = reportAgainstOption->count() > 0 ? reportAgainstPlayers : 0;
+            if (!checkTimeline(
+                    check, 16 * static_cast<int64_t>(std::max({report.players, report.workers, climbers})),
+                    error)) {
                 return badArguments(err, "report", error);
+            }
+            if (reportAgainstOption->count() > 0) {
+                if (reportAgainstPlayers < 2 || reportAgainstPlayers > kMaxPlayers) {
+                    return badArguments(err, "report",
+                                        "--against-players must be from 2 to " + std::to_string(kMaxPlayers) +
+                                            " (got " + std::to_string(reportAgainstPlayers) + ")");
+                }
+                ReportConfig::Against against;
+                // A: the tables the report plays (its --tables file, else the built-in ones).
+                const CLI::Option* reportTables = reportCommand->get_option("--tables");
+                against.a =
+                    whatIf ? NamedTables{whatIf, reportTables->as<std::string>()} : tablesNamed({}, error);
+                against.b = tablesNamed(reportAgainst, error);
+                if (!against.b.tables) {
+                    return badArguments(err, "report", error);
+                }
+                against.players = reportAgainstPlayers;
+                report.against = std::move(against);
             }
             report.catalogue = catalogueFrom(reportResources, err, error);
             if (!report.catalogue) {
@@ -583,6 +757,54 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         }
         if (merge->parsed()) {
             return mergeMain(mergeFiles, mergeJson, mergeOut, out, err);
+        }
+        if (diff->parsed()) {
+            DiffConfig config;
+            config.a = tablesNamed(diffTables, error);
+            if (!config.a.tables) {
+                return badArguments(err, "diff", error);
+            }
+            config.b = tablesNamed(diffAgainst, error);
+            if (!config.b.tables) {
+                return badArguments(err, "diff", error);
+            }
+            std::optional<MachineConfig> machine = machineFrom(diffMachine, err, error);
+            if (!machine) {
+                return badArguments(err, "diff", error);
+            }
+            if (const std::string bad =
+                    progressionError(*machine, diffTimeline, diffToLevel, diffPlayers, {});
+                !bad.empty()) {
+                return badArguments(err, "diff", bad);
+            }
+            // A band of the difference needs the spread of at least two pairs.
+            if (diffPlayers < 2) {
+                return badArguments(err, "diff",
+                                    "players must be at least 2 (got " + std::to_string(diffPlayers) + ")");
+            }
+            if (diffWorkers < 1 || diffWorkers > kMaxWorkers) {
+                return badArguments(err, "diff",
+                                    "workers must be from 1 to " + std::to_string(kMaxWorkers) + " (got " +
+                                        std::to_string(diffWorkers) + ")");
+            }
+            config.progression.machine = *machine;
+            config.progression.timeline = diffTimeline;
+            config.progression.toLevel = diffToLevel;
+            config.progression.players = diffPlayers;
+            config.progression.workers = diffWorkers;
+            ProgressBar bar(err, "levels climbed under A and B");
+            const DiffReport report =
+                runDiff(config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                         : std::function<void(uint64_t, uint64_t)>{});
+            for (const std::string& failure : report.failures) {
+                err << "slots-sim diff: " << failure << '\n';
+            }
+            if (diffJson) {
+                writeDiffJson(out, report);
+            } else {
+                writeDiffText(out, report);
+            }
+            return report.failed() ? 1 : 0;
         }
         if (run->parsed()) {
             std::optional<Shard> shard;

@@ -17,7 +17,12 @@ void writeTablesFile(std::ostream& out, const MathTables& tables);
 // any broken rule returns nullptr and sets error to one line naming the member and the rule
 // (e.g. "reelSets[1][4].reels[2]: the strip holds 12 cells, a strip holds 13").
 std::shared_ptr<const MathTables> readTablesFile(const std::string& path, std::string& error);
-// The same over the file's text (the fuzz target and the tests read from memory).
+// The same over the file's text (the fuzz target and the tests read from memory). Its
+// messages name no file; readTablesFile's begin with "PATH: ".
 std::shared_ptr<const MathTables> parseTables(const std::string& text, std::string& error);
+
+// 16 hex digits that tell tables apart: a hash of their export, so that an unchanged export
+// has the built-in tables' fingerprint. Stored in the shards' partial results.
+std::string tablesFingerprint(const MathTables& tables);
 
 }  // namespace sim
