@@ -210,8 +210,10 @@ void SlotUIScene::resumeInterruptedPlay() {
         return;
     }
     PlayResume::restoreFreeSpins(*center);
-    engine::log("The interrupted free-spin series on machine %d resumes: %d spins left at a bet of %d",
-                record.machine, record.freeSpins->spinsLeft, record.freeSpins->totalBet);
+    engine::log(
+        "The interrupted free-spin series on machine %d resumes: %d spins left at a bet of %d, %u won so far",
+        record.machine, record.freeSpins->spinsLeft, record.freeSpins->totalBet,
+        record.freeSpins->runningWin);
     freeSpinRunning = true;
     seriesReported = false;
     winNum = std::max(center->getFspWinNum(), 0);
