@@ -76,6 +76,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kStartCoins = 20000000;
+// Automatic play pays more than it takes, and level-up rewards grow with the level: the
+// balance would reach the largest one a coin count holds (4,294,967,295), where wins are cut
+// and no ledger balances. Above this the test puts the saved balance back to the start's
+// between two runs (the player stays as they are otherwise).
+constexpr uint32_t kCoinCeiling = 1000000000;
 constexpr int kStartGems = 50;
 
 struct Options {
@@ -246,6 +251,7 @@ class KillTest {
                                                        bool killed, const PlayLedger& ledger,
                                                        std::vector<std::string>& faults);
     int64_t startCredits(const Snapshot& before, const Snapshot& after) const;
+    void lowerCoins(Snapshot& snap);
     void fault(const std::string& what);
 
     Options options_;
@@ -264,6 +270,7 @@ class KillTest {
     std::array<int, kInterruptedKinds> interrupted_{};
     std::array<int, kInterruptedKinds> givenBack_{};
     long paidSpins_ = 0, series_ = 0, bonusGames_ = 0, gambles_ = 0;
+    int coinsLowered_ = 0;
 };
 
 std::string integrity(const std::string& path) {
@@ -750,6 +757,25 @@ Snapshot KillTest::inspect(std::vector<std::string>& faults) {
     return snap;
 }
 
+void KillTest::lowerCoins(Snapshot& snap) {
+    const std::string userdata = (fs::path(dataFolder()) / engine::SqliteKeyValueStore::kFileName).string();
+    engine::LogCapture quiet;
+    std::unique_ptr<engine::SqliteKeyValueStore> store = engine::SqliteKeyValueStore::open(userdata);
+    if (!store) {
+        return;
+    }
+    engine::setUserDefault(store.get());
+    DataCenter::Destory();
+    DataCenter* data = DataCenter::getInstance();
+    data->loadData();
+    data->globalData().coinNum = kStartCoins;
+    data->saveYBData();
+    DataCenter::Destory();
+    engine::setUserDefault(nullptr);
+    snap.coins = kStartCoins;
+    coinsLowered_ += 1;
+}
+
 // Checks of every run: what was bought, saved or reached never goes.
 void KillTest::compare(const Snapshot& before, const Snapshot& after, std::vector<std::string>& faults) {
     if (!after.readable) {
@@ -904,10 +930,13 @@ std::array<bool, kInterruptedKinds> KillTest::checkGivenBack(const Snapshot& bef
             default:
                 break;
         }
-        if ((kind == kSeries || (kind == kReels && series)) && !bonusStake) {
+        // A spin settled by the start gives its series and bonus game back through the
+        // scene later (new parts of the record, checked as such after a kill, and by the
+        // ledger when the run ends by itself).
+        if (kind == kSeries && !bonusStake) {
             lines.push_back(seriesLine(m, *series));
         }
-        if ((kind == kBonus || (kind == kReels && bonusStake))) {
+        if (kind == kBonus) {
             lines.push_back(bonusLine(m, layer, *bonusStake));
         }
         bool logged = true;
@@ -1059,6 +1088,9 @@ int KillTest::run() {
             fault("after kill " + std::to_string(kills) + ": " + f);
         }
         faults.clear();
+        if (now.coins > kCoinCeiling) {
+            lowerCoins(now);
+        }
         before = now;
     };
     while (kills < options_.kills && faults_ < 50) {
@@ -1129,7 +1161,8 @@ int KillTest::run() {
               << playRuns_ << " runs of play) in " << static_cast<int>(seconds + 0.5) << " s: " << faults_
               << " faults; " << now.orders.size() << " purchases approved, " << now.credited.size()
               << " credited once each, " << delivered_again_ << " delivered again after a kill; " << now.coins
-              << " coins, " << now.gems << " gems, level " << now.level << '\n';
+              << " coins, " << now.gems << " gems, level " << now.level << " (the balance put back to "
+              << kStartCoins << " coins " << coinsLowered_ << " times above " << kCoinCeiling << ")\n";
     std::cout << "slots-killtest: played to the end " << paidSpins_ << " paid spins, " << series_
               << " free-spin series, " << bonusGames_ << " bonus games, " << gambles_ << " double-ups\n";
     std::cout << "slots-killtest: interrupted and given back at the next start:";
