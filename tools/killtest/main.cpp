@@ -519,9 +519,8 @@ RunPlan KillTest::plan(const Snapshot& before) {
         machines.push_back(0);
     }
     p.machine = machines[std::uniform_int_distribution<size_t>(0, machines.size() - 1)(rng_)];
-    // The double-up only where a kill is aimed at it: a new-machine popup that a level-up
-    // raises over an open double-up cannot be closed by the soak's taps (see the report).
-    p.gamble = false;
+    // Every other run of play also takes its line wins to the double-up.
+    p.gamble = unit(rng_) < 0.5;
     if (owed) {
         p.spins = 5;
         p.kill = unit(rng_) < 0.3;

@@ -26,8 +26,6 @@ namespace {
 
 constexpr const char* kSpin = "Panel_right/Button_spin";
 constexpr const char* kAutoStop = "Panel_right/Button_auto";
-// Popups the soak closes when they appear (the new-machine and rating layers).
-constexpr const char* kClosers[] = {"Panel_new_slot/Button_close", "Panel_rate_menu/Button_close"};
 // Virtual seconds between two looks at the game, and the longest stretch without a paid spin
 // (or, at the end, without the scene coming to rest) before the soak gives up.
 constexpr double kStep = 0.1;
@@ -80,7 +78,7 @@ bool closePopups(engine::testing::SceneDriver& driver) {
             closed = true;
         }
     }
-    for (const char* closer : kClosers) {
+    for (const char* closer : kPopupClosers) {
         if (driver.isShown(closer)) {
             driver.tap(closer);
             closed = true;
