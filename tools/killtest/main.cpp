@@ -613,6 +613,7 @@ bool KillTest::play(const RunPlan& plan, const std::string& scriptText, double& 
         _exit(127);
     }
     bool killed = false;
+    bool reaped = false;  // it ended by itself before its kill was due
     int status = 0;
     if (plan.kill) {
         const std::string userdata =
@@ -642,8 +643,8 @@ bool KillTest::play(const RunPlan& plan, const std::string& scriptText, double& 
         }
         while (!deadline || std::chrono::steady_clock::now() < *deadline) {
             if (waitpid(pid, &status, WNOHANG) == pid) {
-                duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                goto ended;
+                reaped = true;
+                break;
             }
             if (!deadline && (poller.poll(userdata) & want) != 0) {
                 const double ms = std::uniform_real_distribution<double>(0.0, plan.withinMs)(rng_);
@@ -653,11 +654,12 @@ bool KillTest::play(const RunPlan& plan, const std::string& scriptText, double& 
             }
             std::this_thread::sleep_for(std::chrono::microseconds(deadline ? 50 : 200));
         }
-        killed = kill(pid, SIGKILL) == 0;
+        killed = !reaped && kill(pid, SIGKILL) == 0;
     }
-    waitpid(pid, &status, 0);
+    if (!reaped) {
+        waitpid(pid, &status, 0);
+    }
     duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-ended:
     if (killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
         return true;
     }
