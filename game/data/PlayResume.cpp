@@ -11,6 +11,7 @@
 #include "game/data/DataCenter.h"
 #include "game/data/SaveBatch.h"
 #include "game/slot/SlotController.h"
+#include "game/slot/SpinResult.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ bool readInt(const rapidjson::Value& object, const char* name, int min, int max,
     }
     out = static_cast<int>(it->value.GetInt64());
     return true;
+}
+
+// As readInt, but a missing member keeps out as it is.
+bool readOptionalInt(const rapidjson::Value& object, const char* name, int min, int max, int& out) {
+    return !object.HasMember(name) || readInt(object, name, min, max, out);
 }
 
 bool readUnsigned(const rapidjson::Value& object, const char* name, uint32_t& out) {
@@ -89,10 +95,16 @@ std::optional<ResumeRecord> parse(const std::string& text) {
         readPart(doc, "paidSpin", record.paidSpin,
                  [](const rapidjson::Value& v, PaidSpinResume& p) {
                      int bonus = 0;
+                     int settled = 0;
+                     // "mode" and "settled" came later: a part without them is a player's
+                     // own spin not yet settled.
                      const bool read = readUnsigned(v, "stake", p.stake) && readUnsigned(v, "win", p.win) &&
                                        readInt(v, "freeSpins", 0, kMostFreeSpins, p.freeSpins) &&
-                                       readInt(v, "bonus", 0, 1, bonus);
+                                       readInt(v, "bonus", 0, 1, bonus) &&
+                                       readOptionalInt(v, "mode", 0, 1, p.mode) &&
+                                       readOptionalInt(v, "settled", 0, 1, settled);
                      p.bonus = bonus == 1;
+                     p.settled = settled == 1;
                      return read;
                  }) &&
         readPart(doc, "doubleUp", record.doubleUp, [](const rapidjson::Value& v, DoubleUpResume& d) {
@@ -148,6 +160,8 @@ std::string document(const ResumeRecord& record) {
         putInt(w, "win", record.paidSpin->win);
         putInt(w, "freeSpins", record.paidSpin->freeSpins);
         putInt(w, "bonus", record.paidSpin->bonus ? 1 : 0);
+        putInt(w, "mode", record.paidSpin->mode);
+        putInt(w, "settled", record.paidSpin->settled ? 1 : 0);
         w.EndObject();
     }
     w.EndObject();
@@ -274,21 +288,42 @@ int64_t PlayResume::settleDoubleUp(DataCenter& data) {
     return static_cast<int64_t>(data.globalData().coinNum) - static_cast<int64_t>(before);
 }
 
-uint32_t PlayResume::settlePaidSpin(DataCenter& data) {
+PaidSpinResume PlayResume::paidSpinOf(const SpinResult& drawn, int stake, int mode) {
+    PaidSpinResume spin;
+    spin.stake = static_cast<uint32_t>(std::max(stake, 0));
+    spin.win = static_cast<uint32_t>(std::max(SlotController::totalWinOf(drawn, stake), 0));
+    spin.freeSpins = SlotController::freeSpinsOf(drawn);
+    spin.bonus = drawn.isBonus;
+    spin.mode = mode == 1 ? 1 : 0;
+    return spin;
+}
+
+PaidSpinResume PlayResume::owedBonusOf(uint32_t stake, int mode) {
+    PaidSpinResume owed;
+    owed.stake = stake;
+    owed.bonus = true;
+    owed.mode = mode == 1 ? 1 : 0;
+    owed.settled = true;
+    return owed;
+}
+
+uint32_t PlayResume::settlePaidSpin(DataCenter&) {
     const ResumeRecord record = load();
-    if (!record.paidSpin) {
+    if (!record.paidSpin || record.paidSpin->settled) {
         return 0;
     }
     const PaidSpinResume spin = *record.paidSpin;
     const int stake = static_cast<int>(std::min<uint32_t>(std::max<uint32_t>(spin.stake, 1), INT_MAX));
+    const int win = static_cast<int>(std::min<uint32_t>(spin.win, INT_MAX));
     SaveBatch batch;
-    data.addCoins(spin.win);
-    data.saveYBData();
+    // The same bookkeeping as the reels' settlement (the missions, the pool's report).
+    SlotController::creditResult({win, stake, spin.freeSpins > 0, spin.bonus});
+    SlotController::reportSpinWin(spin.mode, win);
     if (spin.freeSpins > 0) {
         saveFreeSpins(record.machine, {spin.freeSpins, stake, 0});
     }
     if (spin.bonus) {
-        savePaidSpin(record.machine, {spin.stake, 0, 0, true});
+        savePaidSpin(record.machine, owedBonusOf(spin.stake, spin.mode));
     } else {
         clearPaidSpin();
     }

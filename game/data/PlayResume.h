@@ -37,6 +37,7 @@
 #include <string>
 
 class DataCenter;
+struct SpinResult;
 
 struct FreeSpinResume {
     int spinsLeft = 0;
@@ -60,14 +61,17 @@ struct DoubleUpResume {
 // A paid spin whose stake is taken and whose reels still run: what its drawn result is still
 // owed (the win, a series it won, a bonus game it won), saved with the stake in one
 // transaction so a kill never takes a stake without its result. Cleared in the batch of
-// the spin's settlement; settled by the machine's scene at the next start.
+// the spin's settlement; settled by the start-up at the next start. Once settled, a bonus
+// game it won stays owed in the part (settled set, nothing else to pay) until its layer
+// opens, so a second start neither pays nor counts the spin again.
 struct PaidSpinResume {
     uint32_t stake = 0;
     uint32_t win = 0;
-    int freeSpins = 0;   // the series the result won (0: none)
-    bool bonus = false;  // the result won a bonus game not yet opened
+    int freeSpins = 0;     // the series the result won (0: none)
+    bool bonus = false;    // the result won a bonus game not yet opened
+    int mode = 0;          // 0: the player's own spin, 1: automatic play (its win is not reported)
+    bool settled = false;  // the win is paid and counted; only the bonus game is owed
 };
-
 struct ResumeRecord {
     int machine = -1;  // the scene id of the machine (SceneManager::showGame)
     std::optional<FreeSpinResume> freeSpins;
@@ -93,6 +97,10 @@ class PlayResume {
     static void saveBonus(int machine, const BonusResume& bonus);
     static void saveDoubleUp(int machine, const DoubleUpResume& gamble);
     static void savePaidSpin(int machine, const PaidSpinResume& spin);
+    // The part a paid spin saves with its stake: the result drawn at that stake, in that mode.
+    static PaidSpinResume paidSpinOf(const SpinResult& drawn, int stake, int mode);
+    // The part a settled spin leaves while the bonus game it won is still owed.
+    static PaidSpinResume owedBonusOf(uint32_t stake, int mode);
     static void clearPaidSpin();
     static void clearFreeSpins();
     static void clearBonus();
@@ -108,9 +116,11 @@ class PlayResume {
     // the stock pool told, YB saved), in one transaction with the cleared part. The amount
     // credited (negative: taken); 0 when none is recorded.
     static int64_t settleDoubleUp(DataCenter& data);
-    // Settles a recorded paid spin: credits its win and turns a series it won into the
-    // series part (at its stake), in one transaction; a bonus game it won stays owed (the
-    // part keeps only that) until the machine's scene opens a layer. The coins credited.
+    // Settles a recorded paid spin as the reels' settlement would have: its win credited and
+    // its missions counted through SlotController::creditResult, the win reported through
+    // SlotController::reportSpinWin (in its mode), a series it won turned into the series
+    // part (at its stake), in one transaction; a bonus game it won stays owed (the part
+    // keeps only that, settled) until the machine's scene opens a layer. The coins credited.
     static uint32_t settlePaidSpin(DataCenter& data);
 
   private:

@@ -213,8 +213,10 @@ void SlotUIScene::resumeInterruptedPlay() {
         return;
     }
     PlayResume::restoreFreeSpins(*center);
-    engine::log("The interrupted free-spin series on machine %d resumes: %d spins left at a bet of %d",
-                record.machine, record.freeSpins->spinsLeft, record.freeSpins->totalBet);
+    engine::log(
+        "The interrupted free-spin series on machine %d resumes: %d spins left at a bet of %d, %u won so far",
+        record.machine, record.freeSpins->spinsLeft, record.freeSpins->totalBet,
+        record.freeSpins->runningWin);
     freeSpinRunning = true;
     seriesReported = false;
     winNum = std::max(center->getFspWinNum(), 0);
@@ -550,23 +552,21 @@ void SlotUIScene::normalSpin() {
     {
         // The stake and the result the reels are about to show are one commit: a kill while
         // they run leaves the result owed, settled at the next start (docs/reliability.md).
+        // The spin's mission count goes with its stake too.
         SaveBatch batch;
         cosumeCoin();
         resetWinNum();
         slotMachine->spin();
-        const SpinResult& drawn = slotMachine->getPendingResult();
         PlayResume::savePaidSpin(
             data()->getLevelID(),
-            {static_cast<uint32_t>(std::max(g.totalBetNum, 0)),
-             static_cast<uint32_t>(std::max(SlotController::totalWinOf(drawn, g.totalBetNum), 0)),
-             SlotController::freeSpinsOf(drawn), drawn.isBonus});
+            PlayResume::paidSpinOf(slotMachine->getPendingResult(), g.totalBetNum, data()->getSpinMode()));
+        data()->addTimesToMissionTable(0);
     }
     spinBusy = true;
     enableBottomBtn(false);
     if (doubleWinButton) {
         doubleWinButton->setVisible(false);
     }
-    data()->addTimesToMissionTable(0);
     addProgress(0);
 }
 
@@ -694,7 +694,7 @@ void SlotUIScene::showSpinResult() {
     slotMachine->startWinFrameAction(0);
     refreshCoinAndGemData();
     emit(SlotSceneEvent::SpinSettled, player().curWinNum, 0);
-    RTPManager::getInstance()->computeKucun(6, nonNegative(player().curWinNum));
+    SlotController::reportSpinWin(0, player().curWinNum);
     recordSeriesWon();
     spinBusy = false;
     showExpDiamondAnim();
@@ -705,10 +705,11 @@ void SlotUIScene::showAutoSpin() {
     slotMachine->startWinFrameAction(1);
     refreshCoinAndGemData();
     emit(SlotSceneEvent::SpinSettled, player().curWinNum, 1);
-    recordSeriesWon();
     // Automatic play takes each stake into the stock pool (kind 7) but does not report its
     // wins (kind 6), as the game has always done: the pool grows under automatic play, which
     // steers the reel tables towards richer ones. `slots-sim run --mode auto` shows the effect.
+    SlotController::reportSpinWin(1, player().curWinNum);
+    recordSeriesWon();
     spinBusy = false;
     showExpDiamondAnim();
 }
@@ -718,9 +719,12 @@ void SlotUIScene::recordSeriesWon() {
     // series it won and its pending result cleared are one commit.
     DataCenter* center = data();
     if (center->getSpinResult().isBonus) {
-        // The bonus game it won is still owed until its layer opens (openBonusLayer).
-        PlayResume::savePaidSpin(center->getLevelID(),
-                                 {static_cast<uint32_t>(std::max(player().totalBetNum, 0)), 0, 0, true});
+        // The bonus game it won is still owed until its layer opens (openBonusLayer); the
+        // spin itself is settled.
+        PlayResume::savePaidSpin(
+            center->getLevelID(),
+            PlayResume::owedBonusOf(static_cast<uint32_t>(std::max(player().totalBetNum, 0)),
+                                    center->getSpinMode()));
     } else {
         PlayResume::clearPaidSpin();
     }

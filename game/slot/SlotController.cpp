@@ -219,17 +219,11 @@ void SlotController::compute(SpinResult result) {
         line.win = lineWin(line, bet);
         result.totalWin += line.win;
     }
-    // A total bet of 0 (never set up) cannot divide; such a spin is no big win.
-    const int q = g.totalBetNum > 0 ? result.totalWin / g.totalBetNum : 0;
-    if (q > 10) {
-        result.isMegaWin = true;
-    } else if (q > 6) {
-        result.isBigWin = true;
-    }
-
     g.curWinNum = result.totalWin;
-    data->addCoins(static_cast<uint64_t>(std::max(result.totalWin, 0)));
-    data->saveYBData();
+    const WinClass size =
+        creditResult({result.totalWin, g.totalBetNum, result.freeSpinCount > 2 && mode != 2, result.isBonus});
+    result.isMegaWin = size == WinClass::Mega;
+    result.isBigWin = size == WinClass::Big;
     data->setSpinResult(result);
 
     SlotUISceneListener* listener = plistener;
@@ -240,19 +234,9 @@ void SlotController::compute(SpinResult result) {
         data->setFreeSpinNum(freeSpinsOf(result));
         data->setFspTotalbet(g.totalBetNum);
         data->setIsShowFspAnim(true);
-        data->addTimesToMissionTable(1);
     }
     if (result.isBonus && mode != 2) {
         data->setIsShowBonusAnim(true);
-    }
-    if (result.isBigWin) {
-        data->addTimesToMissionTable(4);
-    }
-    if (result.isMegaWin) {
-        data->addTimesToMissionTable(5);
-    }
-    if (result.isBonus) {
-        data->addTimesToMissionTable(6);
     }
 
     int popup = 0;
@@ -299,6 +283,37 @@ void SlotController::compute(SpinResult result) {
         } else if (mode == 2) {
             listener->showFreeSpin();
         }
+    }
+}
+
+SlotController::WinClass SlotController::winClassOf(int win, int totalBet) {
+    const int q = totalBet > 0 ? win / totalBet : 0;
+    return q > 10 ? WinClass::Mega : q > 6 ? WinClass::Big : WinClass::Plain;
+}
+
+SlotController::WinClass SlotController::creditResult(const Tally& tally) {
+    DataCenter* data = DataCenter::getInstance();
+    data->addCoins(static_cast<uint64_t>(std::max(tally.win, 0)));
+    data->saveYBData();
+    if (tally.seriesWon) {
+        data->addTimesToMissionTable(1);
+    }
+    const WinClass size = winClassOf(tally.win, tally.totalBet);
+    if (size == WinClass::Big) {
+        data->addTimesToMissionTable(4);
+    }
+    if (size == WinClass::Mega) {
+        data->addTimesToMissionTable(5);
+    }
+    if (tally.bonus) {
+        data->addTimesToMissionTable(6);
+    }
+    return size;
+}
+
+void SlotController::reportSpinWin(int mode, int win) {
+    if (mode == 0) {
+        RTPManager::getInstance()->computeKucun(6, static_cast<unsigned long>(std::max(win, 0)));
     }
 }
 

@@ -28,6 +28,28 @@ class SlotController {
     // them; the spin reads the current tables' ones.
     static std::vector<PaylineTable> builtinLineTables();
     static void compute(SpinResult result);
+
+    // What settling a spin's result keeps beyond its presentation, whoever settles it: the
+    // reels' settlement (compute and the scene it tells) and the start-up's settlement of a
+    // paid spin a kill interrupted (PlayResume::settlePaidSpin). One path, so a spin settled
+    // after a kill counts and reports exactly what it would have counted and reported.
+    struct Tally {
+        int win = 0;             // the coins of its lines
+        int totalBet = 0;        // the total bet its win class divides by
+        bool seriesWon = false;  // it won a free-spin series (never during free spins)
+        bool bonus = false;      // it won a bonus game
+    };
+    enum class WinClass { Plain, Big, Mega };
+    // Big above 6 times the total bet (in whole numbers), mega above 10; a total bet of 0
+    // (never set up) cannot divide and makes no big win.
+    static WinClass winClassOf(int win, int totalBet);
+    // Credits the win (YB saved) and counts the missions the result reaches: a series won (1),
+    // a big (4) or mega win (5), a bonus game (6). The result's win class.
+    static WinClass creditResult(const Tally& tally);
+    // Tells the stock pool of a settled spin's win: a spin of the player's (mode 0) reports it
+    // (kind 6); automatic play's (mode 1) is not reported, as the game always did, and free
+    // spins (mode 2) report their series' total at its end.
+    static void reportSpinWin(int mode, int win);
     // What compute() will credit for result at bet, and the free spins it will give (0: none);
     // the stake's batch saves it as the spin's pending result.
     static int totalWinOf(const SpinResult& result, int bet);

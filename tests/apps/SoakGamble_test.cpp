@@ -48,13 +48,34 @@ class DoubleWinButtonScene : public engine::Scene, public RefreshCounter {
                 if (engine::Node* gamble = PopupTable::create("LayerDoubleWin")) {
                     scene.addChild(gamble, 3);
                     scene.button->setVisible(false);
+                    if (scene.coverGambles) {
+                        scene.scheduleOnce([&scene](float) { scene.cover(); }, 0.2f, "cover");
+                    }
                 }
             });
             bottom->addChild(scene.button);
             return true;
         });
     }
+    // A full-screen popup over the gamble, as a level-up's new-machine popup comes up while
+    // the stake turns: it takes every tap until its close button removes it.
+    void cover() {
+        auto* panel = engine::ui::Layout::create();
+        panel->setName("Panel_new_slot");
+        panel->setContentSize(engine::Size(1136, 640));
+        panel->setTouchEnabled(true);
+        auto* close = engine::ui::Button::create("doublewin_btn_red.png");
+        close->setName("Button_close");
+        close->setPosition(engine::Vec2(1000, 560));
+        close->addClickEventListener([panel](engine::Ref*) { panel->removeFromParent(); });
+        panel->addChild(close);
+        addChild(panel, 102);
+        covers += 1;
+    }
+
     engine::ui::Button* button = nullptr;
+    bool coverGambles = false;
+    int covers = 0;
 };
 
 }  // namespace
@@ -72,51 +93,58 @@ TEST(SoakGambleMode, NamesParse) {
     EXPECT_STREQ(slots::gambleModeName(slots::GambleMode::Colour), "colour");
 }
 
+// Also when a popup comes up over each gamble: it is closed and the tap it took made again.
 TEST(SoakGambler, EveryOpeningClosesAndTheCoinsMoveByTheSettlements) {
-    for (const slots::GambleMode mode : {slots::GambleMode::Colour, slots::GambleMode::Suit}) {
-        SCOPED_TRACE(slots::gambleModeName(mode));
-        SceneDriver::Options options;
-        options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
-        SceneDriver driver(options);
-        const ResourceKeysScope resourceKeys;
-        DataCenter::Destory();
-        DataCenter* data = DataCenter::getInstance();
-        AudioManager::getInstance()->loadSceneAudioRes(0);
-        DoubleWinButtonScene* scene = DoubleWinButtonScene::create();
-        driver.runScene(scene);
-        SlotController::plistener = scene;
+    for (const bool covered : {false, true}) {
+        for (const slots::GambleMode mode : {slots::GambleMode::Colour, slots::GambleMode::Suit}) {
+            SCOPED_TRACE(slots::gambleModeName(mode));
+            SCOPED_TRACE(covered ? "a popup over each gamble" : "nothing over the gambles");
+            SceneDriver::Options options;
+            options.searchPaths = AppDelegate::searchPathsFor(SLOTS_RESOURCES_DIR);
+            SceneDriver driver(options);
+            const ResourceKeysScope resourceKeys;
+            DataCenter::Destory();
+            DataCenter* data = DataCenter::getInstance();
+            AudioManager::getInstance()->loadSceneAudioRes(0);
+            DoubleWinButtonScene* scene = DoubleWinButtonScene::create();
+            scene->coverGambles = covered;
+            driver.runScene(scene);
+            SlotController::plistener = scene;
 
-        slots::SoakGambler gambler(mode);
-        EXPECT_FALSE(gambler.wants(driver));  // no win to take
-        int64_t expected = data->globalData().coinNum;
-        constexpr int kOpenings = 24;
-        for (int i = 0; i < kOpenings; ++i) {
-            const int win = 1000 + 10 * i;
-            data->globalData().curWinNum = win;  // a spin paid it
-            data->globalData().coinNum += static_cast<uint32_t>(win);
-            expected += win;
-            scene->button->setVisible(true);
-            ASSERT_TRUE(gambler.wants(driver));
-            std::string problem;
-            ASSERT_TRUE(gambler.play(driver, problem)) << problem;
-            EXPECT_FALSE(gambler.isOpen());
-            expected += data->globalData().curWinNum - win;
-            EXPECT_EQ(static_cast<int64_t>(data->globalData().coinNum), expected) << "opening " << i;
-            driver.advance(1.3);  // the next spin comes a while later
+            slots::SoakGambler gambler(mode);
+            EXPECT_FALSE(gambler.wants(driver));  // no win to take
+            int64_t expected = data->globalData().coinNum;
+            constexpr int kOpenings = 24;
+            for (int i = 0; i < kOpenings; ++i) {
+                const int win = 1000 + 10 * i;
+                data->globalData().curWinNum = win;  // a spin paid it
+                data->globalData().coinNum += static_cast<uint32_t>(win);
+                expected += win;
+                scene->button->setVisible(true);
+                ASSERT_TRUE(gambler.wants(driver));
+                std::string problem;
+                ASSERT_TRUE(gambler.play(driver, problem)) << problem;
+                EXPECT_FALSE(gambler.isOpen());
+                expected += data->globalData().curWinNum - win;
+                EXPECT_EQ(static_cast<int64_t>(data->globalData().coinNum), expected) << "opening " << i;
+                driver.advance(1.3);  // the next spin comes a while later
+            }
+            const slots::GambleTally& t = gambler.tally();
+            EXPECT_EQ(t.openings, kOpenings);
+            EXPECT_EQ(t.won + t.lost, kOpenings);
+            EXPECT_GT(t.won, 0);
+            EXPECT_GT(t.lost, 0);
+            EXPECT_GT(t.boughtBack, 0);
+            EXPECT_LT(data->globalData().gemNum, 50);
+            EXPECT_EQ(scene->refreshes, kOpenings);
+            EXPECT_EQ(scene->covers, covered ? kOpenings : 0);
+            EXPECT_FALSE(driver.isShown("Panel_new_slot/Button_close"));
+            EXPECT_FALSE(gambler.recordFlow(6, 100));  // no gamble open: not the gamble's flow
+
+            SlotController::plistener = nullptr;
+            AudioManager::destroyInstance();
+            SceneManager::destroyInstance();
         }
-        const slots::GambleTally& t = gambler.tally();
-        EXPECT_EQ(t.openings, kOpenings);
-        EXPECT_EQ(t.won + t.lost, kOpenings);
-        EXPECT_GT(t.won, 0);
-        EXPECT_GT(t.lost, 0);
-        EXPECT_GT(t.boughtBack, 0);
-        EXPECT_LT(data->globalData().gemNum, 50);
-        EXPECT_EQ(scene->refreshes, kOpenings);
-        EXPECT_FALSE(gambler.recordFlow(6, 100));  // no gamble open: not the gamble's flow
-
-        SlotController::plistener = nullptr;
-        AudioManager::destroyInstance();
-        SceneManager::destroyInstance();
     }
 }
 

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "SlotsTestSupport.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/SqliteKeyValueStore.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/widgets/Button.h"
 #include "game/app/PopupTable.h"
 #include "game/bonus/BonusChoice.h"
 #include "game/data/DataCenter.h"
+#include "game/data/PlayResume.h"
 
 namespace {
 
@@ -109,6 +112,70 @@ TEST_F(SoakTest, BonusGamesArePlayedThroughTheirOwnButtonsAndCounted) {
         return json.substr(0, json.find(",\"wallSeconds\""));
     };
     EXPECT_EQ(upToWallTime(again.out), upToWallTime(o.out));
+}
+
+// On a saved game with interrupted play the start opens its machine (not the soak's own) and
+// the soak plays what is given back first: the series' spins left at its frozen bet with its
+// total running on, then the bonus game at its stake; the ledger says so and still balances.
+TEST_F(SoakTest, OnInterruptedPlayTheSoakPlaysWhatTheStartGivesBackFirst) {
+    for (const std::string& name : bonus_choice::allLayers()) {
+        PopupTable::setFactory(name, [] { return PickThreeBonus::create(); });
+    }
+    struct Case {
+        const char* name;
+        bool series;
+        bool bonus;
+    };
+    for (const Case c : {Case{"a series", true, false}, Case{"a bonus game", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string data = dir.file(std::string("resume-") + (c.series ? "series" : "bonus"));
+        ASSERT_EQ(run({"--headless", "--autoplay", "3", "--json", "--data-dir", data}).status, 0);
+        {
+            std::unique_ptr<engine::KeyValueStore> store = engine::openUserDefaultStore(data);
+            engine::setUserDefault(store.get());
+            if (c.series) {
+                PlayResume::saveFreeSpins(0, {5, 10000, 1234});
+            } else {
+                PlayResume::saveBonus(0, {bonus_choice::allLayers().front(), 0, 0, 20000});
+            }
+            engine::setUserDefault(nullptr);
+        }
+        const Outcome o =
+            run({"--headless", "--autoplay", "3", "--machine", "5", "--json", "--data-dir", data});
+        ASSERT_EQ(o.status, 0) << o.out << o.err;
+        rapidjson::Document ledger;
+        ledger.Parse(o.out.c_str());
+        ASSERT_FALSE(ledger.HasParseError()) << o.out;
+        EXPECT_TRUE(ledger["balances"].GetBool()) << o.out;
+        EXPECT_EQ(number(ledger, "machine"), 0);
+        ASSERT_TRUE(ledger["resumed"].IsObject()) << o.out;
+        const rapidjson::Value& back = ledger["resumed"];
+        EXPECT_EQ(number(back, "machine"), 0);
+        if (c.series) {
+            EXPECT_EQ(number(back, "freeSpinsLeft"), 5);
+            EXPECT_EQ(number(back, "freeSpinBet"), 10000);
+            EXPECT_EQ(number(back, "runningWin"), 1234);
+            EXPECT_EQ(number(back, "freeSpins"), 5);
+            EXPECT_TRUE(back["seriesEnded"].GetBool());
+            EXPECT_EQ(number(back, "seriesTotal"), 1234 + number(back, "freeSpinWins"));
+            EXPECT_EQ(number(back, "bonusGames"), 0);
+        } else {
+            EXPECT_EQ(number(back, "bonusGames"), 1);
+            EXPECT_EQ(number(back, "bonusStake"), 20000);
+            EXPECT_GE(number(back, "bonusWins"), 1000);
+            EXPECT_LE(number(back, "bonusWins"), 3000);
+            EXPECT_EQ(number(back, "freeSpins"), 0);
+        }
+        EXPECT_EQ(number(ledger, "paidSpins"), 3);
+        // Nothing is left to give back.
+        std::unique_ptr<engine::KeyValueStore> store = engine::openUserDefaultStore(data);
+        engine::setUserDefault(store.get());
+        EXPECT_TRUE(PlayResume::load().empty());
+        engine::setUserDefault(nullptr);
+    }
+    // A soak the start opened the lobby for says nothing was given back.
+    const Outcome fresh = run({"--headless", "--autoplay", "3", "--json", "--data-dir", dir.file("fresh")});
+    EXPECT_NE(fresh.out.find("\"resumed\":null}"), std::string::npos) << fresh.out;
 }
 
 TEST_F(SoakTest, TheTextLedgerSaysItBalancesAndASoakLeavesTheSavedGameAlone) {

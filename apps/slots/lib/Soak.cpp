@@ -26,8 +26,6 @@ namespace {
 
 constexpr const char* kSpin = "Panel_right/Button_spin";
 constexpr const char* kAutoStop = "Panel_right/Button_auto";
-// Popups the soak closes when they appear (the new-machine and rating layers).
-constexpr const char* kClosers[] = {"Panel_new_slot/Button_close", "Panel_rate_menu/Button_close"};
 // Virtual seconds between two looks at the game, and the longest stretch without a paid spin
 // (or, at the end, without the scene coming to rest) before the soak gives up.
 constexpr double kStep = 0.1;
@@ -80,7 +78,7 @@ bool closePopups(engine::testing::SceneDriver& driver) {
             closed = true;
         }
     }
-    for (const char* closer : kClosers) {
+    for (const char* closer : kPopupClosers) {
         if (driver.isShown(closer)) {
             driver.tap(closer);
             closed = true;
@@ -105,30 +103,67 @@ SoakLedger runSoak(engine::testing::SceneDriver& driver, const SoakOptions& opti
         return ledger;
     }
     DataGlobal& g = data->globalData();
-    if (options.level) {
+    // The start-up opens the machine of interrupted play instead of the lobby; the soak plays
+    // on there, so what is given back is played (and counted) first.
+    driver.runUntil(
+        [&] { return driver.runningScene() && !dynamic_cast<LoadGameScene*>(driver.runningScene()); }, 5.0);
+    const bool resumed = machineScene(driver) != nullptr;
+    if (resumed) {
+        ledger.machine = data->getLevelID();
+        ledger.resumed.machine = ledger.machine;
+    }
+    if (options.level && !resumed) {
         g.starNum = *options.level;
         data->refreshDataValue();
         data->saveGAMEData();
         LevelManager::getInstance()->managerLevel(g.starNum);
     }
-    if (options.machine >= 0 && options.machine < DataCenter::kLevelCount) {
+    if (!resumed && options.machine >= 0 && options.machine < DataCenter::kLevelCount) {
         data->unlockLevel(options.machine);
     }
     ledger.level = g.starNum;
 
-    // The machine, opened the way the lobby opens it.
-    data->setLevelID(options.machine);
-    SceneManager::getInstance()->showGame(options.machine);
-    driver.runUntil([&] { return dynamic_cast<LoadGameScene*>(driver.runningScene()) != nullptr; }, 1.0);
+    if (!resumed) {
+        // The machine, opened the way the lobby opens it.
+        data->setLevelID(options.machine);
+        SceneManager::getInstance()->showGame(options.machine);
+        driver.runUntil([&] { return dynamic_cast<LoadGameScene*>(driver.runningScene()) != nullptr; }, 1.0);
+    }
     if (!driver.runUntil([&] { return machineScene(driver) && machineScene(driver)->getPopupAnim(); }, 5.0)) {
-        ledger.problem = "the scene of machine " + std::to_string(options.machine) + " did not open";
+        ledger.problem = "the scene of machine " + std::to_string(ledger.machine) + " did not open";
         return ledger;
     }
     SlotUIScene* scene = machineScene(driver);
+    if (resumed) {
+        ledger.resumed.freeSpinsLeft = data->getFreeSpinNum();
+        ledger.resumed.freeSpinBet = data->getFspTotalbet();
+        ledger.resumed.runningWin = data->getFspWinNum();
+    }
 
     // From here every coin flow counts.
     std::vector<SlotSceneEvent> events;
-    scene->setEventObserver([&](const SlotSceneEvent& e) { events.push_back(e); });
+    bool staked = false;
+    scene->setEventObserver([&](const SlotSceneEvent& e) {
+        events.push_back(e);
+        // What is played before the first stake is the play given back.
+        staked = staked || e.kind == SlotSceneEvent::Stake;
+        SoakResume& back = ledger.resumed;
+        if (staked || back.machine < 0) {
+            return;
+        }
+        if (e.kind == SlotSceneEvent::SpinSettled && e.mode == 2) {
+            back.freeSpins += 1;
+            back.freeSpinWins += e.amount;
+        } else if (e.kind == SlotSceneEvent::FreeSpinsEnded && !back.seriesEnded) {
+            back.seriesEnded = true;
+            back.seriesTotal = e.amount;
+        } else if (e.kind == SlotSceneEvent::BonusStarted) {
+            back.bonusStake = back.bonusGames == 0 ? g.totalBetNum : back.bonusStake;
+            back.bonusGames += 1;
+        } else if (e.kind == SlotSceneEvent::BonusPaid) {
+            back.bonusWins += e.amount;
+        }
+    });
     ledger.startCoins = g.coinNum;
     SoakGambler gambler(options.gamble);
     ledger.gambleMode = options.gamble;
@@ -337,6 +372,13 @@ void printLedger(const SoakLedger& l, std::ostream& out) {
     std::snprintf(line, sizeof line, "  %.0f s of play in %.2f s (%.0f paid spins/s)\n", l.virtualSeconds,
                   l.wallSeconds, l.wallSeconds > 0 ? static_cast<double>(l.paidSpins) / l.wallSeconds : 0.0);
     out << line;
+    if (l.resumed.machine >= 0) {
+        const SoakResume& r = l.resumed;
+        out << "  given back at the start: " << r.freeSpins << " free spins of a series of "
+            << r.freeSpinsLeft << " left at a bet of " << grouped(r.freeSpinBet) << " ("
+            << grouped(r.runningWin) << " paid before), " << r.bonusGames << " bonus games at a stake of "
+            << grouped(r.bonusStake) << '\n';
+    }
     if (!l.problem.empty()) {
         out << "  problem: " << l.problem << '\n';
     }
@@ -361,7 +403,19 @@ void printLedgerJson(const SoakLedger& l, std::ostream& out) {
         << ",\"expectedReportedWins\":" << l.expectedReportedWins
         << ",\"endedEarly\":" << (l.endedEarly ? "true" : "false")
         << ",\"virtualSeconds\":" << l.virtualSeconds << ",\"wallSeconds\":" << l.wallSeconds
-        << ",\"balances\":" << (l.balances() ? "true" : "false") << ",\"problem\":\"" << l.problem << "\"}\n";
+        << ",\"balances\":" << (l.balances() ? "true" : "false") << ",\"problem\":\"" << l.problem << "\""
+        << ",\"resumed\":";
+    const SoakResume& r = l.resumed;
+    if (r.machine < 0) {
+        out << "null}\n";
+        return;
+    }
+    out << "{\"machine\":" << r.machine << ",\"freeSpinsLeft\":" << r.freeSpinsLeft
+        << ",\"freeSpinBet\":" << r.freeSpinBet << ",\"runningWin\":" << r.runningWin
+        << ",\"freeSpins\":" << r.freeSpins << ",\"freeSpinWins\":" << r.freeSpinWins
+        << ",\"seriesEnded\":" << (r.seriesEnded ? "true" : "false") << ",\"seriesTotal\":" << r.seriesTotal
+        << ",\"bonusGames\":" << r.bonusGames << ",\"bonusStake\":" << r.bonusStake
+        << ",\"bonusWins\":" << r.bonusWins << "}}\n";
 }
 
 }  // namespace slots

@@ -31,6 +31,25 @@ struct SoakOptions {
     GambleMode gamble = GambleMode::None;
 };
 
+// Play the start-up gave back on its machine (a free-spin series resumed, a bonus game offered
+// again after the game was killed), as the soak found and played it before its first stake.
+struct SoakResume {
+    int machine = -1;  // -1: the start-up opened the lobby, nothing was given back
+    // The series as the scene put it back (spins left, frozen bet, what it had paid).
+    int freeSpinsLeft = 0;
+    int freeSpinBet = 0;
+    int64_t runningWin = 0;
+    // What was played of it: free spins settled, their wins, the series' reported total.
+    long freeSpins = 0;
+    int64_t freeSpinWins = 0;
+    bool seriesEnded = false;
+    int64_t seriesTotal = 0;
+    // Bonus games opened, the total bet when the first opened, what they paid.
+    long bonusGames = 0;
+    int64_t bonusStake = 0;
+    int64_t bonusWins = 0;
+};
+
 struct SoakLedger {
     int machine = 0;
     int level = 0;     // at the start
@@ -59,6 +78,7 @@ struct SoakLedger {
     double wallSeconds = 0;
     bool endedEarly = false;  // the coins no longer covered the stake
     std::string problem;      // why the soak could not finish (stuck, no machine); empty if none
+    SoakResume resumed;
 
     int64_t expectedEnd() const {
         return startCoins - stakes + lineWins + freeSpinWins + bonusWins + levelUpRewards + otherCredits +
@@ -76,7 +96,9 @@ struct SoakLedger {
     }
 };
 
-// Plays the soak on the launched game (the lobby on screen). Progress lines go to `progress`.
+// Plays the soak on the launched game. When the start-up opened a machine to give interrupted
+// play back, the soak plays on that machine (its ledger starts there, before the play given
+// back) instead of opening its own. Progress lines go to `progress`.
 SoakLedger runSoak(engine::testing::SceneDriver& driver, const SoakOptions& options, std::ostream& progress);
 
 void printLedger(const SoakLedger& ledger, std::ostream& out);

@@ -15,6 +15,20 @@ namespace {
 // slide, the close delay and the offer fit many times).
 constexpr double kMostSeconds = 30.0;
 
+// A popup over the gamble is closed and the tap it took made again, a few times at most.
+constexpr int kMostRetries = 4;
+constexpr double kPopupSeconds = 0.5;
+
+// The close button of a popup that came up over the gamble, if one did.
+const char* coveringPopup(const engine::testing::SceneDriver& driver) {
+    for (const char* closer : kPopupClosers) {
+        if (driver.isShown(closer)) {
+            return closer;
+        }
+    }
+    return nullptr;
+}
+
 LayerDoubleWin* findGamble(const engine::testing::SceneDriver& driver) {
     engine::Scene* scene = driver.runningScene();
     if (!scene) {
@@ -77,6 +91,10 @@ bool SoakGambler::play(engine::testing::SceneDriver& driver, std::string& proble
                                                  "clubsbutton"};
         const long n = tally_.openings;
         const char* guess = mode_ == GambleMode::Colour ? kColours[n % 2] : kSuits[n % 4];
+        if (const char* closer = coveringPopup(driver)) {
+            driver.tap(closer);
+            driver.advance(kPopupSeconds);
+        }
         if (!driver.tap(guess)) {
             problem = std::string("the gamble's ") + guess + " could not be tapped: " + driver.lastError();
             return false;
@@ -85,11 +103,13 @@ bool SoakGambler::play(engine::testing::SceneDriver& driver, std::string& proble
             return findGamble(driver) ? layer->getGame().phase() : DoubleWinGame::Phase::Closed;
         };
         driver.runUntil([&] { return phase() != DoubleWinGame::Phase::Turning; }, kMostSeconds);
+        const char* decision = nullptr;  // the answer to the buy-back offer of a lost stake
         if (phase() == DoubleWinGame::Phase::Lost) {
             tally_.lost += 1;
             const DataGlobal& g = DataCenter::getInstance()->globalData();
             const bool buy = n % 2 == 0 && g.gemNum >= layer->getGame().getRecoverGems();
-            driver.tap(buy ? "doublewinlost/yesbutton" : "doublewinlost/nobutton");
+            decision = buy ? "doublewinlost/yesbutton" : "doublewinlost/nobutton";
+            driver.tap(decision);
             if (buy) {
                 tally_.boughtBack += 1;
             }
@@ -101,11 +121,30 @@ bool SoakGambler::play(engine::testing::SceneDriver& driver, std::string& proble
             driver.runUntil([&] { return layer->getGameStatus() == DOUBLE_WIN_WAITING; }, kMostSeconds);
             driver.tap("takewinbutton");
         }
-        if (!driver.runUntil([&] { return findGamble(driver) == nullptr; }, kMostSeconds)) {
-            problem = "the gamble did not close";
-            return false;
+        // A popup that came up over the gamble meanwhile (the new machine a level-up
+        // unlocked) takes the taps meant for it: the player closes it and taps again.
+        for (int attempt = 0;; ++attempt) {
+            driver.runUntil([&] { return findGamble(driver) == nullptr || coveringPopup(driver); },
+                            kMostSeconds);
+            if (!findGamble(driver)) {
+                return true;
+            }
+            const char* closer = coveringPopup(driver);
+            if (!closer || attempt == kMostRetries) {
+                problem = "the gamble did not close";
+                return false;
+            }
+            driver.tap(closer);
+            driver.advance(kPopupSeconds);
+            if (phase() == DoubleWinGame::Phase::Lost && decision) {
+                driver.tap(decision);
+                driver.runUntil([&] { return phase() != DoubleWinGame::Phase::Lost; }, kMostSeconds);
+            }
+            if (phase() == DoubleWinGame::Phase::Waiting) {
+                driver.runUntil([&] { return layer->getGameStatus() == DOUBLE_WIN_WAITING; }, kMostSeconds);
+                driver.tap("takewinbutton");
+            }
         }
-        return true;
     }();
     open_ = false;
     return done;

@@ -29,6 +29,10 @@ struct GambleTally {
     int64_t losses = 0;  // coins taken back by the settlements (kind 7)
 };
 
+// The close buttons of the popups that come up over play (the new-machine and rating layers).
+inline constexpr const char* kPopupClosers[] = {"Panel_new_slot/Button_close",
+                                                "Panel_rate_menu/Button_close"};
+
 class SoakGambler {
   public:
     static constexpr const char* kDoubleWinButton = "Panel_Bottom/Button_doubleWin";

@@ -76,6 +76,8 @@ TEST_F(PlayResumeTest, ADamagedRecordIsLoggedClearedAndReadAsEmpty) {
         R"({"machine":7,"paidSpin":{"stake":100,"win":-1,"freeSpins":0,"bonus":0}})",
         R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":2}})",
         R"({"machine":7,"paidSpin":{"stake":100,"win":0,"bonus":0}})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":0,"mode":2}})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":1,"settled":"yes"}})",
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -102,10 +104,35 @@ TEST_F(PlayResumeTest, AnInterruptedPaidSpinIsSettledOnce) {
     EXPECT_EQ(left.freeSpins->totalBet, 200);
     ASSERT_TRUE(left.paidSpin);
     EXPECT_TRUE(left.paidSpin->bonus);
+    EXPECT_TRUE(left.paidSpin->settled);
     EXPECT_EQ(left.paidSpin->win, 0u);
     // Settling again pays nothing more.
     EXPECT_EQ(PlayResume::settlePaidSpin(*data), 0u);
     EXPECT_EQ(data->globalData().coinNum, before + 1500u);
+}
+
+// The spin's mode and whether it is settled are kept; a part saved without them is a
+// player's own spin not yet settled.
+TEST_F(PlayResumeTest, APaidSpinKeepsItsModeAndWhetherItIsSettled) {
+    PaidSpinResume automatic{300, 900, 0, false, 1, false};
+    PlayResume::savePaidSpin(2, automatic);
+    ResumeRecord record = PlayResume::load();
+    ASSERT_TRUE(record.paidSpin);
+    EXPECT_EQ(record.paidSpin->mode, 1);
+    EXPECT_FALSE(record.paidSpin->settled);
+    PlayResume::savePaidSpin(2, PlayResume::owedBonusOf(300, 1));
+    record = PlayResume::load();
+    ASSERT_TRUE(record.paidSpin);
+    EXPECT_TRUE(record.paidSpin->settled);
+    EXPECT_TRUE(record.paidSpin->bonus);
+    EXPECT_EQ(record.paidSpin->win, 0u);
+    DataCenter::encodeSaveData(PlayResume::kStoreKey,
+                               R"({"machine":2,"paidSpin":{"stake":100,"win":70,"freeSpins":0,"bonus":0}})");
+    record = PlayResume::load();
+    ASSERT_TRUE(record.paidSpin);
+    EXPECT_EQ(record.paidSpin->mode, 0);
+    EXPECT_FALSE(record.paidSpin->settled);
+    EXPECT_EQ(record.paidSpin->win, 70u);
 }
 
 TEST_F(PlayResumeTest, ASeriesIsPutBackIntoTheDataCenter) {

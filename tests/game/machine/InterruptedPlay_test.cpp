@@ -2,6 +2,9 @@
 // mid-bonus and mid-double-up on the same saved data and started again.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include "SlotSceneFixture.h"
 #include "game/data/PlayResume.h"
 #include "game/gamble/DoubleWinGame.h"
@@ -109,6 +112,96 @@ TEST_F(InterruptedPlayTest, APaidSpinKilledWhileItsReelsRunIsSettledAtTheNextSta
     restart();
     EXPECT_EQ(data()->globalData().coinNum, coinsAtKill + 4321u);
     EXPECT_TRUE(PlayResume::load().empty());
+}
+
+// What a settlement keeps: the coins it credited, the missions it counted and the wins it
+// reported to the stock pool (kind 6).
+struct SettlementTrace {
+    int64_t coins = 0;
+    std::array<int, DataCenter::kMissionCount> missions{};
+    unsigned long reportedWins = 0;
+};
+
+// A spin settled by the start-up after a kill keeps exactly what the reels' settlement of the
+// same result keeps, in both modes: the same coins, missions and reported wins.
+TEST_F(InterruptedPlayTest, ASpinSettledAtTheNextStartCountsAndReportsAsTheReelsWould) {
+    struct Case {
+        const char* name;
+        SpinResult result;
+        int mode;
+    };
+    const Case cases[] = {
+        {"a plain win", outcome(12, 3, 1), 0},        {"a plain win in automatic play", outcome(12, 3, 1), 1},
+        {"a big win", outcome(4, 4, 2), 0},           {"a mega win in automatic play", outcome(4, 5, 1), 1},
+        {"a series won", outcome(12, 3, 1, 0, 3), 0}, {"a bonus game won", outcome(12, 3, 0, 3, 0), 1},
+    };
+    std::set<SlotController::WinClass> classes;
+    auto trace = [this](const SettlementTrace& before) {
+        SettlementTrace after;
+        after.coins = static_cast<int64_t>(data()->globalData().coinNum) - before.coins;
+        for (size_t i = 0; i < after.missions.size(); ++i) {
+            after.missions[i] = DataCenter::missions[i].count - before.missions[i];
+        }
+        after.reportedWins = flowTotal(6);
+        return after;
+    };
+    auto start = [this] {
+        SettlementTrace t;
+        t.coins = data()->globalData().coinNum;
+        for (size_t i = 0; i < t.missions.size(); ++i) {
+            t.missions[i] = DataCenter::missions[i].count;
+        }
+        flows.clear();
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Settled by the reels.
+        openMachine(0, 5);
+        const int stake = data()->globalData().totalBetNum;
+        classes.insert(SlotController::winClassOf(SlotController::totalWinOf(c.result, stake), stake));
+        data()->setSpinMode(c.mode);
+        SettlementTrace before = start();
+        SlotController::compute(c.result);
+        const SettlementTrace byReels = trace(before);
+        PlayResume::clear();
+        stop();
+        startDriver();
+
+        // The same result drawn, its reels killed, settled by the next start.
+        openMachine(0, 5);
+        data()->setSpinMode(c.mode);
+        PlayResume::savePaidSpin(0, PlayResume::paidSpinOf(c.result, stake, c.mode));
+        before = start();
+        stop();
+        startDriver();
+        observeLedger();
+        app = std::make_unique<AppDelegate>(SLOTS_RESOURCES_DIR);
+        ASSERT_TRUE(driver->launch(*app));
+        const SettlementTrace atStart = trace(before);
+        EXPECT_EQ(atStart.coins, byReels.coins);
+        EXPECT_EQ(atStart.missions, byReels.missions);
+        EXPECT_EQ(atStart.reportedWins, byReels.reportedWins);
+        EXPECT_EQ(byReels.reportedWins, c.mode == 0 ? static_cast<unsigned long>(byReels.coins) : 0ul);
+        // A second start pays and counts nothing more: a bonus game still owed is all that is left.
+        const ResumeRecord left = PlayResume::load();
+        EXPECT_EQ(left.paidSpin.has_value(), c.result.isBonus);
+        if (left.paidSpin) {
+            EXPECT_TRUE(left.paidSpin->settled);
+            before = start();
+            stop();
+            startDriver();
+            app = std::make_unique<AppDelegate>(SLOTS_RESOURCES_DIR);
+            ASSERT_TRUE(driver->launch(*app));
+            const SettlementTrace again = trace(before);
+            EXPECT_EQ(again.coins, 0);
+            EXPECT_EQ(again.missions, (std::array<int, DataCenter::kMissionCount>{}));
+        }
+        PlayResume::clear();
+        stop();
+        startDriver();
+    }
+    EXPECT_EQ(classes.size(), 3u) << "the cases cover plain, big and mega wins";
 }
 
 // A spin killed before it could show a bonus game and a series: the machine opens, the
