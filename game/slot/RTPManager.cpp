@@ -314,9 +314,10 @@ int RTPManager::getKucunId(int rate) {
     const StreakRules& streak = pool.streak;
     // Levels outside 1 to 160 (edited saves) take the band of the nearest level with the same
     // last digit, as the game's level rules have always treated them.
-    const int bandLevel = level < math_tables::kFirstLevel
-                              ? math_tables::kFirstLevel
-                              : (level > math_tables::kLastLevel ? 150 + level % 10 : level);
+    const int bandLevel =
+        level < math_tables::kFirstLevel
+            ? math_tables::kFirstLevel
+            : (level > math_tables::kLastLevel ? math_tables::kLastLevel - 10 + level % 10 : level);
     const LevelBand* band = cache.bandOfLevel[static_cast<size_t>(bandLevel)];
     int id = 0;
     // The streak rules shared by the bands that check the streak; false when none applied.

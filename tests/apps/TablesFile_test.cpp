@@ -103,6 +103,16 @@ TEST(TablesFile, TheExportReadsBackWithEveryChangeADesignerMayMake) {
     ASSERT_TRUE(read) << error;
     EXPECT_TRUE(*read == *tables);
     EXPECT_NE(sim::tablesFingerprint(*read), sim::tablesFingerprint(math_tables::builtin()));
+
+    // A zero written with a large exponent reads as 0 (the full-precision number reader of
+    // the JSON library misbehaves on it, found by the fuzzer).
+    std::string text = exported(math_tables::builtin());
+    const std::string pay = "{\"symbol\": 4, \"pay5\": 12, \"pay4\": 4, \"pay3\": 0.8}";
+    ASSERT_NE(text.find(pay), std::string::npos);
+    text.replace(text.find(pay), pay.size(), "{\"symbol\": 4, \"pay5\": 0e-30, \"pay4\": 4, \"pay3\": 0.8}");
+    const std::shared_ptr<const MathTables> zero = sim::parseTables(text, error);
+    ASSERT_TRUE(zero) << error;
+    EXPECT_EQ(zero->payTables[1][4].pay5, 0.0f);
 }
 
 namespace {
@@ -295,6 +305,23 @@ TEST(TablesCli, AnUnchangedExportGivesTheBytesOfNoFile) {
         files += 1;
     }
     EXPECT_GT(files, 5);
+    EXPECT_EQ(readFile(dir.file("file/index.html")).find("Played with math tables"), std::string::npos);
+
+    // A page of other tables says so.
+    auto raised = std::make_shared<MathTables>(math_tables::builtin());
+    raised->payTables[1][12].pay3 = 0.4f;
+    const std::string raisedFile = dir.file("raised.json");
+    writeFile(raisedFile, exported(*raised));
+    ASSERT_EQ(
+        callSim({"report", "--machine", "0", "--levels", "10", "--spins", "50", "--players", "1", "--workers",
+                 "1", "--lifetime-spins", "20", "--out", dir.file("raised"), "--tables", raisedFile})
+            .status,
+        0);
+    EXPECT_NE(
+        readFile(dir.file("raised/index.html"))
+            .find("Played with math tables other than the game's own (slots-sim --tables, fingerprint " +
+                  sim::tablesFingerprint(*raised) + ")"),
+        std::string::npos);
 }
 
 namespace {

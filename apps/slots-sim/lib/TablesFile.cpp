@@ -623,7 +623,10 @@ void readPool(const rapidjson::Value& value, MathTables& tables) {
 std::shared_ptr<const MathTables> parseTables(const std::string& text, std::string& error) {
     error.clear();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    // Iterative, so that a deeply nested file cannot run the reader out of stack; and not the
+    // full-precision number path, which misbehaves on some inputs (a zero with a large
+    // exponent) while the values of a tables file (0.8, 12, 0.25) read exactly without it.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         error = "not JSON (" + std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at byte " +
                 std::to_string(doc.GetErrorOffset()) + ")";
