@@ -97,6 +97,8 @@ TEST(Shards, AMergeOfOtherThanEveryShardOfOneRunIsRefused) {
     const std::vector<std::string> other = shardFiles(dir, otherRun, 4, "b");
     writeFile(dir.file("broken.json"), "{\"partial\": \"run\", \"shard\": [0, 4]");
     writeFile(dir.file("plain.json"), callSim({"run", "--spins", "100", "--json"}).out);
+    // A zero with a large exponent once sent the number reader into undefined work.
+    writeFile(dir.file("zero.json"), "{\"partial\": 0e-30}");
     struct Refused {
         std::vector<std::string> files;
         const char* message;
@@ -108,6 +110,7 @@ TEST(Shards, AMergeOfOtherThanEveryShardOfOneRunIsRefused) {
         {{dir.file("missing.json")}, "cannot be read"},
         {{dir.file("broken.json")}, "not JSON"},
         {{dir.file("plain.json")}, "not a partial result"},
+        {{dir.file("zero.json")}, "\"partial\" is not a string"},
     };
     for (const Refused& c : cases) {
         std::vector<std::string> args = {"merge"};
