@@ -561,13 +561,14 @@ void SlotUIScene::normalSpin() {
             data()->getLevelID(),
             PlayResume::paidSpinOf(slotMachine->getPendingResult(), g.totalBetNum, data()->getSpinMode()));
         data()->addTimesToMissionTable(0);
+        // The spin's own experience is played with its stake: stored in the same commit.
+        addProgress(0);
     }
     spinBusy = true;
     enableBottomBtn(false);
     if (doubleWinButton) {
         doubleWinButton->setVisible(false);
     }
-    addProgress(0);
 }
 
 void SlotUIScene::freeSpin() {
@@ -581,7 +582,16 @@ void SlotUIScene::freeSpin() {
         if (doubleWinButton) {
             doubleWinButton->setVisible(false);
         }
-        addProgress(0);
+        // The spin's own experience is stored with a mark in the series' record: a kill
+        // before its settlement plays the spin again (the record still counts it), and the
+        // spin played again shows its step without storing it a second time.
+        ResumeRecord saved = PlayResume::load();
+        SaveBatch batch;
+        addProgress(0, saved.freeSpins && saved.freeSpins->stepStored);
+        if (saved.freeSpins && !saved.freeSpins->stepStored) {
+            saved.freeSpins->stepStored = true;
+            PlayResume::saveFreeSpins(saved.machine, *saved.freeSpins);
+        }
         return;
     }
     spinBusy = true;
