@@ -123,11 +123,12 @@ class PlayResume {
     // the stock pool told, YB saved), in one transaction with the cleared part. The amount
     // credited (negative: taken); 0 when none is recorded.
     static int64_t settleDoubleUp(DataCenter& data);
-    // Settles a recorded paid spin as the reels' settlement would have: its win and its gems'
-    // experience credited and its missions counted through SlotController::creditResult, the win reported
-    // through SlotController::reportSpinWin (in its mode), a series it won turned into the series part (at
-    // its stake), in one transaction; a bonus game it won stays owed (the part keeps only that, settled)
-    // until the machine's scene opens a layer. The coins credited.
+    // Settles a recorded paid spin as the reels' settlement would have: its win and its
+    // gems' experience credited and its missions counted through
+    // SlotController::creditResult, the win reported through SlotController::reportSpinWin
+    // (in its mode), a series it won turned into the series part (at its stake), in one
+    // transaction; a bonus game it won stays owed (the part keeps only that, settled) until
+    // the machine's scene opens a layer. The coins credited.
     static uint32_t settlePaidSpin(DataCenter& data);
 
   private:
