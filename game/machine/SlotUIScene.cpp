@@ -409,6 +409,8 @@ void SlotUIScene::initBottom() {
         expBar->setBarChangeRate(Vec2(1.0f, 0.0f));
         expBar->setPosition(expBarBg->getPosition() - Vec2(2.0f, 2.0f));
         expBar->setPercentage(player().progressValue);
+        expUnshown = 0.0f;
+        expPartsUnshown = 0;
         expBarBg->addChild(expBar);
         if (Widget* star = seek(kExpStar)) {
             star->setVisible(false);
@@ -1282,8 +1284,9 @@ void SlotUIScene::btnBackCallback() {
         return;
     }
     playEffect("btn_click");
-    // The bar keeps exactly what it shows.
-    player().progressValue = getDisplayedProgress();
+    // The bar keeps exactly what it shows, and the gains stored that it is about to show (a
+    // spin's gems, settled with its coins, fly for a second before they count on the bar).
+    player().progressValue = std::min(getDisplayedProgress() + expUnshown, 100.0f);
     data()->saveYBData();
     if (player().starNum > 1) {
         AdManager::showAd();

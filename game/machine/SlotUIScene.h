@@ -341,6 +341,11 @@ class SlotUIScene : public engine::Scene,
     // nothing more to the emptied bar.
     int expStepSerial = 0;
     int expLevelUpSerial = -1;
+    // Gains stored but not yet on the bar (a settled spin's gems before and while they show,
+    // in parts): the home button keeps them, as the bar is about to show them.
+    float expUnshown = 0.0f;
+    int expPartsUnshown = 0;
+    void expGainPending(float amount);
 
     std::function<void(const SlotSceneEvent&)> eventObserver;
 };

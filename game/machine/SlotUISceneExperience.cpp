@@ -166,6 +166,7 @@ void SlotUIScene::showExpDiamondAnim() {
     // (SlotController::creditResult); the bar shows it after the icons' flight.
     const float gain = SlotController::gemExpOf(result);
     if (gain > 0.0f) {
+        expGainPending(gain);
         runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
                                            engine::CallFunc::create([this, gain] { showExpGain(gain); })));
     }
@@ -176,7 +177,13 @@ void SlotUIScene::addExp(float amount) {
         return;
     }
     storeExperience(amount);
+    expGainPending(amount);
     showExpGain(amount);
+}
+
+void SlotUIScene::expGainPending(float amount) {
+    expUnshown += amount;
+    expPartsUnshown += static_cast<int>(kExpParts);
 }
 
 void SlotUIScene::showExpGain(float amount) {
@@ -191,6 +198,10 @@ void SlotUIScene::showExpGain(float amount) {
     for (int k = 0; k < 7; ++k) {
         steps.push_back(engine::DelayTime::create(0.05f));
         steps.push_back(engine::CallFunc::create([this, part, serial] {
+            if (expPartsUnshown > 0) {
+                expPartsUnshown -= 1;
+                expUnshown = expPartsUnshown > 0 ? expUnshown - part : 0.0f;
+            }
             if (serial > expLevelUpSerial) {
                 animAddExp(part);
             }
@@ -207,6 +218,7 @@ void SlotUIScene::showAddExpAnim(engine::Ref*) {
     const float gain = LevelManager::getInstance()->getExpRatio(1) *
                        static_cast<float>(DataCenter::getInstance()->getAddExpNum());
     if (gain > 0.0f) {
+        expGainPending(gain);
         runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
                                            engine::CallFunc::create([this, gain] { addExp(gain); })));
     }
@@ -225,6 +237,9 @@ void SlotUIScene::upgradeStars() {
     data->saveGAMEData();
     refreshUIDataAfterUpgrade();
     setDisplayedProgress(0.0f);
+    // What was still to show is the excess the level-up does not carry.
+    expUnshown = 0.0f;
+    expPartsUnshown = 0;
     expLevelUps += 1;
     expLevelUpSerial = expStepSerial;
     emit(SlotSceneEvent::LevelUp, g.starNum);

@@ -74,6 +74,26 @@ TEST_F(InterruptedExperienceTest, ASettledSpinsGemsAreKeptWhenKilledBeforeTheBar
     EXPECT_EQ(stored(), expected);
 }
 
+// Home tapped while a settled spin's gems still fly (and while they land in parts): the
+// bar kept is the one shown plus the gems about to show, across a restart.
+TEST_F(InterruptedExperienceTest, HomeWhileTheGemsFlyKeepsThem) {
+    for (const double after : {0.0, 0.62}) {
+        SCOPED_TRACE(after);
+        openMachine(0, 20, [](DataCenter& d) { d.globalData().progressValue = 30.0f; });
+        const float gain = LevelManager::getInstance()->getExpRatio(1) * 2.0f;
+        SlotController::compute(withGems(outcome(12, 3, 0), 2));
+        driver->advance(after);
+        ASSERT_LT(scene()->getDisplayedProgress(), 30.0f + gain - 1e-3f);
+        ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
+        ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
+        EXPECT_NEAR(stored(), 30.0f + gain, 1e-4);
+        restart();
+        EXPECT_NEAR(stored(), 30.0f + gain, 1e-4);
+        stop();
+        startDriver();
+    }
+}
+
 // A paid spin with gems, its stake taken and its reels still running when killed: the start
 // credits the gems' experience with the win, once.
 TEST_F(InterruptedExperienceTest, APaidSpinKilledWhileItsReelsRunHasItsGemsCreditedAtTheNextStart) {
