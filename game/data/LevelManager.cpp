@@ -131,6 +131,17 @@ bool LevelManager::addExperience(float percent) {
     return sum >= 100.0f;
 }
 
+void LevelManager::storeGain(float percent) {
+    DataGlobal& g = DataCenter::getInstance()->globalData();
+    if (!(percent >= 0.0f) || std::isinf(percent)) {
+        engine::log("storeGain: gain %f refused", static_cast<double>(percent));
+        return;
+    }
+    // Stored as a sum whenever it fits, so the figure is the one each gain always gave.
+    const float sum = g.progressValue + percent;
+    g.progressValue = sum > 100.0f ? 100.0f : sum;
+}
+
 bool LevelManager::levelUp() {
     DataCenter* data = DataCenter::getInstance();
     DataGlobal& g = data->globalData();

@@ -57,6 +57,13 @@ class LevelManager {
     // which is when the caller raises the level with levelUp(). A negative or non-numeric
     // gain is refused with a log line.
     bool addExperience(float percent);
+    // The slot scene's stored bar taking a gain at once, before its animation shows it: the
+    // sum while it stays at or below 100; a gain that would carry it past 100 leaves a full
+    // bar, the level-up due (the animation raises the level when the shown bar gets there,
+    // and levelUp() empties it; after a kill, the next gain's animation does). The excess is
+    // not carried. Does not save: the caller saves YB, with the coins of the same spin. A
+    // negative or non-numeric gain is refused with a log line.
+    void storeGain(float percent);
     // Raises the level by one while it is below 160: saves GAME with the bet moved to the new
     // top (the casino keeps its larger bet scale), applies managerLevel, empties the bar
     // (YB saved) and marks the level-up animation as playing. Returns false at 160, where a

@@ -24,6 +24,8 @@ constexpr int kMostGuesses = 5;
 constexpr int kMostFreeSpins = 10000;
 constexpr size_t kLongestLayerName = 64;
 constexpr int kFreeSpinMode = 2;
+// A spin's gems earn at most a few bars' worth (15 cells of 15 percent at level 1).
+constexpr double kMostGemExp = 10000.0;
 
 bool readInt(const rapidjson::Value& object, const char* name, int min, int max, int& out) {
     auto it = object.FindMember(name);
@@ -38,6 +40,19 @@ bool readInt(const rapidjson::Value& object, const char* name, int min, int max,
 // As readInt, but a missing member keeps out as it is.
 bool readOptionalInt(const rapidjson::Value& object, const char* name, int min, int max, int& out) {
     return !object.HasMember(name) || readInt(object, name, min, max, out);
+}
+
+// A missing member keeps out as it is; a present one is a finite number from 0 to max.
+bool readOptionalFloat(const rapidjson::Value& object, const char* name, double max, float& out) {
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd()) {
+        return true;
+    }
+    if (!it->value.IsNumber() || !(it->value.GetDouble() >= 0.0) || it->value.GetDouble() > max) {
+        return false;
+    }
+    out = static_cast<float>(it->value.GetDouble());
+    return true;
 }
 
 bool readUnsigned(const rapidjson::Value& object, const char* name, uint32_t& out) {
@@ -75,9 +90,14 @@ std::optional<ResumeRecord> parse(const std::string& text) {
     const bool whole =
         readPart(doc, "freeSpins", record.freeSpins,
                  [](const rapidjson::Value& v, FreeSpinResume& s) {
-                     return readInt(v, "spinsLeft", 0, kMostFreeSpins, s.spinsLeft) &&
-                            readInt(v, "totalBet", 1, INT_MAX, s.totalBet) &&
-                            readUnsigned(v, "runningWin", s.runningWin);
+                     // "stepStored" came later: a part without it owes the next spin's step.
+                     int stepStored = 0;
+                     const bool read = readInt(v, "spinsLeft", 0, kMostFreeSpins, s.spinsLeft) &&
+                                       readInt(v, "totalBet", 1, INT_MAX, s.totalBet) &&
+                                       readUnsigned(v, "runningWin", s.runningWin) &&
+                                       readOptionalInt(v, "stepStored", 0, 1, stepStored);
+                     s.stepStored = stepStored == 1;
+                     return read;
                  }) &&
         readPart(doc, "bonus", record.bonus,
                  [](const rapidjson::Value& v, BonusResume& b) {
@@ -96,13 +116,14 @@ std::optional<ResumeRecord> parse(const std::string& text) {
                  [](const rapidjson::Value& v, PaidSpinResume& p) {
                      int bonus = 0;
                      int settled = 0;
-                     // "mode" and "settled" came later: a part without them is a player's
-                     // own spin not yet settled.
+                     // "mode", "settled" and "exp" came later: a part without them is a
+                     // player's own spin not yet settled whose gems earned nothing.
                      const bool read = readUnsigned(v, "stake", p.stake) && readUnsigned(v, "win", p.win) &&
                                        readInt(v, "freeSpins", 0, kMostFreeSpins, p.freeSpins) &&
                                        readInt(v, "bonus", 0, 1, bonus) &&
                                        readOptionalInt(v, "mode", 0, 1, p.mode) &&
-                                       readOptionalInt(v, "settled", 0, 1, settled);
+                                       readOptionalInt(v, "settled", 0, 1, settled) &&
+                                       readOptionalFloat(v, "exp", kMostGemExp, p.exp);
                      p.bonus = bonus == 1;
                      p.settled = settled == 1;
                      return read;
@@ -133,6 +154,7 @@ std::string document(const ResumeRecord& record) {
         putInt(w, "spinsLeft", record.freeSpins->spinsLeft);
         putInt(w, "totalBet", record.freeSpins->totalBet);
         putInt(w, "runningWin", record.freeSpins->runningWin);
+        putInt(w, "stepStored", record.freeSpins->stepStored ? 1 : 0);
         w.EndObject();
     }
     if (record.bonus) {
@@ -162,6 +184,9 @@ std::string document(const ResumeRecord& record) {
         putInt(w, "bonus", record.paidSpin->bonus ? 1 : 0);
         putInt(w, "mode", record.paidSpin->mode);
         putInt(w, "settled", record.paidSpin->settled ? 1 : 0);
+        // A float widened to double and written shortest reads back as the same float.
+        w.Key("exp");
+        w.Double(static_cast<double>(record.paidSpin->exp));
         w.EndObject();
     }
     w.EndObject();
@@ -295,6 +320,7 @@ PaidSpinResume PlayResume::paidSpinOf(const SpinResult& drawn, int stake, int mo
     spin.freeSpins = SlotController::freeSpinsOf(drawn);
     spin.bonus = drawn.isBonus;
     spin.mode = mode == 1 ? 1 : 0;
+    spin.exp = SlotController::gemExpOf(drawn);
     return spin;
 }
 
@@ -317,7 +343,7 @@ uint32_t PlayResume::settlePaidSpin(DataCenter&) {
     const int win = static_cast<int>(std::min<uint32_t>(spin.win, INT_MAX));
     SaveBatch batch;
     // The same bookkeeping as the reels' settlement (the missions, the pool's report).
-    SlotController::creditResult({win, stake, spin.freeSpins > 0, spin.bonus});
+    SlotController::creditResult({win, stake, spin.freeSpins > 0, spin.bonus, spin.exp});
     SlotController::reportSpinWin(spin.mode, win);
     if (spin.freeSpins > 0) {
         saveFreeSpins(record.machine, {spin.freeSpins, stake, 0});

@@ -8,6 +8,9 @@
 //   free spins   when the series starts, with the spin that won it:
 //                    SaveBatch b; (credit the win, saveYBData)
 //                    PlayResume::saveFreeSpins(machine, {spins, bet, 0});
+//                when each free spin starts, with its own experience:
+//                    SaveBatch b; (store the step, saveYBData)
+//                    PlayResume::saveFreeSpins(machine, {left, bet, total, true});
 //                after each free spin, with its win:
 //                    SaveBatch b; (credit, saveYBData)
 //                    PlayResume::saveFreeSpins(machine, {left - 1, bet, total});
@@ -43,6 +46,9 @@ struct FreeSpinResume {
     int spinsLeft = 0;
     int totalBet = 0;         // the bet frozen for the series (fspTotalbet)
     uint32_t runningWin = 0;  // what the series has paid so far (fspWinNum)
+    // The free spin on the reels has its own experience stored already (with this record, at
+    // its start): played again after a kill, it shows its step without storing it twice.
+    bool stepStored = false;
 };
 
 struct BonusResume {
@@ -71,6 +77,7 @@ struct PaidSpinResume {
     bool bonus = false;    // the result won a bonus game not yet opened
     int mode = 0;          // 0: the player's own spin, 1: automatic play (its win is not reported)
     bool settled = false;  // the win is paid and counted; only the bonus game is owed
+    float exp = 0.0f;      // the experience the result's gems earn (percent of the bar)
 };
 struct ResumeRecord {
     int machine = -1;  // the scene id of the machine (SceneManager::showGame)
@@ -116,11 +123,12 @@ class PlayResume {
     // the stock pool told, YB saved), in one transaction with the cleared part. The amount
     // credited (negative: taken); 0 when none is recorded.
     static int64_t settleDoubleUp(DataCenter& data);
-    // Settles a recorded paid spin as the reels' settlement would have: its win credited and
-    // its missions counted through SlotController::creditResult, the win reported through
-    // SlotController::reportSpinWin (in its mode), a series it won turned into the series
-    // part (at its stake), in one transaction; a bonus game it won stays owed (the part
-    // keeps only that, settled) until the machine's scene opens a layer. The coins credited.
+    // Settles a recorded paid spin as the reels' settlement would have: its win and its
+    // gems' experience credited and its missions counted through
+    // SlotController::creditResult, the win reported through SlotController::reportSpinWin
+    // (in its mode), a series it won turned into the series part (at its stake), in one
+    // transaction; a bonus game it won stays owed (the part keeps only that, settled) until
+    // the machine's scene opens a layer. The coins credited.
     static uint32_t settlePaidSpin(DataCenter& data);
 
   private:

@@ -409,6 +409,8 @@ void SlotUIScene::initBottom() {
         expBar->setBarChangeRate(Vec2(1.0f, 0.0f));
         expBar->setPosition(expBarBg->getPosition() - Vec2(2.0f, 2.0f));
         expBar->setPercentage(player().progressValue);
+        expUnshown = 0.0f;
+        expPartsUnshown = 0;
         expBarBg->addChild(expBar);
         if (Widget* star = seek(kExpStar)) {
             star->setVisible(false);
@@ -561,13 +563,14 @@ void SlotUIScene::normalSpin() {
             data()->getLevelID(),
             PlayResume::paidSpinOf(slotMachine->getPendingResult(), g.totalBetNum, data()->getSpinMode()));
         data()->addTimesToMissionTable(0);
+        // The spin's own experience is played with its stake: stored in the same commit.
+        addProgress(0);
     }
     spinBusy = true;
     enableBottomBtn(false);
     if (doubleWinButton) {
         doubleWinButton->setVisible(false);
     }
-    addProgress(0);
 }
 
 void SlotUIScene::freeSpin() {
@@ -581,7 +584,16 @@ void SlotUIScene::freeSpin() {
         if (doubleWinButton) {
             doubleWinButton->setVisible(false);
         }
-        addProgress(0);
+        // The spin's own experience is stored with a mark in the series' record: a kill
+        // before its settlement plays the spin again (the record still counts it), and the
+        // spin played again shows its step without storing it a second time.
+        ResumeRecord saved = PlayResume::load();
+        SaveBatch batch;
+        addProgress(0, saved.freeSpins && saved.freeSpins->stepStored);
+        if (saved.freeSpins && !saved.freeSpins->stepStored) {
+            saved.freeSpins->stepStored = true;
+            PlayResume::saveFreeSpins(saved.machine, *saved.freeSpins);
+        }
         return;
     }
     spinBusy = true;
@@ -1272,8 +1284,9 @@ void SlotUIScene::btnBackCallback() {
         return;
     }
     playEffect("btn_click");
-    // The bar keeps exactly what it shows.
-    player().progressValue = getDisplayedProgress();
+    // The bar keeps exactly what it shows, and the gains stored that it is about to show (a
+    // spin's gems, settled with its coins, fly for a second before they count on the bar).
+    player().progressValue = std::min(getDisplayedProgress() + expUnshown, 100.0f);
     data()->saveYBData();
     if (player().starNum > 1) {
         AdManager::showAd();

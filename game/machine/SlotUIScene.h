@@ -189,14 +189,18 @@ class SlotUIScene : public engine::Scene,
     void logEventToFlurry(int kind);
 
     // --- experience and level-up ---
-    void addProgress(int kind);
+    // A spin's own experience: stored (YB saved) unless `stored` says it already is, and shown.
+    void addProgress(int kind, bool stored = false);
     // Six experience icons fly from a world point to the bar; each adds perIcon to the
     // displayed bar on arrival (0: none), the first plays the star.
     void animGemEffect(const engine::Vec2& worldFrom, float perIcon);
     void animAddProgress(float amount);
     void expAmInnerPanelStar();
     void showExpDiamondAnim();
+    // Stores a gain (YB saved) and shows it.
     void addExp(float amount);
+    // Shows a gain already stored: seven parts 0.05 s apart on the displayed bar.
+    void showExpGain(float amount);
     void animAddExp(float amount);
     void showAddExpAnim(engine::Ref* sender);
     void upgradeStars();
@@ -337,6 +341,11 @@ class SlotUIScene : public engine::Scene,
     // nothing more to the emptied bar.
     int expStepSerial = 0;
     int expLevelUpSerial = -1;
+    // Gains stored but not yet on the bar (a settled spin's gems before and while they show,
+    // in parts): the home button keeps them, as the bar is about to show them.
+    float expUnshown = 0.0f;
+    int expPartsUnshown = 0;
+    void expGainPending(float amount);
 
     std::function<void(const SlotSceneEvent&)> eventObserver;
 };

@@ -16,6 +16,7 @@
 #include "game/machine/SlotMachine.h"
 #include "game/machine/SlotUIScene.h"
 #include "game/services/AdManager.h"
+#include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/ToolsEffect.h"
 
@@ -67,25 +68,22 @@ void SlotUIScene::setDisplayedProgress(float percent) {
     }
 }
 
-// The stored value takes the whole gain at once; a gain that would pass 100 leaves it at the
-// bar's current percentage, and the level-up through the animation empties it anyway.
-static void storeExperience(float gain, float displayed) {
-    DataGlobal& g = player();
-    if (g.progressValue + gain > 100.0f) {
-        g.progressValue = displayed;
-    } else {
-        g.progressValue += gain;
-    }
+// The stored value takes the whole gain at once (LevelManager::storeGain: a gain that would
+// pass 100 leaves a full bar, the level-up due) and the displayed bar catches up.
+static void storeExperience(float gain) {
+    LevelManager::getInstance()->storeGain(gain);
     DataCenter::getInstance()->saveYBData();
 }
 
-void SlotUIScene::addProgress(int kind) {
+void SlotUIScene::addProgress(int kind, bool stored) {
     const float step = LevelManager::getInstance()->getExpRatio(kind);
     if (!(step >= 0.0f)) {
         engine::log("SlotUIScene: an experience step of %f is refused", static_cast<double>(step));
         return;
     }
-    storeExperience(step, getDisplayedProgress());
+    if (!stored) {
+        storeExperience(step);
+    }
     expStepSerial += 1;
     expStepStart = getDisplayedProgress();
     expStep = step;
@@ -164,19 +162,34 @@ void SlotUIScene::showExpDiamondAnim() {
     for (const Pos& cell : result.gemPos) {
         animGemEffect(slotMachine->getSpriteWorldPos(cell.col, cell.row), 0.0f);
     }
-    if (result.gemPos.empty()) {
-        return;
+    // The settlement stored the gems' experience with the spin's coins
+    // (SlotController::creditResult); the bar shows it after the icons' flight.
+    const float gain = SlotController::gemExpOf(result);
+    if (gain > 0.0f) {
+        expGainPending(gain);
+        runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
+                                           engine::CallFunc::create([this, gain] { showExpGain(gain); })));
     }
-    const float gain = LevelManager::getInstance()->getExpRatio(1) * static_cast<float>(result.gemPos.size());
-    runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
-                                       engine::CallFunc::create([this, gain] { addExp(gain); })));
 }
 
 void SlotUIScene::addExp(float amount) {
     if (!(amount > 0.0f)) {
         return;
     }
-    storeExperience(amount, getDisplayedProgress());
+    storeExperience(amount);
+    expGainPending(amount);
+    showExpGain(amount);
+}
+
+void SlotUIScene::expGainPending(float amount) {
+    expUnshown += amount;
+    expPartsUnshown += static_cast<int>(kExpParts);
+}
+
+void SlotUIScene::showExpGain(float amount) {
+    if (!(amount > 0.0f)) {
+        return;
+    }
     expStepSerial += 1;
     const int serial = expStepSerial;
     const float part = amount / kExpParts;
@@ -185,6 +198,10 @@ void SlotUIScene::addExp(float amount) {
     for (int k = 0; k < 7; ++k) {
         steps.push_back(engine::DelayTime::create(0.05f));
         steps.push_back(engine::CallFunc::create([this, part, serial] {
+            if (expPartsUnshown > 0) {
+                expPartsUnshown -= 1;
+                expUnshown = expPartsUnshown > 0 ? expUnshown - part : 0.0f;
+            }
             if (serial > expLevelUpSerial) {
                 animAddExp(part);
             }
@@ -201,6 +218,7 @@ void SlotUIScene::showAddExpAnim(engine::Ref*) {
     const float gain = LevelManager::getInstance()->getExpRatio(1) *
                        static_cast<float>(DataCenter::getInstance()->getAddExpNum());
     if (gain > 0.0f) {
+        expGainPending(gain);
         runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
                                            engine::CallFunc::create([this, gain] { addExp(gain); })));
     }
@@ -219,6 +237,9 @@ void SlotUIScene::upgradeStars() {
     data->saveGAMEData();
     refreshUIDataAfterUpgrade();
     setDisplayedProgress(0.0f);
+    // What was still to show is the excess the level-up does not carry.
+    expUnshown = 0.0f;
+    expPartsUnshown = 0;
     expLevelUps += 1;
     expLevelUpSerial = expStepSerial;
     emit(SlotSceneEvent::LevelUp, g.starNum);

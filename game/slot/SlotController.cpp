@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
 #include "game/data/SaveBatch.h"
 #include "game/rewards/RollerRules.h"
 #include "game/slot/RTPManager.h"
@@ -205,6 +206,13 @@ int SlotController::freeSpinsOf(const SpinResult& result) {
                                     : 0;
 }
 
+float SlotController::gemExpOf(const SpinResult& result) {
+    if (result.gemPos.empty()) {
+        return 0.0f;
+    }
+    return LevelManager::getInstance()->getExpRatio(1) * static_cast<float>(result.gemPos.size());
+}
+
 void SlotController::compute(SpinResult result) {
     // The win (YB) and the missions it counts (Mission) are stored together; a caller that
     // took the stake in an outer batch has the stake stored with its result.
@@ -220,13 +228,17 @@ void SlotController::compute(SpinResult result) {
         result.totalWin += line.win;
     }
     g.curWinNum = result.totalWin;
-    const WinClass size =
-        creditResult({result.totalWin, g.totalBetNum, result.freeSpinCount > 2 && mode != 2, result.isBonus});
+    SlotUISceneListener* listener = plistener;
+    // The gems' experience is stored with the coins for a machine's scene, whose bar shows it
+    // afterwards. Headless play without a scene (the simulator) books a spin's experience
+    // itself, through LevelManager::addExperience, and must not get the gems twice.
+    const float gemExp = listener ? gemExpOf(result) : 0.0f;
+    const WinClass size = creditResult(
+        {result.totalWin, g.totalBetNum, result.freeSpinCount > 2 && mode != 2, result.isBonus, gemExp});
     result.isMegaWin = size == WinClass::Mega;
     result.isBigWin = size == WinClass::Big;
     data->setSpinResult(result);
 
-    SlotUISceneListener* listener = plistener;
     if (!result.lineResults.empty() && mode != 2 && listener) {
         listener->showDoubleWin();
     }
@@ -294,6 +306,9 @@ SlotController::WinClass SlotController::winClassOf(int win, int totalBet) {
 SlotController::WinClass SlotController::creditResult(const Tally& tally) {
     DataCenter* data = DataCenter::getInstance();
     data->addCoins(static_cast<uint64_t>(std::max(tally.win, 0)));
+    if (tally.exp != 0.0f) {  // a damaged figure reaches storeGain's refusal and its log line
+        LevelManager::getInstance()->storeGain(tally.exp);
+    }
     data->saveYBData();
     if (tally.seriesWon) {
         data->addTimesToMissionTable(1);

@@ -38,13 +38,16 @@ class SlotController {
         int totalBet = 0;        // the total bet its win class divides by
         bool seriesWon = false;  // it won a free-spin series (never during free spins)
         bool bonus = false;      // it won a bonus game
+        float exp = 0.0f;        // the experience its gems earned, percent of the bar
     };
     enum class WinClass { Plain, Big, Mega };
     // Big above 6 times the total bet (in whole numbers), mega above 10; a total bet of 0
     // (never set up) cannot divide and makes no big win.
     static WinClass winClassOf(int win, int totalBet);
-    // Credits the win (YB saved) and counts the missions the result reaches: a series won (1),
-    // a big (4) or mega win (5), a bonus game (6). The result's win class.
+    // Credits the win and the gems' experience (LevelManager::storeGain; YB saved with both)
+    // and counts the missions the result reaches: a series won (1), a big (4) or mega win
+    // (5), a bonus game (6). The result's win class. The scene's bar shows the experience
+    // afterwards (SlotUIScene::showExpDiamondAnim); a kill before that loses none of it.
     static WinClass creditResult(const Tally& tally);
     // Tells the stock pool of a settled spin's win: a spin of the player's (mode 0) reports it
     // (kind 6); automatic play's (mode 1) is not reported, as the game always did, and free
@@ -54,6 +57,8 @@ class SlotController {
     // the stake's batch saves it as the spin's pending result.
     static int totalWinOf(const SpinResult& result, int bet);
     static int freeSpinsOf(const SpinResult& result);
+    // The experience the result's gems earn at the current level and bet (percent of the bar).
+    static float gemExpOf(const SpinResult& result);
 
     // The card rules of the double-up gamble (game/gamble/SlotControllerDoubleWin.cpp).
     // A random card.

@@ -78,6 +78,10 @@ TEST_F(PlayResumeTest, ADamagedRecordIsLoggedClearedAndReadAsEmpty) {
         R"({"machine":7,"paidSpin":{"stake":100,"win":0,"bonus":0}})",
         R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":0,"mode":2}})",
         R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":1,"settled":"yes"}})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":0,"exp":-0.5}})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":0,"exp":"lots"}})",
+        R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":0,"exp":1e30}})",
+        R"({"machine":7,"freeSpins":{"spinsLeft":3,"totalBet":100,"runningWin":0,"stepStored":2}})",
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -133,6 +137,34 @@ TEST_F(PlayResumeTest, APaidSpinKeepsItsModeAndWhetherItIsSettled) {
     EXPECT_EQ(record.paidSpin->mode, 0);
     EXPECT_FALSE(record.paidSpin->settled);
     EXPECT_EQ(record.paidSpin->win, 70u);
+}
+
+// The gems' experience a drawn spin owes reads back as the same float, and the start-up's
+// settlement stores it with the coins, once; a part saved before it was kept owes none.
+TEST_F(PlayResumeTest, APaidSpinsGemExperienceIsKeptToTheFloatAndCreditedOnce) {
+    data->globalData().progressValue = 12.345678f;
+    for (const float exp : {0.1f, 1.0f / 3.0f, 7.123457f, 0.0f}) {
+        SCOPED_TRACE(exp);
+        PaidSpinResume spin{100, 40, 0, false, 0, false, exp};
+        PlayResume::savePaidSpin(1, spin);
+        ASSERT_TRUE(PlayResume::load().paidSpin);
+        EXPECT_EQ(PlayResume::load().paidSpin->exp, exp);
+        const float expected = data->globalData().progressValue + exp;
+        PlayResume::settlePaidSpin(*data);
+        EXPECT_EQ(data->globalData().progressValue, expected);
+        PlayResume::settlePaidSpin(*data);
+        EXPECT_EQ(data->globalData().progressValue, expected);
+    }
+    DataCenter::encodeSaveData(PlayResume::kStoreKey,
+                               R"({"machine":2,"paidSpin":{"stake":100,"win":70,"freeSpins":0,"bonus":0}})");
+    ASSERT_TRUE(PlayResume::load().paidSpin);
+    EXPECT_EQ(PlayResume::load().paidSpin->exp, 0.0f);
+    // A series' mark that its spin on the reels has its step stored is kept, and is off by
+    // default.
+    PlayResume::saveFreeSpins(2, {4, 750, 9000, true});
+    EXPECT_TRUE(PlayResume::load().freeSpins->stepStored);
+    PlayResume::saveFreeSpins(2, {3, 750, 9000});
+    EXPECT_FALSE(PlayResume::load().freeSpins->stepStored);
 }
 
 TEST_F(PlayResumeTest, ASeriesIsPutBackIntoTheDataCenter) {
