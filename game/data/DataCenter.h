@@ -50,6 +50,10 @@ class DataCenter {
     virtual void setFreeSpinNum(int value) { freeSpinNum = value; }
     virtual int getFspTotalbet() const { return fspTotalbet; }
     virtual void setFspTotalbet(int value) { fspTotalbet = value; }
+    // The total bet the paid spin in play was staked with (0: none): its win is paid at this
+    // bet even when a level-up during its reels raised the player's bet.
+    virtual int getStakedBet() const { return stakedBet; }
+    virtual void setStakedBet(int value) { stakedBet = value; }
     virtual int getFspWinNum() const { return fspWinNum; }
     virtual void setFspWinNum(int value) { fspWinNum = value; }
     virtual int getBonusWinNum() const { return bonusWinNum; }
@@ -197,6 +201,7 @@ class DataCenter {
     int spinMode = 0;
     int freeSpinNum = 0;
     int fspTotalbet = 0;
+    int stakedBet = 0;
     int fspWinNum = 0;
     int bonusWinNum = 0;
     int popupAnimID = 0;

@@ -557,6 +557,7 @@ void SlotUIScene::normalSpin() {
         // The spin's mission count goes with its stake too.
         SaveBatch batch;
         cosumeCoin();
+        data()->setStakedBet(g.totalBetNum);
         resetWinNum();
         slotMachine->spin();
         PlayResume::savePaidSpin(

@@ -220,7 +220,12 @@ void SlotController::compute(SpinResult result) {
     DataCenter* data = DataCenter::getInstance();
     DataGlobal& g = data->globalData();
     const int mode = data->getSpinMode();
-    const int bet = mode == 2 ? data->getFspTotalbet() : g.totalBetNum;
+    // A paid spin is paid at the bet it was staked with: the spin's own experience may raise
+    // the level, and with it the bet, while its reels still run.
+    const int staked = data->getStakedBet();
+    const int paidBet = staked > 0 ? staked : g.totalBetNum;
+    data->setStakedBet(0);
+    const int bet = mode == 2 ? data->getFspTotalbet() : paidBet;
 
     result.totalWin = 0;
     for (LineResult& line : result.lineResults) {
@@ -234,7 +239,7 @@ void SlotController::compute(SpinResult result) {
     // itself, through LevelManager::addExperience, and must not get the gems twice.
     const float gemExp = listener ? gemExpOf(result) : 0.0f;
     const WinClass size = creditResult(
-        {result.totalWin, g.totalBetNum, result.freeSpinCount > 2 && mode != 2, result.isBonus, gemExp});
+        {result.totalWin, paidBet, result.freeSpinCount > 2 && mode != 2, result.isBonus, gemExp});
     result.isMegaWin = size == WinClass::Mega;
     result.isBigWin = size == WinClass::Big;
     data->setSpinResult(result);
@@ -244,7 +249,7 @@ void SlotController::compute(SpinResult result) {
     }
     if (result.freeSpinCount > 2 && mode != 2) {
         data->setFreeSpinNum(freeSpinsOf(result));
-        data->setFspTotalbet(g.totalBetNum);
+        data->setFspTotalbet(paidBet);
         data->setIsShowFspAnim(true);
     }
     if (result.isBonus && mode != 2) {

@@ -207,3 +207,31 @@ TEST_F(ExperienceBarTest, TheVideoRewardsExperienceOnlyWhenItHasSome) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level-up while the reels run raises the player's bet; the spin still pays at the bet it
+// was staked with, as the start pays a spin killed in its reels.
+TEST_F(ExperienceBarTest, ASpinIsPaidAtItsStakeWhenALevelUpDuringItsReelsRaisesTheBet) {
+    openMachine(0, 20);
+    bool sawWin = false;
+    for (int spin = 0; spin < 40 && !sawWin; ++spin) {
+        SCOPED_TRACE(spin);
+        ASSERT_TRUE(waitIdle());
+        // The lowest bet, so that the level-up's move to the top bet raises it.
+        data()->globalData().curBetIndex = 0;
+        scene()->refreshTotalBet();
+        const int staked = data()->globalData().totalBetNum;
+        ASSERT_TRUE(driver->tap(kSpin));
+        const SpinResult drawn = reels()->getPendingResult();
+        scene()->upgradeStars();
+        ASSERT_GT(data()->globalData().totalBetNum, staked);
+        ASSERT_TRUE(waitFor([&] { return !reels()->getIsSpinning(); }, 10.0));
+        ASSERT_TRUE(waitIdle(60.0));
+        EXPECT_EQ(data()->globalData().curWinNum, SlotController::totalWinOf(drawn, staked));
+        sawWin = data()->globalData().curWinNum > 0;
+    }
+    EXPECT_TRUE(sawWin) << "no winning spin to tell the bets apart";
+}
+
+}  // namespace
