@@ -5,15 +5,37 @@
 #include <cstdint>
 #include <vector>
 
+#include "Bands.h"
 #include "GameSession.h"
 #include "game/slot/ReelTables.h"
 
 namespace sim {
 
-// Two-sided 99 % quantile of the normal distribution.
-inline constexpr double kZ99 = 2.5758293035489004;
+// run's batches: the paid spins of one player are grouped into batches of this many for the
+// band of the RTP. The spins are correlated (the pool value, the streak and the clock-seeded
+// draws carry over) far beyond one spin: over single runs of 10^6 and 4 x 10^6 paid spins at
+// levels 1, 12 and 30 the variance of a batch's mean, times its size, grows from the spins'
+// own variance to 1.2-1.4 times it at 1,000 spins and 1.15-1.7 times at 10,000, where it
+// levels off; the lag-1 correlation of batch means of 10,000 spins is -0.04 to +0.14 (of
+// 1,000, -0.01 to +0.04, but those miss the slower part). A smaller batch gives more
+// batches and a band too narrow; a larger one, fewer batches and a wider t.
+inline constexpr uint64_t kBatchSpins = 10000;
 
-__extension__ typedef unsigned __int128 Uint128;
+// Groups one player's paid spins, in the order played, into batches of kBatchSpins; the
+// spins after the last whole batch join it (a player with fewer spins is one batch).
+class SpinBatches {
+  public:
+    void add(uint32_t stake, int64_t win);
+    // Adds the batches to sums; the batches are then empty.
+    void finish(RatioSums& sums);
+
+  private:
+    RatioSums done_;  // the batches before closed_
+    StakeWon open_;
+    uint64_t openSpins_ = 0;
+    StakeWon closed_;  // the last whole batch, held back for the spins after it
+    bool hasClosed_ = false;
+};
 
 // The exact sums of the paid spins' returns staked at one stake: the return of a paid spin
 // is its win (with its free spins) over its stake, so integer sums per stake hold everything
@@ -48,6 +70,9 @@ struct RunStats {
     // how the spins were split. One entry unless the stake changed (level bands).
     std::vector<ReturnSums> returns;
     double maxReturn = 0.0;
+    // run: one unit per batch of a player's paid spins (SpinBatches), for the band of the
+    // RTP. Empty for the figures of run --levels, whose units are the players.
+    RatioSums batches;
 
     void addPaidSpin(const SpinOutcome& spin, uint32_t stake);
     void addFreeSpin(const SpinOutcome& spin);
@@ -69,8 +94,10 @@ struct RunStats {
     double rtp() const;
     // Sample standard deviation of one paid spin's return.
     double returnStdDev() const;
-    // Half width of the 99 % interval of the RTP, assuming independent paid spins.
-    double rtpHalfWidth99() const;
+    // Half width of the 99 % interval of the RTP as if the paid spins were independent, which
+    // they are not: for comparison only. The bands shown come from batches.band() or the
+    // players (Bands.h).
+    double iidHalfWidth99() const;
     double perPaidSpin(uint64_t count) const;
 };
 
