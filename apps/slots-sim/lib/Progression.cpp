@@ -374,10 +374,10 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         out << line;
     }
     out << "    The 99 % intervals are taken over the players (" << grouped(allBand.units)
-        << " over all levels): a player's spins are not independent of each other (its pool value,\n"
-           "    streak and balance carry over, the draws are reseeded from the clock's seconds), the\n"
-           "    players are. Student's t over the players who staked in the band, less one; - with fewer\n"
-           "    than two.\n";
+        << " over all levels), Student's t over\n"
+           "    the players who staked in the band, less one (- with fewer than two): a player's spins are\n"
+           "    not independent of each other (its pool value, streak and balance carry over, the draws\n"
+           "    are reseeded from the clock's seconds), the players are.\n";
 
     // Every player in JSON; the text keeps to the first ones.
     constexpr size_t kPlayersShown = 32;

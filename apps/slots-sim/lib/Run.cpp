@@ -256,8 +256,8 @@ void writeRunText(std::ostream& out, const RunReport& report) {
            "    carry over), so the interval comes from batch means: each player's paid spins in\n"
            "    batches of "
         << grouped(kBatchSpins)
-        << " (the spins after the last whole batch join it), the batches taken\n"
-           "    as independent, Student's t over the batches less one; - with fewer than two batches.\n";
+        << " (the spins after the last whole batch join it), the batches taken as\n"
+           "    independent, Student's t over the batches less one; - with fewer than two batches.\n";
     row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
     row("big wins", percent(s.perPaidSpin(s.bigWins)));
     row("mega wins", percent(s.perPaidSpin(s.megaWins)));

@@ -12,14 +12,16 @@
 namespace sim {
 
 // run's batches: the paid spins of one player are grouped into batches of this many for the
-// band of the RTP. The spins are correlated (the pool value, the streak and the clock-seeded
-// draws carry over) far beyond one spin: over single runs of 10^6 and 4 x 10^6 paid spins at
-// levels 1, 12 and 30 the variance of a batch's mean, times its size, grows from the spins'
-// own variance to 1.2-1.4 times it at 1,000 spins and 1.15-1.7 times at 10,000, where it
-// levels off; the lag-1 correlation of batch means of 10,000 spins is -0.04 to +0.14 (of
-// 1,000, -0.01 to +0.04, but those miss the slower part). A smaller batch gives more
-// batches and a band too narrow; a larger one, fewer batches and a wider t.
-inline constexpr uint64_t kBatchSpins = 10000;
+// band of the RTP. The spins are correlated beyond one spin (the pool value, the streak and
+// the clock-seeded draws carry over). Measured on one player's runs of 10^6 and 4 x 10^6
+// paid spins at levels 1, 12 and 30 (and four other starts at level 30): the lag-1
+// correlation of the batch means is -0.24 to +0.14 for batches of 10 to 100 spins, -0.04 to
+// +0.04 for 1,000 (1,000 to 4,000 batches each), and swings from -0.34 to +0.14 beyond
+// 10,000 with few batches. A batch's variance times its size is 1.25 to 1.43 times a
+// spin's at 1,000 spins at the pool-steered levels and 1.15 to 1.8 at 10,000 to 30,000, so
+// 1,000 takes in most of the correlation while a default report level (5,000 spins per
+// player) still gives its players 20 batches.
+inline constexpr uint64_t kBatchSpins = 1000;
 
 // Groups one player's paid spins, in the order played, into batches of kBatchSpins; the
 // spins after the last whole batch join it (a player with fewer spins is one batch).
