@@ -15,7 +15,7 @@ namespace sim {
 // band of the RTP. The spins are correlated beyond one spin (the pool value, the streak and
 // the clock-seeded draws carry over). Measured on one player's runs of 10^6 and 4 x 10^6
 // paid spins at levels 1, 12 and 30 (and four other starts at level 30): the lag-1
-// correlation of the batch means is -0.24 to +0.14 for batches of 10 to 100 spins, -0.04 to
+// correlation of the batch means is -0.24 to +0.14 for batches of 10 to 100 spins, -0.02 to
 // +0.04 for 1,000 (1,000 to 4,000 batches each), and swings from -0.34 to +0.14 beyond
 // 10,000 with few batches. A batch's variance times its size is 1.25 to 1.43 times a
 // spin's at 1,000 spins at the pool-steered levels and 1.15 to 1.8 at 10,000 to 30,000, so
