@@ -377,7 +377,9 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         << " over all levels), Student's t over\n"
            "    the players who staked in the band, less one (- with fewer than two): a player's spins are\n"
            "    not independent of each other (its pool value, streak and balance carry over, the draws\n"
-           "    are reseeded from the clock's seconds), the players are.\n";
+           "    are reseeded from the clock's seconds), the players are. The intervals hold for other\n"
+           "    players on this timeline; another --players or --step puts another number of seconds\n"
+           "    between a player's spins and can move the RTP by more (docs/simulation.md).\n";
 
     // Every player in JSON; the text keeps to the first ones.
     constexpr size_t kPlayersShown = 32;

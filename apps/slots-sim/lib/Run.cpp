@@ -257,7 +257,9 @@ void writeRunText(std::ostream& out, const RunReport& report) {
            "    batches of "
         << grouped(kBatchSpins)
         << " (the spins after the last whole batch join it), the batches taken as\n"
-           "    independent, Student's t over the batches less one; - with fewer than two batches.\n";
+           "    independent, Student's t over the batches less one; - with fewer than two batches.\n"
+           "    Another --workers or --step puts another number of seconds between a player's spins\n"
+           "    and can move the RTP by more than the interval (docs/simulation.md).\n";
     row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
     row("big wins", percent(s.perPaidSpin(s.bigWins)));
     row("mega wins", percent(s.perPaidSpin(s.megaWins)));
