@@ -152,7 +152,7 @@ TEST(RunStats, MergeEqualsOneAccumulation) {
         squares += (x - mean) * (x - mean);
     }
     EXPECT_NEAR(whole.returnStdDev(), std::sqrt(squares / (std::size(returns) - 1)), 1e-12);
-    EXPECT_NEAR(whole.rtpHalfWidth99(), sim::kZ99 * whole.returnStdDev() / std::sqrt(10.0), 1e-12);
+    EXPECT_NEAR(whole.iidHalfWidth99(), sim::kZ99 * whole.returnStdDev() / std::sqrt(10.0), 1e-12);
 }
 
 TEST(RunTimeline, WorkersNeverShareASecond) {
@@ -209,7 +209,7 @@ TEST(Run, TextReportNamesTheIntervalAndItsAssumption) {
     const SimCall call = callSim({"run", "--spins", "500"});
     ASSERT_EQ(call.status, 0) << call.err;
     for (const char* piece :
-         {"paid spins", "total staked", "total won", "RTP", "99 % interval", "independent spins",
+         {"paid spins", "total staked", "total won", "RTP", "99 % interval", "batch means",
           "hit frequency", "big wins", "mega wins", "five of a kind", "free-spin triggers", "bonus triggers",
           "table id", "final coins", "pool rate"}) {
         EXPECT_NE(call.out.find(piece), std::string::npos) << piece << "\n" << call.out;

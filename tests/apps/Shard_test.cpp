@@ -160,6 +160,7 @@ TEST(Shards, APartialWithSettingsOutOfRangeIsRefused) {
         {"\"level\":1,", "\"level\":900,", "\"level\" is 900", true},
         {"\"shard\":[0,2]", "\"shard\":[0,2000000000]", "and 1999999979 more", false},
         {"\"worker\":0,", "\"worker\":1,", "not one this shard plays", false},
+        {"\"batches\":[", "\"batches\":[1,", "\"batches\" is not [units", false},
     };
     for (const Edit& e : edits) {
         std::vector<std::string> args = {"merge"};

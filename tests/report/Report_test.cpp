@@ -217,6 +217,39 @@ TEST(Report, WithoutGnuplotThePageHasItsTablesAndTheCsvAndNamesTheMissingPlots) 
     }
 }
 
+// The RTP by level takes its band from batches of the players' paid spins: a level played by
+// one player with fewer than two batches has no band, an empty CSV cell and "-" in its table;
+// two players of two batches each have one.
+TEST(Report, ALevelWithoutTwoBatchesHasNoBand) {
+    TempDir dir;
+    TempDir emptyPath;
+    const auto csvOf = [&](const std::string& spins, const std::string& workers) {
+        PathGuard noPrograms(emptyPath.path().string());
+        const SimCall call =
+            callSim({"report", "--machine", "0", "--levels", "5-5", "--spins", spins, "--players", "2",
+                     "--lifetime-spins", "100", "--workers", workers, "--out", dir.file(spins)});
+        EXPECT_EQ(call.status, 0) << call.err;
+        const fs::path out = dir.file(spins);
+        return std::make_pair(split(readFile(out / "m0_rtp.csv"), '\n'), readFile(out / "index.html"));
+    };
+    const auto [one, onePage] = csvOf("800", "1");
+    ASSERT_EQ(one.size(), 2u);
+    const std::vector<std::string> cells = split(one[1], ',');
+    ASSERT_GE(cells.size(), 4u);
+    EXPECT_EQ(cells[0], "5");
+    EXPECT_EQ(cells[2], "") << one[1];
+    EXPECT_EQ(cells[3], "") << one[1];
+    EXPECT_NE(onePage.find("</td><td>-</td>"), std::string::npos) << "the table says there is no band";
+    EXPECT_NE(onePage.find("batch means"), std::string::npos);
+
+    const auto [two, twoPage] = csvOf("4000", "2");
+    ASSERT_EQ(two.size(), 2u);
+    const std::vector<std::string> banded = split(two[1], ',');
+    ASSERT_GE(banded.size(), 4u);
+    EXPECT_LT(std::stod(banded[2]), std::stod(banded[1]));
+    EXPECT_GT(std::stod(banded[3]), std::stod(banded[1]));
+}
+
 // A report played in shards and merged writes the same folder as the whole report.
 TEST(Report, ShardsMergedWriteTheWholeReport) {
     TempDir dir;

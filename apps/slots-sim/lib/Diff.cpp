@@ -27,64 +27,6 @@ std::string number(double value) {
     return text;
 }
 
-// Continued fraction of the regularized incomplete beta function (modified Lentz).
-double betaFraction(double a, double b, double x) {
-    constexpr double kTiny = 1e-300;
-    constexpr double kEpsilon = 1e-15;
-    double c = 1.0;
-    double d = 1.0 - (a + b) * x / (a + 1.0);
-    d = 1.0 / (std::fabs(d) < kTiny ? kTiny : d);
-    double h = d;
-    for (int m = 1; m <= 400; ++m) {
-        const double m2 = 2.0 * m;
-        double aa = m * (b - m) * x / ((a + m2 - 1.0) * (a + m2));
-        d = 1.0 + aa * d;
-        d = 1.0 / (std::fabs(d) < kTiny ? kTiny : d);
-        c = 1.0 + aa / (std::fabs(c) < kTiny ? kTiny : c);
-        h *= d * c;
-        aa = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1.0));
-        d = 1.0 + aa * d;
-        d = 1.0 / (std::fabs(d) < kTiny ? kTiny : d);
-        c = 1.0 + aa / (std::fabs(c) < kTiny ? kTiny : c);
-        const double step = d * c;
-        h *= step;
-        if (std::fabs(step - 1.0) < kEpsilon) {
-            break;
-        }
-    }
-    return h;
-}
-
-// I_x(a, b).
-double incompleteBeta(double a, double b, double x) {
-    if (x <= 0.0) {
-        return 0.0;
-    }
-    if (x >= 1.0) {
-        return 1.0;
-    }
-    const double front =
-        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
-    if (x < (a + 1.0) / (a + b + 2.0)) {
-        return front * betaFraction(a, b, x) / a;
-    }
-    return 1.0 - front * betaFraction(b, a, 1.0 - x) / b;
-}
-
-// P(|T| > t) for Student's t with dof degrees of freedom.
-double studentTwoSidedTail(double t, double dof) {
-    return incompleteBeta(dof / 2.0, 0.5, dof / (dof + t * t));
-}
-
-// The sums of one player's stakes and wins over a band of levels.
-void addBand(const std::vector<LevelFigures>& levels, const LevelBand& band, double& staked, double& won) {
-    for (int level = band.from; level <= band.to; ++level) {
-        const RunStats& s = levels[static_cast<size_t>(level)].spins;
-        staked += static_cast<double>(s.staked);
-        won += static_cast<double>(s.totalWon());
-    }
-}
-
 // Percentage points with a sign.
 std::string points(double fraction, int decimals = 2) {
     char text[64];
@@ -290,30 +232,8 @@ std::vector<TablePar> parUnder(const std::shared_ptr<const MathTables>& tables) 
     return computePar();
 }
 
-double studentT99(int64_t dof) {
-    if (dof > 1000000) {
-        return kZ99;
-    }
-    const double nu = static_cast<double>(std::max<int64_t>(dof, 1));
-    // The tail falls as t grows: bisect for P(|T| > t) = 0.01 between the normal quantile
-    // (always below) and a bound above (63.66 at one degree of freedom).
-    double low = kZ99;
-    double high = 64.0;
-    for (int i = 0; i < 200 && high - low > 1e-12; ++i) {
-        const double mid = 0.5 * (low + high);
-        if (studentTwoSidedTail(mid, nu) > 0.01) {
-            low = mid;
-        } else {
-            high = mid;
-        }
-    }
-    return 0.5 * (low + high);
-}
-
-// The RTP of a band is a ratio: R = sum of wins / sum of stakes over the players. A player's
-// spins are not independent of each other (its balance, pool rate and streak carry over), but
-// the players are, so the variance is taken over players, with the ratio linearized: a player
-// adds e = (won - R x staked) / total staked to R's error. Under common random numbers a
+// The RTP of a band is a ratio over the players, its error linearised as Bands.h describes:
+// a player adds e = (won - R x staked) / total staked to R's error. Under common random numbers a
 // player's error under A and under B move together, so the difference A - B has the error
 // eA - eB per player, and its variance is that of the paired differences:
 //   Var(RA - RB) = n / (n - 1) x sum over players of (eA - eB)^2,
@@ -351,15 +271,13 @@ void estimateDifference(const std::vector<PairedSums>& pairs, BandDiff& band) {
         if (p.stakedA <= 0.0 && p.stakedB <= 0.0) {
             continue;
         }
-        const double ea = (p.wonA - band.rtpA * p.stakedA) / stakedA;
-        const double eb = (p.wonB - band.rtpB * p.stakedB) / stakedB;
+        const double ea = ratioError(p.stakedA, p.wonA, band.rtpA, stakedA);
+        const double eb = ratioError(p.stakedB, p.wonB, band.rtpB, stakedB);
         paired += (ea - eb) * (ea - eb);
         unpaired += ea * ea + eb * eb;
     }
-    const double scale = static_cast<double>(n) / static_cast<double>(n - 1);
-    const double t = studentT99(static_cast<int64_t>(n) - 1);
-    band.halfWidth99 = t * std::sqrt(scale * paired);
-    band.unpairedHalfWidth99 = t * std::sqrt(scale * unpaired);
+    band.halfWidth99 = bandHalfWidth99(paired, n);
+    band.unpairedHalfWidth99 = bandHalfWidth99(unpaired, n);
 }
 
 DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, uint64_t)>& onProgress) {
@@ -408,8 +326,10 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
                 std::vector<PairedSums>& mine = pairs[static_cast<size_t>(p)];
                 for (size_t i = 0; i <= bands.size(); ++i) {
                     const LevelBand& band = i < bands.size() ? bands[i] : everything;
-                    addBand(underA, band, mine[i].stakedA, mine[i].wonA);
-                    addBand(underB, band, mine[i].stakedB, mine[i].wonB);
+                    const StakeWon a = bandStakes(underA, band);
+                    const StakeWon b = bandStakes(underB, band);
+                    mine[i] = {static_cast<double>(a.staked), static_cast<double>(a.won),
+                               static_cast<double>(b.staked), static_cast<double>(b.won)};
                 }
                 for (size_t level = 0; level < underA.size(); ++level) {
                     sumsA[static_cast<size_t>(t)][level].merge(underA[level]);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Bands.h"
 #include "Par.h"
 #include "Progression.h"
 #include "game/slot/MathTables.h"
@@ -87,10 +88,6 @@ std::vector<TableChange> tableChanges(const MathTables& a, const MathTables& b);
 
 // The par sheet of a table set (computePar with the set current on this thread).
 std::vector<TablePar> parUnder(const std::shared_ptr<const MathTables>& tables);
-
-// Two-sided 99 % quantile of Student's t with dof degrees of freedom (the normal one for
-// dof above 10^6); dof must be at least 1.
-double studentT99(int64_t dof);
 
 // What one player staked and won in a band under each set: one pair of the paired estimate.
 struct PairedSums {

@@ -28,6 +28,12 @@ const char* stopName(PlayerStop stop) {
     return "?";
 }
 
+// "low to high" of a band, or "-" when too few units exist for one.
+std::string interval(double rtp, const RatioBand& band) {
+    return band.hasBand() ? percent(rtp - band.halfWidth99, 1) + " to " + percent(rtp + band.halfWidth99, 1)
+                          : std::string("-");
+}
+
 double rtpWithRewards(const LevelFigures& f) {
     return f.spins.staked > 0
                ? static_cast<double>(f.spins.totalWon() + f.rewards) / static_cast<double>(f.spins.staked)
@@ -41,7 +47,35 @@ LevelFigures bandFigures(const std::vector<LevelFigures>& levels, const LevelBan
     for (int level = band.from; level <= band.to; ++level) {
         sum.merge(levels[static_cast<size_t>(level)]);
     }
+    sum.playerSums = RatioSums{};
     return sum;
+}
+
+StakeWon bandStakes(const std::vector<LevelFigures>& levels, const LevelBand& band) {
+    StakeWon sum;
+    for (int level = band.from; level <= band.to; ++level) {
+        const RunStats& s = levels[static_cast<size_t>(level)].spins;
+        sum.staked += s.staked;
+        sum.won += s.totalWon();
+    }
+    return sum;
+}
+
+RatioSums ProgressionReport::bandPlayers(size_t band) const {
+    RatioSums sums;
+    for (const PlayerReport& p : players) {
+        if (band < p.bands.size()) {
+            sums.add(p.bands[band].staked, p.bands[band].won);
+        } else if (band == levelBands().size()) {
+            StakeWon all;
+            for (const StakeWon& b : p.bands) {
+                all.staked += b.staked;
+                all.won += b.won;
+            }
+            sums.add(all.staked, all.won);
+        }
+    }
+    return sums;
 }
 
 std::string bandName(const LevelBand& band) {
@@ -59,6 +93,7 @@ void LevelFigures::merge(const LevelFigures& o) {
     rewards += o.rewards;
     topUps += o.topUps;
     totalBet = std::max(totalBet, o.totalBet);
+    playerSums.merge(o.playerSums);
 }
 
 double LevelFigures::meanSpinsToLevelUp() const {
@@ -171,6 +206,12 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     if (levelsDone && current < config.toLevel) {
         levelsDone->fetch_add(static_cast<uint64_t>(config.toLevel - current), std::memory_order_relaxed);
     }
+    for (LevelFigures& f : mine) {
+        f.playerSums.add(f.spins.staked, f.spins.totalWon());
+    }
+    for (const LevelBand& band : levelBands()) {
+        report.bands.push_back(bandStakes(mine, band));
+    }
     for (size_t level = 0; level < mine.size(); ++level) {
         levels[level].merge(mine[level]);
     }
@@ -259,10 +300,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         levelSum += static_cast<uint64_t>(p.reachedLevel);
         reached += p.stop == PlayerStop::ReachedLevel ? 1 : 0;
     }
-    LevelFigures all;
-    for (const LevelFigures& f : report.levels) {
-        all.merge(f);
-    }
+    const LevelFigures all = bandFigures(report.levels, {1, kMaxLevel});
+    const RatioBand allBand = report.bandPlayers(levelBands().size()).band();
     const auto row = [&](const char* name, const std::string& value) {
         std::snprintf(line, sizeof line, "%-20s %s\n", name, value.c_str());
         out << line;
@@ -284,8 +323,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
     row("paid spins", grouped(all.spins.paidSpins));
     row("free spins played",
         grouped(all.spins.freeSpins) + " in " + grouped(all.spins.freeSpinSeries) + " series");
-    row("RTP", percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) + " staked; with the rewards " +
-                   percent(rtpWithRewards(all)));
+    row("RTP", percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) + " staked, 99 % interval " +
+                   interval(all.spins.rtp(), allBand) + "; with the rewards " + percent(rtpWithRewards(all)));
     row("level-up rewards", grouped(all.rewards) + " coins in " + grouped(all.levelUps) + " level-ups");
     row("top-ups",
         grouped(topUps) + (c.refill ? " (balance put back to the start when it no longer covered the stake)"
@@ -326,15 +365,21 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         if (f.spins.paidSpins == 0) {
             continue;
         }
-        const double half = f.spins.rtpHalfWidth99();
-        const std::string interval =
-            percent(f.spins.rtp() - half, 1) + " to " + percent(f.spins.rtp() + half, 1);
+        const RatioBand players = report.bandPlayers(static_cast<size_t>(&band - levelBands().data())).band();
         std::snprintf(line, sizeof line, "%-7s %12s %20s %20s %10s %20s %20s %14s\n", bandName(band).c_str(),
                       grouped(f.spins.paidSpins).c_str(), grouped(f.spins.staked).c_str(),
                       grouped(f.spins.totalWon()).c_str(), percent(f.spins.rtp(), 2).c_str(),
-                      interval.c_str(), grouped(f.rewards).c_str(), percent(rtpWithRewards(f), 2).c_str());
+                      interval(f.spins.rtp(), players).c_str(), grouped(f.rewards).c_str(),
+                      percent(rtpWithRewards(f), 2).c_str());
         out << line;
     }
+    out << "    The 99 % intervals are taken over the players (" << grouped(allBand.units)
+        << " over all levels), Student's t over\n"
+           "    the players who staked in the band, less one (- with fewer than two): a player's spins are\n"
+           "    not independent of each other (its pool value, streak and balance carry over, the draws\n"
+           "    are reseeded from the clock's seconds), the players are. The intervals hold for other\n"
+           "    players on this timeline; another --players or --step puts another number of seconds\n"
+           "    between a player's spins and can move the RTP by more (docs/simulation.md).\n";
 
     // Every player in JSON; the text keeps to the first ones.
     constexpr size_t kPlayersShown = 32;
@@ -365,9 +410,9 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     const ProgressionConfig& c = report.config;
     rapidjson::OStreamWrapper stream(out);
     ReportWriter w(stream);
-    const auto stats = [&](const LevelFigures& f) {
+    const auto stats = [&](const LevelFigures& f, const RatioBand& band) {
         writeSpinCounts(w, f.spins);
-        writeRtp(w, f.spins);
+        writeRtp(w, f.spins, band);
         writeUint(w, "levelUps", f.levelUps);
         writeUint(w, "rewards", f.rewards);
         writeDouble(w, "rtpWithRewards", rtpWithRewards(f));
@@ -379,11 +424,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     writeProgressionConfig(w, c);
     w.EndObject();
 
-    LevelFigures all;
-    for (const LevelFigures& f : report.levels) {
-        all.merge(f);
-    }
-    stats(all);
+    stats(bandFigures(report.levels, {1, kMaxLevel}), report.bandPlayers(levelBands().size()).band());
 
     w.Key("players");
     w.StartArray();
@@ -422,14 +463,15 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
         } else {
             w.Null();
         }
-        stats(f);
+        stats(f, f.playerSums.band());
         w.EndObject();
     }
     w.EndArray();
 
     w.Key("bands");
     w.StartArray();
-    for (const LevelBand& band : levelBands()) {
+    for (size_t i = 0; i < levelBands().size(); ++i) {
+        const LevelBand& band = levelBands()[i];
         const LevelFigures f = bandFigures(report.levels, band);
         if (f.spins.paidSpins == 0) {
             continue;
@@ -437,7 +479,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
         w.StartObject();
         writeUint(w, "from", static_cast<uint64_t>(band.from));
         writeUint(w, "to", static_cast<uint64_t>(band.to));
-        stats(f);
+        stats(f, report.bandPlayers(i).band());
         w.EndObject();
     }
     w.EndArray();

@@ -52,6 +52,10 @@ struct LevelFigures {
     uint64_t rewards = 0;  // the level-up rewards paid for leaving this level
     uint64_t topUps = 0;
     uint32_t totalBet = 0;  // the stake at this level (the top bet, after a level-up)
+    // One unit per player who staked here (its stakes and wins here), for the band of the
+    // level's RTP. A band of levels takes its players' sums over the band instead
+    // (ProgressionReport::bandPlayers): a player's squares do not add up over levels.
+    RatioSums playerSums;
 
     void merge(const LevelFigures& other);
     double meanSpinsToLevelUp() const;
@@ -71,6 +75,9 @@ struct PlayerReport {
     std::vector<uint32_t> balances;  // with sampleEvery: coins after every sampleEvery-th paid spin
     // With sampleEvery: the paid spins played on arriving at each level above the start, in order.
     std::vector<uint64_t> reachedAt;
+    // What the player staked and won (its total won, as the bands' RTP counts) in each of
+    // levelBands(), in order; empty for a player that failed.
+    std::vector<StakeWon> bands;
 };
 
 struct ProgressionReport {
@@ -78,6 +85,9 @@ struct ProgressionReport {
     std::vector<LevelFigures> levels;   // indexed by level, 0 unused
     std::vector<PlayerReport> players;  // the players played, by index
     bool failed() const;
+    // The players' sums in levelBands()[band], one unit per player who staked in it; a band
+    // index of levelBands().size() is every level.
+    RatioSums bandPlayers(size_t band) const;
 };
 
 // The level bands of the report, following the pool control's level rules: 1-2, 3-9,
@@ -87,8 +97,11 @@ struct LevelBand {
     int to = 0;
 };
 const std::vector<LevelBand>& levelBands();
-// The figures of the levels of a band (levels indexed by level), merged.
+// The figures of the levels of a band (levels indexed by level), merged; playerSums is left
+// empty (see LevelFigures::playerSums).
 LevelFigures bandFigures(const std::vector<LevelFigures>& levels, const LevelBand& band);
+// What was staked and won (RunStats::totalWon) over the levels of a band.
+StakeWon bandStakes(const std::vector<LevelFigures>& levels, const LevelBand& band);
 // "1-2", or "160" for a band of one level.
 std::string bandName(const LevelBand& band);
 

@@ -598,14 +598,22 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                    "series</th><th>bonus games</th></tr>\n";
             for (const LevelRun& r : runs) {
                 const RunStats& st = r.report.total;
-                const double half = st.rtpHalfWidth99();
-                csv << r.level << ',' << num(st.rtp() * 100, 4) << ',' << num((st.rtp() - half) * 100, 4)
-                    << ',' << num((st.rtp() + half) * 100, 4) << ',' << num(st.lineWinReturn() * 100, 4)
-                    << ',' << num(st.freeSpinReturn() * 100, 4) << ',' << num(st.bonusReturn() * 100, 4)
-                    << ',' << st.paidSpins << '\n';
+                const RatioBand band = st.batches.band();
+                const double half = band.halfWidth99;
+                // Without a band (fewer than two batches) the CSV leaves its cells empty and
+                // the plot leaves the band out at that level.
+                const auto bound = [&](double value) {
+                    return band.hasBand() ? num(value * 100, 4) : std::string();
+                };
+                csv << r.level << ',' << num(st.rtp() * 100, 4) << ',' << bound(st.rtp() - half) << ','
+                    << bound(st.rtp() + half) << ',' << num(st.lineWinReturn() * 100, 4) << ','
+                    << num(st.freeSpinReturn() * 100, 4) << ',' << num(st.bonusReturn() * 100, 4) << ','
+                    << st.paidSpins << '\n';
                 table << "<tr><td>" << r.level << "</td><td>" << grouped(r.report.workers.front().stake)
                       << "</td><td>" << grouped(st.paidSpins) << "</td><td>" << percent(st.rtp(), 2)
-                      << "</td><td>" << percent(st.rtp() - half, 1) << " to " << percent(st.rtp() + half, 1)
+                      << "</td><td>"
+                      << (band.hasBand() ? percent(st.rtp() - half, 1) + " to " + percent(st.rtp() + half, 1)
+                                         : std::string("-"))
                       << "</td><td>" << percent(st.lineWinReturn(), 2) << "</td><td>"
                       << percent(st.freeSpinReturn(), 2) << "</td><td>" << percent(st.bonusReturn(), 2)
                       << "</td></tr>\n";
@@ -626,14 +634,18 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                        "'' using 1:6 skip 1 with lines lc rgb '#e6550d' title 'free-spin series', "
                        "'' using 1:7 skip 1 with lines lc rgb '#756bb1' title 'bonus games', "
                        "100 with lines dt 2 lw 2 lc rgb '#000000' title '100 %'\n");
-            body << "<h3>RTP by player level</h3>\n"
-                 << "<p>" << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per level on "
-                 << std::min<int64_t>(config.workers, config.spins)
-                 << " independent players each, balance topped up when it no longer covers the stake, the "
-                    "bonus "
-                    "games played as the machine's scene opens them. The band is the 99 % interval from the "
-                    "variance of each paid spin's return.</p>\n"
-                 << out.figureHtml(f) << table.str();
+            body
+                << "<h3>RTP by player level</h3>\n"
+                << "<p>" << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per level on "
+                << std::min<int64_t>(config.workers, config.spins)
+                << " independent players each, balance topped up when it no longer covers the stake, the "
+                   "bonus "
+                   "games played as the machine's scene opens them. The band is the 99 % interval from batch "
+                   "means: each player's paid spins in batches of "
+                << grouped(kBatchSpins)
+                << " (a player with fewer is one batch), Student's t over the batches, as the spins of one "
+                   "player are not independent of each other.</p>\n"
+                << out.figureHtml(f) << table.str();
         }
 
         // Table ids by level band.

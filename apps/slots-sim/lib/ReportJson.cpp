@@ -56,7 +56,7 @@ void writeSpinCounts(ReportWriter& w, const RunStats& s) {
     writeUint(w, "bonusWon", s.bonusWon);
 }
 
-void writeRtp(ReportWriter& w, const RunStats& s) {
+void writeRtp(ReportWriter& w, const RunStats& s, const RatioBand& band) {
     writeDouble(w, "rtp", s.rtp());
     w.Key("rtpSplit");
     w.StartObject();
@@ -64,12 +64,16 @@ void writeRtp(ReportWriter& w, const RunStats& s) {
     writeDouble(w, "freeSpins", s.freeSpinReturn());
     writeDouble(w, "bonusGames", s.bonusReturn());
     w.EndObject();
-    const double half = s.rtpHalfWidth99();
     w.Key("rtpCi99");
-    w.StartArray();
-    w.Double(s.rtp() - half);
-    w.Double(s.rtp() + half);
-    w.EndArray();
+    if (band.hasBand()) {
+        w.StartArray();
+        w.Double(s.rtp() - band.halfWidth99);
+        w.Double(s.rtp() + band.halfWidth99);
+        w.EndArray();
+    } else {
+        w.Null();
+    }
+    writeUint(w, "rtpCi99Units", band.units);
 }
 
 }  // namespace sim

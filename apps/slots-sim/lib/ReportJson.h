@@ -23,7 +23,9 @@ void writeBool(ReportWriter& w, const char* key, bool value);
 
 // "paidSpins", "freeSpins", "freeSpinSeries", "totalStaked", "totalWon".
 void writeSpinCounts(ReportWriter& w, const RunStats& s);
-// "rtp" and "rtpCi99" (its 99 % interval as [low, high]).
-void writeRtp(ReportWriter& w, const RunStats& s);
+// "rtp", "rtpSplit", "rtpCi99" (its 99 % interval as [low, high] from band's half width,
+// null when too few independent units exist for one) and "rtpCi99Units" (the units the band
+// was taken over: run's batches, run --levels' players).
+void writeRtp(ReportWriter& w, const RunStats& s, const RatioBand& band);
 
 }  // namespace sim

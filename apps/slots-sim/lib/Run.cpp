@@ -62,6 +62,7 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     loop.playBonusGames = true;
     loop.bonusPlayerSeed = 1 + worker;
     uint64_t unreported = 0;
+    SpinBatches batches;
     SpinHooks hooks;
     hooks.onTopUp = [&report]() { report.topUps += 1; };
     hooks.onPaidSpin = [&stats](const SpinOutcome& spin, uint32_t stake) { stats.addPaidSpin(spin, stake); };
@@ -70,6 +71,7 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     hooks.onFreeSpin = [&stats](const SpinOutcome& spin) { stats.addFreeSpin(spin); };
     hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
         stats.addPaidReturn(total, stake);
+        batches.add(stake, total);
         if (progress && ++unreported == kProgressBatch) {
             progress->fetch_add(unreported, std::memory_order_relaxed);
             unreported = 0;
@@ -112,6 +114,7 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
         };
     }
     const LoopResult result = playSpins(session, loop, hooks);
+    batches.finish(stats.batches);
     endHold();
     if (result.stop == LoopStop::OutOfCoins) {
         report.stopped = true;
@@ -236,15 +239,27 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     row("total won", grouped(s.totalWon()),
         "free spins " + grouped(s.freeSpinWon) + ", " + grouped(s.bonusGames) + " bonus games " +
             grouped(s.bonusWon));
-    const double half = s.rtpHalfWidth99();
+    const RatioBand band = s.batches.band();
     row("RTP", percent(s.rtp()),
-        "99 % interval " + percent(s.rtp() - half) + " to " + percent(s.rtp() + half));
+        "99 % interval " +
+            (band.hasBand()
+                 ? percent(s.rtp() - band.halfWidth99) + " to " + percent(s.rtp() + band.halfWidth99)
+                 : std::string("-")) +
+            " from batch means: " + grouped(band.units) + (band.units == 1 ? " batch" : " batches") + " of " +
+            grouped(kBatchSpins) + " paid spins over " + grouped(report.workers.size()) +
+            (report.workers.size() == 1 ? " player" : " players"));
     row("  line wins", percent(s.lineWinReturn()), "of the stakes: the paid spins' own lines");
     row("  free-spin series", percent(s.freeSpinReturn()));
     row("  bonus games", percent(s.bonusReturn()), "played as the machine's scene opens them");
-    out << "    The interval comes from the sample variance of each paid spin's return (its win plus\n"
-           "    the free spins and the bonus game it triggered, over its stake) and assumes\n"
-           "    independent spins, which the pool control only approximates.\n";
+    out << "    A paid spin's return is its win plus the free spins and the bonus game it triggered.\n"
+           "    The spins are not independent (the pool value, the streak and the clock-seeded draws\n"
+           "    carry over), so the interval comes from batch means: each player's paid spins in\n"
+           "    batches of "
+        << grouped(kBatchSpins)
+        << " (the spins after the last whole batch join it), the batches taken as\n"
+           "    independent, Student's t over the batches less one; - with fewer than two batches.\n"
+           "    Another --workers or --step puts another number of seconds between a player's spins\n"
+           "    and can move the RTP by more than the interval (docs/simulation.md).\n";
     row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
     row("big wins", percent(s.perPaidSpin(s.bigWins)));
     row("mega wins", percent(s.perPaidSpin(s.megaWins)));
@@ -294,7 +309,7 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     w.EndObject();
     writeSpinCounts(w, s);
     writeUint(w, "freeSpinWon", s.freeSpinWon);
-    writeRtp(w, s);
+    writeRtp(w, s, s.batches.band());
     writeDouble(w, "returnStdDev", s.returnStdDev());
     writeDouble(w, "hitFrequency", s.perPaidSpin(s.hits));
     writeDouble(w, "bigWinRate", s.perPaidSpin(s.bigWins));

@@ -85,6 +85,7 @@ void RunStats::merge(const RunStats& o) {
         mine.squares += theirs.squares;
     }
     maxReturn = std::max(maxReturn, o.maxReturn);
+    batches.merge(o.batches);
     paidSpins += o.paidSpins;
     freeSpins += o.freeSpins;
     freeSpinSeries += o.freeSpinSeries;
@@ -150,8 +151,33 @@ double RunStats::returnStdDev() const {
     return static_cast<double>(std::sqrt(m2 / (n - 1.0L)));
 }
 
-double RunStats::rtpHalfWidth99() const {
+double RunStats::iidHalfWidth99() const {
     return paidSpins > 1 ? kZ99 * returnStdDev() / std::sqrt(static_cast<double>(paidSpins)) : 0.0;
+}
+
+void SpinBatches::add(uint32_t stake, int64_t win) {
+    open_.staked += stake;
+    open_.won += static_cast<uint64_t>(std::max<int64_t>(win, 0));
+    if (++openSpins_ < kBatchSpins) {
+        return;
+    }
+    if (hasClosed_) {
+        done_.add(closed_.staked, closed_.won);
+    }
+    closed_ = open_;
+    hasClosed_ = true;
+    open_ = StakeWon{};
+    openSpins_ = 0;
+}
+
+void SpinBatches::finish(RatioSums& sums) {
+    if (hasClosed_) {
+        done_.add(closed_.staked + open_.staked, closed_.won + open_.won);
+    } else if (openSpins_ > 0) {
+        done_.add(open_.staked, open_.won);
+    }
+    sums.merge(done_);
+    *this = SpinBatches{};
 }
 
 double RunStats::perPaidSpin(uint64_t count) const {

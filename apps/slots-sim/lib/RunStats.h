@@ -5,15 +5,39 @@
 #include <cstdint>
 #include <vector>
 
+#include "Bands.h"
 #include "GameSession.h"
 #include "game/slot/ReelTables.h"
 
 namespace sim {
 
-// Two-sided 99 % quantile of the normal distribution.
-inline constexpr double kZ99 = 2.5758293035489004;
+// run's batches: the paid spins of one player are grouped into batches of this many for the
+// band of the RTP. The spins are correlated beyond one spin (the pool value, the streak and
+// the clock-seeded draws carry over). Measured on one player's runs of 10^6 and 4 x 10^6
+// paid spins at levels 1, 12 and 30 (and four other starts at level 30): the lag-1
+// correlation of the batch means is -0.24 to +0.14 for batches of 10 to 100 spins, -0.02 to
+// +0.04 for 1,000 (1,000 to 4,000 batches each), and swings from -0.34 to +0.14 beyond
+// 10,000 with few batches. A batch's variance times its size is 1.25 to 1.43 times a
+// spin's at 1,000 spins at the pool-steered levels and 1.15 to 1.8 at 10,000 to 30,000, so
+// 1,000 takes in most of the correlation while a default report level (5,000 spins per
+// player) still gives its players 20 batches.
+inline constexpr uint64_t kBatchSpins = 1000;
 
-__extension__ typedef unsigned __int128 Uint128;
+// Groups one player's paid spins, in the order played, into batches of kBatchSpins; the
+// spins after the last whole batch join it (a player with fewer spins is one batch).
+class SpinBatches {
+  public:
+    void add(uint32_t stake, int64_t win);
+    // Adds the batches to sums; the batches are then empty.
+    void finish(RatioSums& sums);
+
+  private:
+    RatioSums done_;  // the batches before closed_
+    StakeWon open_;
+    uint64_t openSpins_ = 0;
+    StakeWon closed_;  // the last whole batch, held back for the spins after it
+    bool hasClosed_ = false;
+};
 
 // The exact sums of the paid spins' returns staked at one stake: the return of a paid spin
 // is its win (with its free spins) over its stake, so integer sums per stake hold everything
@@ -48,6 +72,9 @@ struct RunStats {
     // how the spins were split. One entry unless the stake changed (level bands).
     std::vector<ReturnSums> returns;
     double maxReturn = 0.0;
+    // run: one unit per batch of a player's paid spins (SpinBatches), for the band of the
+    // RTP. Empty for the figures of run --levels, whose units are the players.
+    RatioSums batches;
 
     void addPaidSpin(const SpinOutcome& spin, uint32_t stake);
     void addFreeSpin(const SpinOutcome& spin);
@@ -69,8 +96,10 @@ struct RunStats {
     double rtp() const;
     // Sample standard deviation of one paid spin's return.
     double returnStdDev() const;
-    // Half width of the 99 % interval of the RTP, assuming independent paid spins.
-    double rtpHalfWidth99() const;
+    // Half width of the 99 % interval of the RTP as if the paid spins were independent, which
+    // they are not: for comparison only. The bands shown come from batches.band() or the
+    // players (Bands.h).
+    double iidHalfWidth99() const;
     double perPaidSpin(uint64_t count) const;
 };
 

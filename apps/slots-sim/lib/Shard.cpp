@@ -75,6 +75,18 @@ void writeCounts(ReportWriter& w, const char* key,
     w.EndArray();
 }
 
+// [units, then staked, won, stakedSquares, wonSquares, products each as high and low 64 bits]
+void writeRatioSums(ReportWriter& w, const char* key, const RatioSums& r) {
+    w.Key(key);
+    w.StartArray();
+    w.Uint64(r.units);
+    for (const Uint128 v : {r.staked, r.won, r.stakedSquares, r.wonSquares, r.products}) {
+        w.Uint64(static_cast<uint64_t>(v >> 64));
+        w.Uint64(static_cast<uint64_t>(v));
+    }
+    w.EndArray();
+}
+
 void writeStats(ReportWriter& w, const RunStats& s) {
     w.StartObject();
     writeUint(w, "paidSpins", s.paidSpins);
@@ -108,6 +120,7 @@ void writeStats(ReportWriter& w, const RunStats& s) {
     }
     w.EndArray();
     writeUint(w, "maxReturnBits", bitsOf(s.maxReturn));
+    writeRatioSums(w, "batches", s.batches);
     w.EndObject();
 }
 
@@ -211,6 +224,29 @@ void readCounts(const rapidjson::Value& object, const char* name,
     }
 }
 
+RatioSums readRatioSums(const rapidjson::Value& o, const char* name) {
+    const rapidjson::Value& list = readArray(o, name);
+    if (list.Size() != 11) {
+        throw BadPartial(std::string("\"") + name + "\" is not [units, then five sums as high and low]");
+    }
+    for (const rapidjson::Value& v : list.GetArray()) {
+        if (!v.IsUint64()) {
+            throw BadPartial(std::string("\"") + name + "\" holds something other than a count");
+        }
+    }
+    const auto wide = [&](rapidjson::SizeType i) {
+        return (static_cast<Uint128>(list[i].GetUint64()) << 64) | list[i + 1].GetUint64();
+    };
+    RatioSums r;
+    r.units = list[0].GetUint64();
+    r.staked = wide(1);
+    r.won = wide(3);
+    r.stakedSquares = wide(5);
+    r.wonSquares = wide(7);
+    r.products = wide(9);
+    return r;
+}
+
 RunStats readStats(const rapidjson::Value& o) {
     RunStats s;
     s.paidSpins = readUint(o, "paidSpins");
@@ -245,6 +281,7 @@ RunStats readStats(const rapidjson::Value& o) {
         s.merge(one);  // keeps the entries ordered by stake whatever the file's order
     }
     s.maxReturn = fromBits(readUint(o, "maxReturnBits"));
+    s.batches = readRatioSums(o, "batches");
     return s;
 }
 
@@ -282,6 +319,7 @@ void writeLevelFigures(ReportWriter& w, const LevelFigures& f) {
     writeUint(w, "rewards", f.rewards);
     writeUint(w, "topUps", f.topUps);
     writeUint(w, "totalBet", f.totalBet);
+    writeRatioSums(w, "playerSums", f.playerSums);
     w.EndObject();
 }
 
@@ -296,6 +334,7 @@ LevelFigures readLevelFigures(const rapidjson::Value& o) {
     f.rewards = readUint(o, "rewards");
     f.topUps = readUint(o, "topUps");
     f.totalBet = static_cast<uint32_t>(readUint(o, "totalBet"));
+    f.playerSums = readRatioSums(o, "playerSums");
     return f;
 }
 
@@ -437,6 +476,14 @@ void writeLevelsBody(ReportWriter& w, const ProgressionReport& report) {
         w.String(p.stopMessage.c_str());
         writeSamples(w, "balances", p.balances);
         writeSamples(w, "reachedAt", p.reachedAt);
+        // [staked, won] in each level band, flat
+        w.Key("bands");
+        w.StartArray();
+        for (const StakeWon& b : p.bands) {
+            w.Uint64(b.staked);
+            w.Uint64(b.won);
+        }
+        w.EndArray();
         w.EndObject();
     }
     w.EndArray();
@@ -544,6 +591,17 @@ ProgressionReport mergeLevelsPieces(const std::vector<Piece>& parts) {
             p.stopMessage = readString(o, "stopMessage");
             p.balances = readSamples<uint32_t>(o, "balances");
             p.reachedAt = readSamples<uint64_t>(o, "reachedAt");
+            const rapidjson::Value& bands = readArray(o, "bands");
+            // Every band, or none for a player that failed.
+            if (bands.Size() != 0 && bands.Size() != 2 * levelBands().size()) {
+                throw BadPartial(part.file + ": a player's \"bands\" does not hold every level band");
+            }
+            for (rapidjson::SizeType i = 0; i + 1 < bands.Size(); i += 2) {
+                if (!bands[i].IsUint64() || !bands[i + 1].IsUint64()) {
+                    throw BadPartial(part.file + ": a player's \"bands\" holds something other than a count");
+                }
+                p.bands.push_back({bands[i].GetUint64(), bands[i + 1].GetUint64()});
+            }
             report.players.push_back(std::move(p));
         }
     }
