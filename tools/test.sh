@@ -11,7 +11,9 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSLOTS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+# The whole-program runs (label whole) check that tests leave no state behind; the Release
+# stage has made that check, and under the sanitizers they would only repeat every test slowly.
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE whole
 
 # Every fuzz target briefly: SLOTS_FUZZ_SECONDS each (10 by default, so the ten targets
 # take under two minutes); tools/fuzz.sh SECONDS runs them longer.
