@@ -57,6 +57,13 @@ bool rareHit(int oneIn) {
     return drawMod(oneIn) == std::min(20, oneIn - 1);
 }
 
+// The low bets' table of the streak and rare-bet bands: one of 0 to 8, the top two kept
+// only half the time.
+int lowBetTable() {
+    const int id = drawMod(9);
+    return id > 6 && draw() % 2 == 1 ? drawMod(6) : id;
+}
+
 // Rule R: if id > 5 and draw % 4 != 0, id = draw % 6.
 int ruleR(int id) {
     if (id > 5 && drawMod(4) != 0) {
@@ -346,10 +353,7 @@ int RTPManager::getKucunId(int rate) {
                 id = drawIn(streak.resetIds);
                 s = 0;
             } else if (betAtMost(b, m, band->lowBetShare)) {
-                id = drawMod(9);
-                if (id > 6 && draw() % 2 == 1) {
-                    id = drawMod(6);
-                }
+                id = lowBetTable();
             } else if (betAtLeast(b, m, band->highBetShare)) {
                 id = drawMod(7);
                 if (id == 6 && drawMod(3) == 0) {
@@ -370,10 +374,7 @@ int RTPManager::getKucunId(int rate) {
                 id = drawIn(band->rareIds);
             } else if (streakRule()) {
             } else if (betAtMost(b, m, band->lowBetShare)) {
-                id = drawMod(9);
-                if (id > 6 && draw() % 2 == 1) {
-                    id = drawMod(6);
-                }
+                id = lowBetTable();
             } else if (betAtLeast(b, m, band->highBetShare)) {
                 id = drawMod(7);
                 if (id == 6 && drawMod(3) == 0) {
