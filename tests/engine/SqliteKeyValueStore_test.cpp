@@ -1,9 +1,7 @@
 #include "engine/core/SqliteKeyValueStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +10,9 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "engine/core/Log.h"
+#include "support/KillChild.h"
 #include "support/TempDir.h"
 
 using engine::SqliteKeyValueStore;
@@ -203,24 +201,20 @@ TEST(SqliteKeyValueStore, ABatchKilledAtAnyMomentIsWholeOrAbsent) {
     std::uniform_int_distribution<int> killAfterUs(500, 20000);
     int roundsWithData = 0;
     for (int round = 0; round < 40; ++round) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            engine::setLogSink([](const std::string&) {});
-            auto store = SqliteKeyValueStore::openInFolder(folder);
-            if (!store) {
-                _exit(3);
-            }
-            const uint64_t start = std::stoull(store->getBlob("a").value_or("0"));
-            for (uint64_t i = start + 1; i < start + 10000000; ++i) {
-                const std::string value = std::to_string(i);
-                store->setBlobs({{"a", value}, {"b", value + std::string(i % 4000, 'x')}});
-            }
-            _exit(0);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(killChildAfter(
+            [&folder] {
+                engine::setLogSink([](const std::string&) {});
+                auto store = SqliteKeyValueStore::openInFolder(folder);
+                if (!store) {
+                    _exit(3);
+                }
+                const uint64_t start = std::stoull(store->getBlob("a").value_or("0"));
+                for (uint64_t i = start + 1; i < start + 10000000; ++i) {
+                    const std::string value = std::to_string(i);
+                    store->setBlobs({{"a", value}, {"b", value + std::string(i % 4000, 'x')}});
+                }
+            },
+            std::chrono::microseconds(killAfterUs(rng))));
         auto store = SqliteKeyValueStore::openInFolder(folder);
         ASSERT_TRUE(store);
         const std::optional<std::string> a = store->getBlob("a");

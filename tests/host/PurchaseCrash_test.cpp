@@ -6,16 +6,13 @@
 // balances equal what the credited orders paid, no order is credited twice, and no order
 // the host counts as delivered is missing from the game.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <map>
 #include <random>
 #include <set>
-#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/NativeBridge.h"
@@ -26,6 +23,7 @@
 #include "game/store/PurchaseCatalogue.h"
 #include "game/store/PurchaseOrders.h"
 #include "host/BillingSandbox.h"
+#include "support/KillChild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -102,14 +100,8 @@ TEST(PurchaseCrash, APurchaseKilledAtAnyMomentIsCreditedExactlyOnce) {
     size_t pendingSeen = 0;
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            buyUntilKilled(folder, static_cast<unsigned>(round));
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(killChildAfter([&folder, round] { buyUntilKilled(folder, static_cast<unsigned>(round)); },
+                                   std::chrono::microseconds(killAfterUs(rng))));
 
         engine::LogCapture log;
         auto store = engine::SqliteKeyValueStore::openInFolder(folder);

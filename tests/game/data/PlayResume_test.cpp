@@ -4,17 +4,15 @@
 #include "game/data/PlayResume.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include "engine/core/SqliteKeyValueStore.h"
 #include "game/data/SaveBatch.h"
 #include "support/GameFixture.h"
+#include "support/KillChild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -285,14 +283,8 @@ TEST(PlayResumeKill, AKillAtAnyPointLeavesARecordThatAgreesWithTheCoins) {
     int withBonus = 0;
     for (int round = 0; round < 80; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            playUntilKilled(folder);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(killChildAfter([&folder] { playUntilKilled(folder); },
+                                   std::chrono::microseconds(killAfterUs(rng))));
 
         engine::LogCapture log;
         auto store = engine::SqliteKeyValueStore::openInFolder(folder);
