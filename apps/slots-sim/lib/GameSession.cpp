@@ -138,9 +138,7 @@ SpinOutcome GameSession::paidSpin(int64_t time) {
         outcome.freeSpinsWon = data_->getFreeSpinNum();
     }
     // The scene's showSpinResult reports the win of a normal spin; its showAutoSpin does not.
-    if (!config_.autoPlay) {
-        pool.computeKucun(6, static_cast<unsigned long>(std::max(g.curWinNum, 0)));
-    }
+    SlotController::reportSpinWin(config_.autoPlay ? 1 : 0, g.curWinNum);
     // The bonus game is the spin loop's to play (playTriggeredBonus); the announcement goes.
     data_->setIsShowBonusAnim(false);
     return outcome;
