@@ -143,52 +143,51 @@ void putInt(Writer& w, const char* key, int64_t value) {
     w.Int64(value);
 }
 
+// Writes the part called name as an object of the members write puts, when it is there.
+template <typename Part, typename Write>
+void writePart(Writer& w, const char* name, const std::optional<Part>& part, Write write) {
+    if (part) {
+        w.Key(name);
+        w.StartObject();
+        write(*part);
+        w.EndObject();
+    }
+}
+
 std::string document(const ResumeRecord& record) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
     putInt(w, "machine", record.machine);
-    if (record.freeSpins) {
-        w.Key("freeSpins");
-        w.StartObject();
-        putInt(w, "spinsLeft", record.freeSpins->spinsLeft);
-        putInt(w, "totalBet", record.freeSpins->totalBet);
-        putInt(w, "runningWin", record.freeSpins->runningWin);
-        putInt(w, "stepStored", record.freeSpins->stepStored ? 1 : 0);
-        w.EndObject();
-    }
-    if (record.bonus) {
-        w.Key("bonus");
-        w.StartObject();
+    writePart(w, "freeSpins", record.freeSpins, [&w](const FreeSpinResume& s) {
+        putInt(w, "spinsLeft", s.spinsLeft);
+        putInt(w, "totalBet", s.totalBet);
+        putInt(w, "runningWin", s.runningWin);
+        putInt(w, "stepStored", s.stepStored ? 1 : 0);
+    });
+    writePart(w, "bonus", record.bonus, [&w](const BonusResume& b) {
         w.Key("layer");
-        w.String(record.bonus->layer.data(), static_cast<rapidjson::SizeType>(record.bonus->layer.size()));
-        putInt(w, "level", record.bonus->level);
-        putInt(w, "state", record.bonus->state);
-        putInt(w, "stake", record.bonus->stake);
-        w.EndObject();
-    }
-    if (record.doubleUp) {
-        w.Key("doubleUp");
-        w.StartObject();
-        putInt(w, "openingStake", record.doubleUp->openingStake);
-        putInt(w, "stake", record.doubleUp->stake);
-        putInt(w, "guesses", record.doubleUp->guesses);
-        w.EndObject();
-    }
-    if (record.paidSpin) {
-        w.Key("paidSpin");
-        w.StartObject();
-        putInt(w, "stake", record.paidSpin->stake);
-        putInt(w, "win", record.paidSpin->win);
-        putInt(w, "freeSpins", record.paidSpin->freeSpins);
-        putInt(w, "bonus", record.paidSpin->bonus ? 1 : 0);
-        putInt(w, "mode", record.paidSpin->mode);
-        putInt(w, "settled", record.paidSpin->settled ? 1 : 0);
+        w.String(b.layer.data(), static_cast<rapidjson::SizeType>(b.layer.size()));
+        putInt(w, "level", b.level);
+        putInt(w, "state", b.state);
+        putInt(w, "stake", b.stake);
+    });
+    writePart(w, "doubleUp", record.doubleUp, [&w](const DoubleUpResume& d) {
+        putInt(w, "openingStake", d.openingStake);
+        putInt(w, "stake", d.stake);
+        putInt(w, "guesses", d.guesses);
+    });
+    writePart(w, "paidSpin", record.paidSpin, [&w](const PaidSpinResume& p) {
+        putInt(w, "stake", p.stake);
+        putInt(w, "win", p.win);
+        putInt(w, "freeSpins", p.freeSpins);
+        putInt(w, "bonus", p.bonus ? 1 : 0);
+        putInt(w, "mode", p.mode);
+        putInt(w, "settled", p.settled ? 1 : 0);
         // A float widened to double and written shortest reads back as the same float.
         w.Key("exp");
-        w.Double(static_cast<double>(record.paidSpin->exp));
-        w.EndObject();
-    }
+        w.Double(static_cast<double>(p.exp));
+    });
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
