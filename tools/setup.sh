@@ -9,6 +9,7 @@ packages=(
   clang clang-format libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   gnuplot-nox
+  python3 librsvg2-bin fonts-lobster fonts-bebas-neue
 )
 missing=()
 for p in "${packages[@]}"; do
