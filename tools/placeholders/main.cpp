@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
                  "Leave files that already exist in the output alone");
     app.add_option("--font", options.regularFont, "Regular TrueType font")->capture_default_str();
     app.add_option("--bold-font", options.boldFont, "Bold TrueType font")->capture_default_str();
+    app.add_option("--display-font", options.displayFont, "Display face of titles and big numbers")
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "Print only problems and the summary");
     CLI11_PARSE(app, argc, argv);
 

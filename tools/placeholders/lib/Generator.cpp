@@ -107,6 +107,7 @@ std::string sheetJson(const std::vector<Frame>& frames, const std::vector<std::p
 GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptions& options) {
     GeneratorReport report;
     FontBook fonts(options.regularFont, options.boldFont);
+    fonts.setDisplayPath(options.displayFont);
     if (!fonts.ok()) {
         report.errors.push_back("the TrueType fonts " + options.regularFont + " and " + options.boldFont +
                                 " are needed (Debian package fonts-dejavu-core)");
@@ -150,6 +151,8 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
                     break;
                 }
                 done(page, files.atlas.savePng(target(page).string()));
+                const std::string page2x = withExtension(e.name, "@2x.png");
+                done(page2x, files.atlas2x.savePng(target(page2x).string()));
                 done(e.name, writeBytes(target(e.name), files.fnt));
                 break;
             }

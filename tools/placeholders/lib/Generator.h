@@ -15,6 +15,8 @@ struct GeneratorOptions {
     std::string outputDir;
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Titles and big numbers (Debian fonts-bebas-neue); empty: the bold reading face.
+    std::string displayFont = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf";
     // Leave files that already exist alone (authored content beats a placeholder).
     bool keepExisting = false;
 };
