@@ -320,6 +320,9 @@ def bunch(d, w, h):
 def jobs():
     J = []
     add = lambda name, w, h, draw: J.append(single(L + name, w, h, draw))  # noqa: E731
+    # the daily bonus's tiles
+    add("dailybonus_board_red.png", 150, 170, day_board(False))
+    add("dailybonus_board_today.png", 150, 170, day_board(True))
     # the double-up's deck
     for s in ("clubs", "diamond", "heart", "spade"):
         add("doublewin_card_%s.png" % s, 200, 280, card_face(s))
@@ -376,3 +379,17 @@ def jobs():
         add("bonus_animal_%s_head.png" % a, 130, 130, animal(a, head_only=True))
         add("bonus_animal_%s_head_choosed.png" % a, 130, 130, animal(a, head_only=True, chosen=True))
     return J
+
+
+def day_board(today):
+    """The daily bonus's tile: red, and today's in gold with a glow, so the player sees which
+    one the collect pays."""
+    def draw(d, w, h):
+        face, rim = ((250, 200, 60), (255, 240, 160)) if today else ((210, 40, 50), (110, 10, 20))
+        glow = ('<rect x="0" y="0" width="%d" height="%d" rx="16" fill="%s"/>' % (w, h, d.glow((255, 250, 200), 1.0))
+                if today else "")
+        return (glow + '<rect x="3" y="3" width="%d" height="%d" rx="13" fill="%s" stroke="%s" stroke-width="%d"/>'
+                % (w - 6, h - 6, d.linear(face, 1.3, 0.7), d.linear(rim, 1.2, 0.6), 6 if today else 4)
+                + '<rect x="10" y="30" width="%d" height="%d" rx="8" fill="%s"/>'
+                % (w - 20, h - 40, hex3(shade(face, 0.62 if today else 0.7))))
+    return draw
