@@ -9,6 +9,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# Every screen drawn in the window (offscreen): a screen that cannot be drawn fails the run.
+tools/contact-sheet.sh build/contact-sheet
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSLOTS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 # The whole-program runs (label whole) check that tests leave no state behind; the Release

@@ -67,6 +67,7 @@ ParsedScript parseScript(const std::string& text) {
         {"wait", Kind::Wait},
         {"tap", Kind::Tap},
         {"hold", Kind::Hold},
+        {"drag", Kind::Drag},
         {"expect-text", Kind::ExpectText},
         {"expect-visible", Kind::ExpectVisible},
         {"expect-hidden", Kind::ExpectHidden},
@@ -116,6 +117,24 @@ ParsedScript parseScript(const std::string& text) {
                     return fail("hold needs a widget path and a number of seconds");
                 }
                 step.seconds = *seconds;
+                break;
+            }
+            case Kind::Drag: {
+                step.path = firstWord(rest, tail);
+                std::string dyText;
+                const std::string dxText = firstWord(tail, dyText);
+                char* endX = nullptr;
+                char* endY = nullptr;
+                const float dx = std::strtof(dxText.c_str(), &endX);
+                const float dy = std::strtof(dyText.c_str(), &endY);
+                if (step.path.empty() || dxText.empty() || dyText.empty() || *endX != '\0' || *endY != '\0' ||
+                    !std::isfinite(dx) || !std::isfinite(dy)) {
+                    return fail(
+                        "drag needs a widget path and two distances in design points (\"drag Panel_map -600 "
+                        "0\")");
+                }
+                step.dx = dx;
+                step.dy = dy;
                 break;
             }
             case Kind::ExpectText:
@@ -182,6 +201,13 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
                     return fail(step, problem);
                 }
                 result.secondsPlayed += step.seconds;
+                break;
+            }
+            case Kind::Drag: {
+                const std::string problem = target.drag(step.path, step.dx, step.dy);
+                if (!problem.empty()) {
+                    return fail(step, problem);
+                }
                 break;
             }
             case Kind::ExpectText: {

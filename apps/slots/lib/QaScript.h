@@ -3,6 +3,7 @@
 //   wait SECONDS            let virtual time pass
 //   tap PATH                press and release a widget found by its name path
 //   hold PATH SECONDS       press, keep the finger down for SECONDS, release
+//   drag PATH DX DY         press the widget, move the finger by DX, DY design points, release
 //   expect-text PATH TEXT   the widget shows exactly TEXT (the rest of the line)
 //   expect-visible PATH     the widget is shown (it and every parent visible)
 //   expect-hidden PATH      the widget exists but is not shown
@@ -21,12 +22,16 @@ namespace slots {
 
 // A tap keeps the finger down for one frame, as the quickest player would.
 inline constexpr double kTapSeconds = 1.0 / 60.0;
+// A drag's finger moves in even steps over a third of a second, a quick swipe.
+inline constexpr double kDragSeconds = 1.0 / 3.0;
+inline constexpr int kDragMoves = 10;
 
 struct ScriptStep {
     enum class Kind {
         Wait,
         Tap,
         Hold,
+        Drag,
         ExpectText,
         ExpectVisible,
         ExpectHidden,
@@ -36,11 +41,12 @@ struct ScriptStep {
         AdvanceClock
     };
     Kind kind = Kind::Wait;
-    int line = 0;        // 1-based line in the script
-    std::string source;  // the line as written, trimmed
-    std::string path;    // widget name path, or the scene class of expect-scene
-    double seconds = 0;  // wait, hold, a tap's one frame, and advance-clock
-    std::string text;    // expect-text
+    int line = 0;          // 1-based line in the script
+    std::string source;    // the line as written, trimmed
+    std::string path;      // widget name path, or the scene class of expect-scene
+    double seconds = 0;    // wait, hold, a tap's one frame, and advance-clock
+    std::string text;      // expect-text
+    float dx = 0, dy = 0;  // drag: design points, right and up
 };
 
 struct ParsedScript {
@@ -57,6 +63,9 @@ class ScriptTarget {
     virtual void advance(double seconds) = 0;
     // Empty on success, else why the widget could not be pressed.
     virtual std::string tap(const std::string& path, double holdSeconds) = 0;
+    // Presses the widget, moves the finger by (dx, dy) design points over a third of a second
+    // and lifts it (a swipe that scrolls a map). Empty on success, else why not.
+    virtual std::string drag(const std::string& path, float dx, float dy) = 0;
     // Nothing when no widget (or no text widget) has that path.
     virtual std::optional<std::string> textOf(const std::string& path) = 0;
     virtual std::optional<bool> isShown(const std::string& path) = 0;

@@ -87,6 +87,15 @@ std::string RunningGame::tap(const std::string& path, double holdSeconds) {
                                                                           : driver_.lastError();
 }
 
+std::string RunningGame::drag(const std::string& path, float dx, float dy) {
+    const std::variant<engine::Vec2, std::string> point = tapPoint(path);
+    if (const auto* why = std::get_if<std::string>(&point)) {
+        return *why;
+    }
+    return driver_.drag(path, engine::Vec2(dx, dy), kDragSeconds, kDragMoves) ? std::string()
+                                                                              : driver_.lastError();
+}
+
 namespace {
 
 engine::Node* findInRunningScene(const std::string& path) {

@@ -50,6 +50,7 @@ class RunningGame : public SceneScriptTarget {
 
     void advance(double seconds) override;
     std::string tap(const std::string& path, double holdSeconds) override;
+    std::string drag(const std::string& path, float dx, float dy) override;
     // The virtual clock jumps; frames go on from the new time.
     std::string advanceClock(double seconds) override;
     // Seconds the clock jumped, which no frame played.
