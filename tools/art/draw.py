@@ -203,7 +203,7 @@ def poster(theme, hero, bonus=False):
         lines = [title] if len(title) <= 12 else [" ".join(words[:(len(words) + 1) // 2]), " ".join(words[(len(words) + 1) // 2:])]
         text = "".join('<text x="%d" y="%d" font-family="%s" font-size="%d" text-anchor="middle" fill="%s" stroke="%s" '
                        'stroke-width="5" paint-order="stroke">%s</text>'
-                       % (w // 2, 236 + k * (size + 2) - (len(lines) - 1) * 8, DISPLAY, size, d.linear(GOLD, 1.6, 0.7),
+                       % (w // 2, 205 + k * (size + 2) - (len(lines) - 1) * 14, DISPLAY, size, d.linear(GOLD, 1.6, 0.7),
                           hex3(shade(bottom, 0.35)), line.replace("&", "&amp;").replace("'", "&#39;"))
                        for k, line in enumerate(lines))
         rays = "".join('<polygon points="%d,%d %d,%d %d,%d" fill="#fff" opacity="0.12" transform="rotate(%d %d %d)"/>'
@@ -211,8 +211,8 @@ def poster(theme, hero, bonus=False):
         return ('<rect x="4" y="4" width="%d" height="%d" rx="26" fill="%s" stroke="%s" stroke-width="8"/>'
                 % (w - 8, h - 8, d.stops([shade(top, 1.1), top, bottom]), d.linear(GOLD, 1.5, 0.6))
                 + '<g clip-path="none">%s</g>' % rays
-                + '<circle cx="%d" cy="110" r="86" fill="%s"/>' % (w // 2, d.glow((255, 250, 220), 0.9))
-                + '<g transform="translate(%d,110) scale(1.55)">%s</g>' % (w // 2, emblem(d, kind, colour, **params))
+                + '<circle cx="%d" cy="100" r="80" fill="%s"/>' % (w // 2, d.glow((255, 250, 220), 0.9))
+                + '<g transform="translate(%d,100) scale(1.4)">%s</g>' % (w // 2, emblem(d, kind, colour, **params))
                 + ('<rect x="%d" y="14" width="120" height="30" rx="10" fill="%s" stroke="%s" stroke-width="2"/>'
                    '<text x="%d" y="37" font-family="%s" font-size="26" text-anchor="middle" fill="#fff">BONUS</text>'
                    % (w // 2 - 60, d.linear((150, 50, 200)), hex3(GOLD), w // 2, NUMBERS) if bonus else "")
@@ -318,14 +318,14 @@ def rasterise(job, out, kept):
     return True
 
 
-def all_jobs(catalogue):
+def all_jobs(catalogue, placeholder_list):
     import pieces  # noqa: E402  (the shared screens' pictures)
     levels = catalogue["levels"]
     jobs = []
     for level in levels:
         jobs += machine_jobs(level)
     jobs.append(lobby_thumbs(levels))
-    jobs += pieces.jobs()
+    jobs += pieces.jobs(placeholder_list)
     return jobs
 
 
@@ -333,6 +333,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--catalogue", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--list-of", dest="placeholder_list",
+                    help="content/placeholders.txt: its pictures are drawn too, each from its name's words")
     ap.add_argument("--svg", help="folder keeping the SVG of each picture (default OUT/.svg)")
     ap.add_argument("--jobs", type=int, default=max(1, min(6, os.cpu_count() or 1)))
     ap.add_argument("--list", action="store_true", help="print the files it writes and end")
@@ -342,7 +344,7 @@ def main():
         return 1
     with open(args.catalogue, encoding="utf-8") as f:
         catalogue = json.load(f)
-    jobs = all_jobs(catalogue)
+    jobs = all_jobs(catalogue, args.placeholder_list)
     names = [j.rel for j in jobs]
     if len(set(names)) != len(names):
         print("draw.py: two pictures share a name", file=sys.stderr)

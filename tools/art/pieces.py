@@ -317,7 +317,27 @@ def bunch(d, w, h):
                                                                       emblem(d, "grapes", (140, 50, 170))))
 
 
-def jobs():
+def listed(path):
+    """The pictures content/placeholders.txt names, as (path, w, h, label)."""
+    out = []
+    for raw in open(path, encoding="utf-8"):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        name = line.split()[0]
+        if not name.lower().endswith((".png", ".jpg", ".jpeg")):
+            continue
+        rest = line[len(name):].strip()
+        size = rest.split()[0] if rest and "x" in rest.split()[0] and rest.split()[0][0].isdigit() else None
+        label = None
+        if '"' in rest:
+            label = rest[rest.index('"') + 1:rest.rindex('"')]
+        w, h = (int(v) for v in size.split("x")) if size else (200, 70)
+        out.append((name, w, h, label))
+    return out
+
+
+def jobs(placeholder_list=None):
     J = []
     add = lambda name, w, h, draw: J.append(single(L + name, w, h, draw))  # noqa: E731
     # the daily bonus's tiles
@@ -378,6 +398,15 @@ def jobs():
         add("bonus_animal_%s.png" % a, 220, 220, animal(a))
         add("bonus_animal_%s_head.png" % a, 130, 130, animal(a, head_only=True))
         add("bonus_animal_%s_head_choosed.png" % a, 130, 130, animal(a, head_only=True, chosen=True))
+    if placeholder_list:
+        have = {j.rel for j in J}
+        for name, w, h, label in listed(placeholder_list):
+            if name in have:
+                continue
+            draw = listed_picture(name, w, h, label)
+            if draw is not None:
+                have.add(name)
+                J.append(single(name, w, h, draw))
     return J
 
 
@@ -393,3 +422,196 @@ def day_board(today):
                 + '<rect x="10" y="30" width="%d" height="%d" rx="8" fill="%s"/>'
                 % (w - 20, h - 40, hex3(shade(face, 0.62 if today else 0.7))))
     return draw
+
+
+# --- every other listed picture, drawn from its name, size and words -----------------------
+
+def esc(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+
+
+# Button colours by what the button does: go and buy green and gold, back and close red, the
+# rest the lobby's purple.
+BUTTON_COLOURS = [
+    (("spin", "deal", "draw", "go", "play", "collect", "ok", "yes", "rate_yes", "unlock", "buynow", "buy_button"),
+     (60, 180, 70)),
+    (("buy", "firstpay", "offer", "coin"), (240, 170, 30)),
+    (("close", "no", "back", "quit", "home", "later", "off", "stop"), (210, 50, 60)),
+    (("casino", "paytable", "mission", "double", "payout", "connect", "invite", "facebook", "social"), (110, 70, 210)),
+    (("poker", "setting", "on", "watch", "video", "getfree", "wheel", "next", "before", "plus", "minus", "up", "down"),
+     (40, 150, 200)),
+]
+
+
+def button_colour(name):
+    base = name.rsplit("/", 1)[-1].lower()
+    words = base.replace(".png", "").replace(".jpg", "").split("_")
+    for keys, colour in BUTTON_COLOURS:
+        if any(k in words for k in keys):
+            return colour
+    return (150, 80, 200)
+
+
+def fitted_text(d, label, x, y, w, h, face, colour=(255, 255, 255), outline=(40, 20, 10), size=None):
+    """One line of text centred on (x, y), its size chosen so it fits w x h."""
+    if not label.strip():
+        return ""
+    # Bebas is narrow (about 0.42 em a letter), Lobster wider (0.55).
+    per = 0.42 if face == NUMBERS else 0.55
+    s = size or min(h * 0.72, w * 0.9 / max(1, len(label)) / per)
+    return ('<text x="%.1f" y="%.1f" font-family="%s" font-size="%.1f" text-anchor="middle" fill="%s" stroke="%s" '
+            'stroke-width="%.1f" paint-order="stroke">%s</text>'
+            % (x, y + s * 0.36, face, s, colour if isinstance(colour, str) else hex3(colour), hex3(outline),
+               max(2.0, s / 9), esc(label)))
+
+
+def glossy_button(label, pressed=False, disabled=False):
+    def draw(d, w, h):
+        c = (150, 150, 160) if disabled else None
+        return draw_with(d, w, h, c)
+
+    def draw_with(d, w, h, grey):
+        colour = grey or button_colour(draw.name)
+        if pressed:
+            colour = shade(colour, 0.8)
+        r = min(h / 2.0 - 3, 22)
+        round_ = abs(w - h) <= 4
+        shape = ('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="3"/>'
+                 % (w / 2, h / 2, min(w, h) / 2 - 3, d.linear(colour, 1.45, 0.6), hex3(shade(colour, 0.4))) if round_ else
+                 '<rect x="3" y="3" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="3"/>'
+                 % (w - 6, h - 6, r, d.linear(colour, 1.45, 0.6), hex3(shade(colour, 0.4))))
+        gloss = ('<rect x="%.1f" y="6" width="%.1f" height="%.1f" rx="%.1f" fill="#fff" opacity="0.28"/>'
+                 % (w * 0.12, w * 0.76, h * 0.32, min(r, h * 0.16)) if not round_ else
+                 '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#fff" opacity="0.28"/>'
+                 % (w / 2, h * 0.3, w * 0.3, h * 0.14))
+        text = fitted_text(d, label, w / 2, h / 2 + (1 if pressed else 0), w - 2 * r, h - 10, NUMBERS, (255, 255, 255),
+                           shade(colour, 0.35))
+        return shape + gloss + text
+    draw.name = ""
+    return draw
+
+
+def title_ribbon(label, colour):
+    """A title in the display face on a gold-edged ribbon: the win titles and the badges."""
+    def draw(d, w, h):
+        return ('<path d="M10,%.1f L30,8 L%.1f,8 L%.1f,%.1f L%.1f,%.1f L30,%.1f Z" fill="%s" stroke="%s" stroke-width="4"/>'
+                % (h / 2, w - 30, w - 10, h / 2, w - 30, h - 8, h - 8, d.linear(colour, 1.4, 0.6), d.linear(GOLD, 1.5, 0.6))
+                + fitted_text(d, label, w / 2, h / 2, w - 70, h - 14, DISPLAY, "url(#" + gold_id(d) + ")", shade(colour, 0.3)))
+    return draw
+
+
+def gold_id(d):
+    ref = d.linear(GOLD, 1.7, 0.75)
+    return ref[5:-1]
+
+
+def caption_plate(label):
+    def draw(d, w, h):
+        return ('<rect x="2" y="2" width="%d" height="%d" rx="%d" fill="%s" stroke="%s" stroke-width="2"/>'
+                % (w - 4, h - 4, (h - 4) // 2, d.linear((60, 30, 90), 1.3, 0.7), hex3(GOLD))
+                + fitted_text(d, label, w / 2, h / 2, w - 20, h - 8, NUMBERS, (255, 230, 140), (40, 20, 10)))
+    return draw
+
+
+def lock_icon(d, w, h):
+    s = min(w, h) / 100.0
+    return ('<g transform="translate(%.1f,%.1f) scale(%.3f)">' % (w / 2, h / 2, s)
+            + '<path d="M-24,-6 L-24,-22 Q-24,-46 0,-46 Q24,-46 24,-22 L24,-6" fill="none" stroke="%s" stroke-width="10"/>'
+            % hex3((190, 195, 205))
+            + '<rect x="-34" y="-8" width="68" height="52" rx="10" fill="%s" stroke="%s" stroke-width="3"/>'
+            % (d.linear(GOLD, 1.4, 0.55), hex3((110, 70, 10)))
+            + '<circle cy="12" r="8" fill="#3a2408"/><rect x="-3" y="14" width="6" height="16" fill="#3a2408"/></g>')
+
+
+def icon_of(kind):
+    def draw(d, w, h):
+        s = min(w, h) / 100.0 * 0.92
+        if kind == "coin":
+            body = shapes.coin(d, GOLD)
+        elif kind == "gem":
+            body = shapes.gem(d, (40, 200, 110), 6)
+        elif kind == "exp":
+            body = shapes.star(d, (70, 160, 250))
+        elif kind == "window":
+            body = shapes.seven(d, (230, 40, 50))
+        else:
+            body = shapes.star(d, GOLD)
+        return '<g transform="translate(%.1f,%.1f) scale(%.3f)">%s</g>' % (w / 2, h / 2, s, body)
+    return draw
+
+
+def light(colour, lit=True):
+    def draw(d, w, h):
+        return ('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (w / 2, h / 2, w / 2, d.glow(colour, 0.9 if lit else 0.3))
+                + '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="1.5"/>'
+                % (w / 2, h / 2, w * 0.28, d.radial(colour if lit else shade(colour, 0.5), 1.6), hex3(shade(colour, 0.4))))
+    return draw
+
+
+def particle(colour, soft=True):
+    def draw(d, w, h):
+        return '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (w / 2, h / 2, w / 2, h / 2, d.glow(colour, 1.0))
+    return draw
+
+
+def progress_bar(d, w, h):
+    return ('<rect x="1" y="1" width="%d" height="%d" rx="%d" fill="%s" stroke="%s" stroke-width="1.5"/>'
+            % (w - 2, h - 2, (h - 2) // 2, d.linear((80, 200, 90), 1.5, 0.6), hex3((20, 70, 30)))
+            + '<rect x="6" y="3" width="%d" height="%d" rx="%d" fill="#fff" opacity="0.3"/>' % (w - 12, h // 3, h // 6))
+
+
+def board_plain(colour):
+    def draw(d, w, h):
+        r = min(24, h // 4)
+        return ('<rect x="3" y="3" width="%d" height="%d" rx="%d" fill="%s" stroke="%s" stroke-width="4"/>'
+                % (w - 6, h - 6, r, d.linear(colour, 1.25, 0.7), d.linear(GOLD, 1.5, 0.6))
+                + '<rect x="10" y="10" width="%d" height="%d" rx="%d" fill="none" stroke="#fff" stroke-opacity="0.2" stroke-width="2"/>'
+                % (w - 20, h - 20, max(2, r - 6)))
+    return draw
+
+
+def listed_picture(name, w, h, label):
+    """The drawing for a listed picture, chosen by the words of its name; None to leave it to
+    the placeholder generator."""
+    base = name.rsplit("/", 1)[-1].lower()
+    stem = base.rsplit(".", 1)[0]
+    label = label if label is not None else ""
+    if "lock_icon" in base:
+        return lock_icon
+    if stem in ("icon_coin", "icon_coin_4", "slots_social_coin"):
+        return icon_of("coin")
+    if stem in ("icon_gem", "icon_gem_3"):
+        return icon_of("gem")
+    if stem == "icon_exp":
+        return icon_of("exp")
+    if stem == "slots_window_icon":
+        return icon_of("window")
+    if stem.startswith("title_") or stem.startswith("badge_") or stem == "ui_font_youarehere":
+        colour = {"title_megawin": (150, 40, 190), "title_fiveofkind": (30, 120, 200), "title_levelup": (40, 150, 70),
+                  "badge_freespins": (40, 120, 220), "badge_bonus": (150, 50, 200)}.get(stem, (200, 40, 50))
+        return title_ribbon(label or stem.split("_", 1)[1].upper(), colour)
+    if stem.startswith("caption_"):
+        return caption_plate(label)
+    if "light" in stem or "levelpoint" in stem:
+        return light((255, 220, 90))
+    if stem.startswith("particle_"):
+        return particle((255, 240, 200))
+    if stem == "progress":
+        return progress_bar
+    if "board" in stem or "wintable" in stem or stem in ("ui_discount_black",):
+        colour = (40, 120, 60) if "coin" in stem else (30, 110, 140) if "gem" in stem else (70, 40, 110)
+        if "choosed" in stem:
+            colour = shade(colour, 1.25)
+        return board_plain(colour)
+    if "tab" in stem:
+        on = "_on" in stem or "label" in stem
+        return glossy_button(label, disabled=not on) if "label" not in stem else caption_plate(label)
+    if "price" in stem:
+        return caption_plate(label)
+    if stem.startswith("bonus_") and base.endswith(".jpg"):
+        return backdrop((120, 90, 160), (30, 20, 50), "star")
+    if "btn" in stem or "button" in stem or stem.startswith("jacks_") or "mission_got" in stem:
+        draw = glossy_button(label, pressed="pressed" in stem, disabled="disable" in stem or stem.endswith("_off"))
+        draw.name = stem
+        return draw
+    return None
