@@ -9,7 +9,7 @@ import math
 
 import shapes
 from shapes import hex3, shade, emblem, stroke, poly
-from draw import single, GOLD, DISPLAY, NUMBERS
+from draw import single, sheet, winframe, GOLD, DISPLAY, NUMBERS
 
 L = "common/lobby/"
 
@@ -398,6 +398,8 @@ def jobs(placeholder_list=None):
         add("bonus_animal_%s.png" % a, 220, 220, animal(a))
         add("bonus_animal_%s_head.png" % a, 130, 130, animal(a, head_only=True))
         add("bonus_animal_%s_head_choosed.png" % a, 130, 130, animal(a, head_only=True, chosen=True))
+    J.append(sheet("common/slots_icon.plist", ["icon_coin.png", "icon_gem.png", "icon_exp.png"], 64, 64,
+                   lambda d, i, n: icon_of(("coin", "gem", "exp")[i])(d, 64, 64)))
     if placeholder_list:
         have = {j.rel for j in J}
         for name, w, h, label in listed(placeholder_list):
@@ -570,6 +572,49 @@ def board_plain(colour):
     return draw
 
 
+def frame_picture(glow=False):
+    def draw(d, w, h):
+        if glow:
+            return ('<rect x="0" y="0" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-width="%d" opacity="0.8"/>'
+                    % (w, h, min(w, h) // 8, d.glow((255, 230, 120), 1.0), min(w, h) // 8))
+        return winframe(d, w, h)
+    return draw
+
+
+def halo(d, w, h):
+    return ('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>'
+            % (w / 2, h / 2, w / 2 - 10, h / 2 - 10, d.glow((255, 240, 160), 0.9), min(w, h) / 8)
+            + '<rect x="8" y="8" width="%d" height="%d" rx="18" fill="none" stroke="#ffe680" stroke-width="3" opacity="0.7"/>'
+            % (w - 16, h - 16))
+
+
+def switch(on):
+    def draw(d, w, h):
+        colour = (60, 180, 70) if on else (120, 120, 130)
+        knob_x = w - h / 2 if on else h / 2
+        return ('<rect x="2" y="2" width="%d" height="%d" rx="%d" fill="%s" stroke="%s" stroke-width="2.5"/>'
+                % (w - 4, h - 4, (h - 4) // 2, d.linear(colour, 1.3, 0.65), hex3(shade(colour, 0.4)))
+                + fitted_text(d, "ON" if on else "OFF", (w - h) / 2 + (0 if on else h), h / 2, w - h - 8, h - 14, NUMBERS)
+                + '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="#555" stroke-width="2"/>'
+                % (knob_x, h / 2, h / 2 - 5, d.radial((245, 245, 250), 1.1, 0.8)))
+    return draw
+
+
+def friends(d, w, h):
+    s = min(w, h) / 100.0
+    return ('<g transform="translate(%.1f,%.1f) scale(%.3f)">' % (w / 2, h / 2, s)
+            + '<circle r="46" fill="%s" stroke="#1a2a60" stroke-width="3"/>' % d.linear((60, 100, 210), 1.3, 0.6)
+            + '<circle cx="-14" cy="-10" r="12" fill="#fff"/><path d="M-34,26 Q-32,2 -14,2 Q4,2 6,26Z" fill="#fff"/>'
+            + '<circle cx="16" cy="-14" r="10" fill="#dfe8ff"/><path d="M0,20 Q2,-2 16,-2 Q32,-2 34,20Z" fill="#dfe8ff"/></g>')
+
+
+def loading_backdrop(d, w, h):
+    return (backdrop((40, 60, 130), (10, 15, 40), "star", (255, 220, 120))(d, w, h)
+            + "".join('<g transform="translate(%.1f,%.1f) scale(1.6)">%s</g>' % (w / 2 + dx, h * 0.4, emblem(d, kind, colour))
+                      for dx, kind, colour in ((-200, "cherry", (220, 20, 40)), (0, "seven", (230, 30, 40)),
+                                               (200, "bell", GOLD))))
+
+
 def listed_picture(name, w, h, label):
     """The drawing for a listed picture, chosen by the words of its name; None to leave it to
     the placeholder generator."""
@@ -578,6 +623,20 @@ def listed_picture(name, w, h, label):
     label = label if label is not None else ""
     if "lock_icon" in base:
         return lock_icon
+    if stem == "slots_loading_bg":
+        return loading_backdrop
+    if "glow" in stem and "frame" in stem or stem == "winframe_glow":
+        return frame_picture(glow=True)
+    if stem.startswith("drummode_frame"):
+        return frame_picture()
+    if stem == "anim_halo_frame":
+        return halo
+    if stem.startswith("slots_switch_"):
+        return switch(stem.endswith("_on"))
+    if stem == "slots_social_icon":
+        return friends
+    if stem.endswith("_tag") or "higher_win" in stem:
+        return caption_plate(label or stem.split("_")[1].upper())
     if stem in ("icon_coin", "icon_coin_4", "slots_social_coin"):
         return icon_of("coin")
     if stem in ("icon_gem", "icon_gem_3"):

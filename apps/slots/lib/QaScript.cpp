@@ -73,6 +73,7 @@ ParsedScript parseScript(const std::string& text) {
         {"expect-hidden", Kind::ExpectHidden},
         {"expect-scene", Kind::ExpectScene},
         {"dump", Kind::Dump},
+        {"check-layout", Kind::CheckLayout},
         {"back", Kind::Back},
         {"advance-clock", Kind::AdvanceClock},
     };
@@ -164,6 +165,7 @@ ParsedScript parseScript(const std::string& text) {
                 break;
             }
             case Kind::Dump:
+            case Kind::CheckLayout:
             case Kind::Back:
                 if (!rest.empty()) {
                     return fail(word + " takes nothing after it");
@@ -241,6 +243,13 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
             }
             case Kind::Dump:
                 out << target.dumpTree();
+                break;
+            case Kind::CheckLayout:
+                // Reported, not failed: the run goes on to the screenshot, and the caller
+                // (tools/contact-sheet.sh) weighs the lines against the faults known.
+                for (const std::string& fault : target.layoutFaults()) {
+                    out << "layout: " << fault << std::endl;  // whole lines among the log's
+                }
                 break;
             case Kind::Back:
                 target.backKey();

@@ -9,6 +9,8 @@
 //   expect-hidden PATH      the widget exists but is not shown
 //   expect-scene CLASS      the running scene is of that class
 //   dump                    print the running scene's tree: names, visibility, texts
+//   check-layout            print one "layout: ..." line per text out of its box or over
+//                           another, and per shown picture missing or a placeholder
 //   back                    press and release the back key (Escape in the window)
 //   advance-clock N(s|m|h|d) move the game's clock on (days for the daily rules)
 #pragma once
@@ -37,6 +39,7 @@ struct ScriptStep {
         ExpectHidden,
         ExpectScene,
         Dump,
+        CheckLayout,
         Back,
         AdvanceClock
     };
@@ -71,6 +74,8 @@ class ScriptTarget {
     virtual std::optional<bool> isShown(const std::string& path) = 0;
     virtual std::string runningSceneName() = 0;
     virtual std::string dumpTree() = 0;
+    // The faults check-layout prints, one a line; empty when the screen reads well.
+    virtual std::vector<std::string> layoutFaults() { return {}; }
     // The back key, released (the lobby's exit panel, a popup's close).
     virtual void backKey() = 0;
     // Moves the game's clock on by `seconds` without running the frames in between (a day

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "LayoutCheck.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
@@ -135,6 +136,12 @@ std::optional<bool> SceneScriptTarget::isShown(const std::string& path) {
         }
     }
     return true;
+}
+
+std::vector<std::string> SceneScriptTarget::layoutFaults() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? checkLayout(*scene, readPlaceholderManifest())
+                 : std::vector<std::string>{"no running scene"};
 }
 
 std::string SceneScriptTarget::runningSceneName() {

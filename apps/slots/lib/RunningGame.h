@@ -34,6 +34,7 @@ class SceneScriptTarget : public ScriptTarget {
     std::optional<bool> isShown(const std::string& path) override;
     std::string runningSceneName() override;
     std::string dumpTree() override;
+    std::vector<std::string> layoutFaults() override;
     // Straight to the running scene's key listeners, as a phone's back key.
     void backKey() override;
 

@@ -141,6 +141,7 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
             case EntryKind::Picture: {
                 PictureRequest request{e.name, e.label, e.width, e.height, e.symbolId};
                 done(e.name, savePicture(paintPicture(request, fonts), target(e.name)));
+                report.pictures.push_back(e.name);
                 break;
             }
             case EntryKind::Font: {
@@ -194,6 +195,7 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
                 }
                 const std::string page = withExtension(e.name, ".png");
                 done(page, atlas.savePng(target(page).string()));
+                report.pictures.push_back(page);
                 done(e.name, writeBytes(target(e.name), sheetJson(frames, origins, fileNameOf(page))));
                 break;
             }

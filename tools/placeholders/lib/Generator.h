@@ -22,8 +22,9 @@ struct GeneratorOptions {
 };
 
 struct GeneratorReport {
-    std::vector<std::string> written;  // relative paths, in the order written
-    std::vector<std::string> kept;     // existing files left alone
+    std::vector<std::string> written;   // relative paths, in the order written
+    std::vector<std::string> kept;      // existing files left alone
+    std::vector<std::string> pictures;  // of `written`, the placeholder pictures and sheet pages
     std::vector<std::string> errors;
 };
 
