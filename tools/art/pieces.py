@@ -80,16 +80,16 @@ def suit(d, name, x, y, s):
 
 
 def card_face(name):
-    """A face of the suit: corner pips and a large pip low in the middle; the rank is the
-    screen's own number label, drawn over the upper half."""
+    """A face of the suit: a pip under each corner and a large pip in the middle; the rank is
+    the screen's own number label, drawn in the corners above the pips."""
     def draw(d, w, h):
         k = w / 200.0
         return ('<rect x="2" y="2" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="#888" stroke-width="2"/>'
                 % (w - 4, h - 4, 16 * k, d.stops([(255, 255, 255), (246, 244, 236)]))
                 + '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>'
                 % (10 * k, 10 * k, w - 20 * k, h - 20 * k, 10 * k, hex3(shade(SUITS[name][1], 1.5)), 2 * k)
-                + suit(d, name, 30 * k, 34 * k, 0.36 * k) + suit(d, name, w - 30 * k, h - 34 * k, 0.36 * k)
-                + suit(d, name, w / 2, h * 0.66, 1.25 * k))
+                + suit(d, name, 30 * k, 80 * k, 0.3 * k) + suit(d, name, w - 30 * k, h - 80 * k, 0.3 * k)
+                + suit(d, name, w / 2, h * 0.56, 1.2 * k))
     return draw
 
 
@@ -340,6 +340,8 @@ def listed(path):
 def jobs(placeholder_list=None):
     J = []
     add = lambda name, w, h, draw: J.append(single(L + name, w, h, draw))  # noqa: E731
+    # the casino's felt and gold
+    J.append(single("casino/scene_bg.png", 1136, 640, casino_felt))
     # the daily bonus's tiles
     add("dailybonus_board_red.png", 150, 170, day_board(False))
     add("dailybonus_board_today.png", 150, 170, day_board(True))
@@ -674,3 +676,21 @@ def listed_picture(name, w, h, label):
         draw.name = stem
         return draw
     return None
+
+
+def casino_felt(d, w, h):
+    """The casino's table: green felt under a gold rim, gold diamonds in its weave."""
+    felt = (20, 110, 55)
+    out = ['<rect width="%d" height="%d" fill="%s"/>' % (w, h, d.stops([shade(felt, 1.15), felt, shade(felt, 0.55)])),
+           '<ellipse cx="%d" cy="%d" rx="%d" ry="%d" fill="%s"/>' % (w // 2, h // 2, w // 2, h // 2, d.glow((120, 220, 140), 0.35))]
+    for y in range(20, h, 60):
+        for x in range(20 + (30 if (y // 60) % 2 else 0), w, 60):
+            out.append('<polygon points="%d,%d %d,%d %d,%d %d,%d" fill="%s" opacity="0.18"/>'
+                       % (x, y - 8, x + 6, y, x, y + 8, x - 6, y, hex3(GOLD)))
+    for k, (inset, width) in enumerate(((8, 14), (26, 3))):
+        out.append('<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-width="%d"/>'
+                   % (inset, inset, w - 2 * inset, h - 2 * inset, 30 - 6 * k, d.linear(GOLD, 1.6, 0.55), width))
+    for x, y, kind, colour in ((110, 150, "chip", (200, 30, 40)), (w - 110, 150, "crown", GOLD),
+                               (110, h - 150, "roulette", GOLD), (w - 110, h - 150, "ingot", GOLD)):
+        out.append('<g transform="translate(%d,%d) scale(0.9)" opacity="0.9">%s</g>' % (x, y, emblem(d, kind, colour)))
+    return "".join(out)
