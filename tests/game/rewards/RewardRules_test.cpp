@@ -423,6 +423,58 @@ TEST_F(RewardRulesTest, MissionsStayOverARestartTheSameDayAndStartAfreshTheNextD
     EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 0);
 }
 
+// On a welcome-back day (signDay 0 after the collection) the day's missions survive a
+// restart, and a claimed one stays claimed.
+TEST_F(RewardRulesTest, AWelcomeBackDaysMissionsSurviveARestartAndPayOnce) {
+    auto restartAt = [&](int64_t when) {
+        at(when);
+        DataCenter::Destory();
+        data = DataCenter::getInstance();
+        data->loadData();
+    };
+    restartAt(kNoon);
+    daily_bonus::collectDaily(data->getSignData(), kNoon);
+    const int64_t back = kNoon + 3 * kDay + 3600;
+    restartAt(back);
+    daily_bonus::collectWelcomeBack(back);
+    for (int i = 0; i < 5; ++i) {
+        data->addTimesToMissionTable(daily_missions::kLuckyWheel);
+    }
+    const int gems = data->getGlobalData().gemNum;
+    ASSERT_TRUE(daily_missions::claim(daily_missions::kLuckyWheel));
+    EXPECT_EQ(data->getGlobalData().gemNum, gems + 2);
+    restartAt(back + 3600);
+    EXPECT_EQ(DataCenter::missions[daily_missions::kLuckyWheel].count, 5);
+    EXPECT_TRUE(DataCenter::missions[daily_missions::kLuckyWheel].isGetAward);
+    data->addTimesToMissionTable(daily_missions::kLuckyWheel);
+    engine::LogCapture quiet;
+    EXPECT_FALSE(daily_missions::claim(daily_missions::kLuckyWheel));
+    EXPECT_EQ(data->getGlobalData().gemNum, gems + 2);
+}
+
+// A count after midnight starts the new day's table itself, whoever asks next: the counts
+// made before the lobby notices the day are kept, and a start straight into play (no lobby
+// visit) counts on the day of each count, not on the table loaded at start.
+TEST_F(RewardRulesTest, ACountAfterMidnightCountsOnTheNewDaysTable) {
+    at(kNoon);
+    data->loadData();
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    at(kNoon + kDay / 2 + 10);  // just past midnight
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 2);
+    // The lobby's ask and the board's ask change nothing more.
+    EXPECT_FALSE(daily_missions::startAfreshOnNewDay(kNoon + kDay / 2 + 20));
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 2);
+    // And a restart the same day finds them.
+    DataCenter::Destory();
+    data = DataCenter::getInstance();
+    data->loadData();
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 2);
+}
+
 TEST_F(RewardRulesTest, AGameLeftRunningIntoANewDayStartsThatDaysMissions) {
     data->addTimesToMissionTable(daily_missions::kSpin);
     for (int i = 0; i < 5; ++i) {
