@@ -205,11 +205,29 @@ TEST_F(RewardRulesTest, TheCooldownShowsTheTimeLeftAndTheBarAndEndsAfterAnHour) 
     EXPECT_EQ(late.percent, 98);
     EXPECT_FALSE(roller_rules::cooldownAt(kNoon, kNoon + 3600).ready);
     EXPECT_TRUE(roller_rules::cooldownAt(kNoon, kNoon + 3601).ready);
-    // Never rolled: ready. A start in the future (clock set back): a full hour to wait.
+    // Never rolled: ready.
     EXPECT_TRUE(roller_rules::cooldownAt(0, kNoon).ready);
-    const roller_rules::Cooldown back = roller_rules::cooldownAt(kNoon, kNoon - 600);
-    EXPECT_EQ(back.secondsLeft, 3600);
-    EXPECT_EQ(back.percent, 0);
+}
+
+// A start in the future (the clock set back) shows the real wait, the hour after that start,
+// and counts it down as the clock moves; the bar stays empty until the start.
+TEST_F(RewardRulesTest, WithTheClockSetBackTheCooldownShowsTheRealWaitCountingDown) {
+    struct Case {
+        int64_t back;  // seconds the clock is before the roll's start
+        const char* shown;
+    };
+    const Case cases[] = {{600, "01:10:00"}, {kDay, "25:00:00"}, {kDay - 600, "24:50:00"}, {1, "01:00:01"}};
+    for (const Case& c : cases) {
+        const roller_rules::Cooldown shown = roller_rules::cooldownAt(kNoon, kNoon - c.back);
+        EXPECT_FALSE(shown.ready) << c.shown;
+        EXPECT_EQ(Tools::getTimeStr(shown.secondsLeft), c.shown);
+        EXPECT_EQ(shown.percent, 0) << c.shown;
+    }
+    // Ten minutes on, ten minutes less.
+    EXPECT_EQ(roller_rules::cooldownAt(kNoon, kNoon - kDay + 600).secondsLeft,
+              roller_rules::cooldownAt(kNoon, kNoon - kDay).secondsLeft - 600);
+    // A start as far ahead as a saved time can be still shows a wait, never a negative one.
+    EXPECT_GT(roller_rules::cooldownAt(4294967295LL, 0).secondsLeft, 0);
 }
 
 TEST_F(RewardRulesTest, TheFirstRollEverShowsOnesAndARollIsPaidSavedReportedAndCounted) {

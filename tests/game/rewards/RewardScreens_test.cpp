@@ -469,6 +469,47 @@ TEST_F(RewardScreensTest, LeavingTheLobbyMidRollStillPaysThePaidRoll) {
     EXPECT_GT(data()->getGlobalData().lastRollTime, kNow - 60);
 }
 
+// A kill while the paid roll's reels turn: the store as it was at that moment is what the
+// next start finds, and it pays the roll, once.
+TEST_F(RewardScreensTest, APaidRollKilledMidRollIsPaidAtTheNextStart) {
+    savePlayer([](DataCenter& d) {
+        atLevel(d, 25);
+        d.globalData().lastRollTime = kNow - 60;
+        d.globalData().rollertimes = 7;
+    });
+    launch();
+    driver->advance(1.1);
+    ASSERT_TRUE(driver->tap("Button_go"));
+    driver->advance(0.6);
+    const uint32_t coinsBefore = coins();
+    const int gemsBefore = gems();
+    ASSERT_TRUE(driver->tap("Panel_speedup/yesbutton"));
+    ASSERT_TRUE(roller()->isRolling());
+    const int64_t rollStart = roller()->getLastSpinTime();
+    driver->advance(0.4);
+    ASSERT_TRUE(roller()->isRolling());
+    const engine::MemoryKeyValueStore atKill = store;
+    stop();
+    store = atKill;
+    startDriver(kStartTime + 5.0);
+    launch();
+    EXPECT_TRUE(driver->logContains("The interrupted roll")) << driver->logText();
+    // Any three digits at level 25 pay, doubled; a row of equal digits pays gems too.
+    EXPECT_GT(coins(), coinsBefore);
+    EXPECT_TRUE(gems() == gemsBefore - 2 || gems() == gemsBefore - 2 + 10 || gems() == gemsBefore - 2 + 20)
+        << gems();
+    EXPECT_EQ(data()->getGlobalData().lastRollTime, static_cast<uint32_t>(rollStart));
+    EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].count, 1);
+    driver->advance(1.1);
+    EXPECT_TRUE(driver->isShown("Label_lefttime"));  // the hour runs from the roll
+    // Paid once: a further start pays nothing more.
+    const uint32_t paid = coins();
+    const int gemsPaid = gems();
+    restart();
+    EXPECT_EQ(coins(), paid);
+    EXPECT_EQ(gems(), gemsPaid);
+}
+
 TEST_F(RewardScreensTest, APaidRollShortOfGemsOpensTheStoreAndAPurchaseRollsIt) {
     savePlayer([](DataCenter& d) {
         d.globalData().gemNum = 1;
