@@ -26,6 +26,8 @@
 namespace {
 
 constexpr char kSaveKey = static_cast<char>(SLOTS_SAVE_KEY);
+// The furthest a saved mission table's day may lie ahead of today and still come back.
+constexpr int64_t kMostMissionDaysAhead = 7;
 
 // The text of one group as the general JSON writer would write it (no spaces, members in
 // order, integers as i64toa and floats as dtoa write them), built straight into a fixed
@@ -518,10 +520,10 @@ void DataCenter::loadLevelData() {
 void DataCenter::loadMissionData() {
     // Missions count for one UTC day: the table comes back only on the day it was saved for
     // ("MISSION_DAY"; a table saved before the day was kept belongs to the day of the last
-    // daily or welcome-back collection). A table of a later day (the clock set back) comes
-    // back too, so its claimed missions cannot be claimed again. Otherwise the table keeps
-    // its start values, is today's, and is saved as such at once: the stored one of an
-    // earlier day must not come back later today.
+    // daily or welcome-back collection). A table of a later day (the clock set back, by a
+    // week at most) comes back too, so its claimed missions cannot be claimed again. Otherwise the table
+    // keeps its start values, is today's, and is saved as such at once: the stored one of an earlier day must
+    // not come back later today.
     const int64_t today = engine::clock().epochSeconds() / kSecondsPerDay;
     bool restored = false;
     int64_t restoredDay = today;
@@ -533,6 +535,14 @@ void DataCenter::loadMissionData() {
             day = static_cast<int>(global.lastSignTime / kSecondsPerDay);
         }
         if (day < 0 || day < today) {
+            return;
+        }
+        // A clock set back by more than a week (or a damaged day) would hold the table for
+        // as long: such a table starts afresh instead.
+        if (day > today + kMostMissionDaysAhead) {
+            engine::log(
+                "Saved group %s: \"MISSION_DAY\" is %lld days ahead of today; the missions start afresh",
+                r.key(), static_cast<long long>(day - today));
             return;
         }
         const rapidjson::Value* rows = r.find("MISSION");

@@ -178,6 +178,8 @@ TEST_F(SaveGroupsTest, MissionsComeBackOnTheirOwnDay) {
         {"today's table, never collected", 0, 0, today, true},
         {"yesterday's table, bonus collected today", 3, now - 60, today - 1, false},
         {"a later day's table (clock set back)", 2, now - 60, today + 1, true},
+        {"a table a week ahead", 2, now - 60, today + 7, true},
+        {"a table more than a week ahead (damaged)", 2, now - 60, today + 8, false},
         {"no day, collected earlier today", 2, now - 60, -1, true},
         {"no day, collected at the first second of today", 1, dayStart, -1, true},
         {"no day, welcome-back collected today", 0, now - 60, -1, true},
@@ -202,7 +204,10 @@ TEST_F(SaveGroupsTest, MissionsComeBackOnTheirOwnDay) {
             "{\"MISSION\":[" + rows + "]" +
                 (c.missionDay >= 0 ? ",\"MISSION_DAY\":" + std::to_string(c.missionDay) : std::string()) +
                 "}");
-        restart();
+        {
+            engine::LogCapture quiet;  // a table too far ahead is logged
+            restart();
+        }
         EXPECT_EQ(DataCenter::missions[0].count, c.restored ? 1 : 0);
         EXPECT_EQ(DataCenter::missions[6].count, c.restored ? 1 : 0);
         EXPECT_EQ(DataCenter::missions[6].isGetAward, c.restored);

@@ -211,6 +211,59 @@ TEST_F(RewardRulesTest, TheCooldownShowsTheTimeLeftAndTheBarAndEndsAfterAnHour) 
 
 // A start in the future (the clock set back) shows the real wait, the hour after that start,
 // and counts it down as the clock moves; the bar stays empty until the start.
+// A roll started and never settled is paid once by the next start, with the digits drawn at
+// its start, doubled when paid for; a damaged record is logged and dropped.
+TEST_F(RewardRulesTest, AnOwedRollIsPaidOnceAndADamagedOneIsDropped) {
+    at(kNoon);
+    setLevel(15);
+    data->globalData().rollertimes = 4;
+    data->globalData().gemNum = 10;
+    data->saveGAMEData();
+    {
+        RollerGame roller;
+        ASSERT_TRUE(roller.payAndStart(nullptr, kNoon));
+        EXPECT_EQ(data->getGlobalData().gemNum, 8);
+        std::array<int, 3> digits{};
+        for (int reel = 1; reel <= 3; ++reel) {
+            digits[static_cast<size_t>(reel - 1)] = roller.digitFor(reel, roller_rules::kStepsPerReel - 1);
+            // The final step shows what was drawn at the start, every time it is asked.
+            EXPECT_EQ(roller.digitFor(reel, roller_rules::kStepsPerReel - 1),
+                      digits[static_cast<size_t>(reel - 1)]);
+        }
+        EXPECT_LE(digits[0], 5);  // a paid roll's first reel at level 20 or below
+        // The game ends here, the reels still turning.
+        const auto [coins, gems] = roller_rules::prize(digits[0], digits[1], digits[2], 15);
+        const uint32_t before = data->getGlobalData().coinNum;
+        engine::LogCapture log;
+        EXPECT_EQ(RollerGame::settleOwedRoll(), (std::pair<int, int>{2 * coins, 2 * gems}));
+        EXPECT_TRUE(log.contains("(paid for) is settled")) << log.text();
+        EXPECT_EQ(data->getGlobalData().coinNum, before + static_cast<uint32_t>(2 * coins));
+        EXPECT_EQ(data->getGlobalData().gemNum, 8 + 2 * gems);
+        EXPECT_EQ(data->getGlobalData().lastRollTime, static_cast<uint32_t>(kNoon));
+        EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].count, 1);
+        EXPECT_EQ(RollerGame::settleOwedRoll(), (std::pair<int, int>{0, 0}));
+    }
+    const char* const damaged[] = {
+        "not json",
+        "[1,2,3]",
+        R"({"startTime":-5,"digits":[1,2,3],"doubled":0})",
+        R"({"startTime":1700000000,"digits":[1,2],"doubled":0})",
+        R"({"startTime":1700000000,"digits":[1,2,10],"doubled":0})",
+        R"({"startTime":1700000000,"digits":[1,2,3],"doubled":2})",
+        R"({"startTime":1700000000,"digits":[1,2,3]})",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        DataCenter::encodeSaveData(RollerGame::kOwedRollKey, text);
+        const uint32_t coins = data->getGlobalData().coinNum;
+        engine::LogCapture log;
+        EXPECT_EQ(RollerGame::settleOwedRoll(), (std::pair<int, int>{0, 0}));
+        EXPECT_TRUE(log.contains("Saved key SLOTROLLERDATA is damaged")) << log.text();
+        EXPECT_EQ(data->getGlobalData().coinNum, coins);
+        EXPECT_TRUE(DataCenter::decodeData(RollerGame::kOwedRollKey).empty());
+    }
+}
+
 TEST_F(RewardRulesTest, WithTheClockSetBackTheCooldownShowsTheRealWaitCountingDown) {
     struct Case {
         int64_t back;  // seconds the clock is before the roll's start
