@@ -318,6 +318,41 @@ def rasterise(job, out, kept):
     return True
 
 
+def outputs(job, out):
+    """The files a job writes under OUT."""
+    png = os.path.join(out, job.rel)
+    stem, ext = os.path.splitext(png)
+    files = [png, stem + "@2x" + ext]
+    if job.sheet:
+        plist = os.path.join(out, job.sheet[0])
+        files += [plist, plist[:-len(".plist")] + "@2x.plist"]
+    return files
+
+
+def remove_stale(jobs, out, kept):
+    """Takes out what an earlier run drew and this one does not (a picture now authored under
+    content/, or no longer drawn), so it cannot hide the file that ships."""
+    wanted = {os.path.normpath(f) for j in jobs for f in outputs(j, out)}
+    wanted_svg = {os.path.normpath(os.path.join(kept, j.rel + ".svg")) for j in jobs}
+    removed = 0
+    for root, _dirs, files in os.walk(out):
+        for name in files:
+            path = os.path.normpath(os.path.join(root, name))
+            if path.startswith(os.path.normpath(kept) + os.sep):
+                if path not in wanted_svg:
+                    os.remove(path)
+            elif path not in wanted:
+                os.remove(path)
+                removed += 1
+    if os.path.isdir(kept):
+        for root, _dirs, files in os.walk(kept):
+            for name in files:
+                path = os.path.normpath(os.path.join(root, name))
+                if path not in wanted_svg:
+                    os.remove(path)
+    return removed
+
+
 def all_jobs(catalogue, placeholder_list):
     import pieces  # noqa: E402  (the shared screens' pictures)
     levels = catalogue["levels"]
@@ -363,7 +398,8 @@ def main():
             except RuntimeError as e:
                 print("draw.py: %s" % e, file=sys.stderr)
                 return 1
-    print("draw.py: %d pictures, %d redrawn" % (len(jobs), redrawn))
+    removed = remove_stale(jobs, args.out, kept)
+    print("draw.py: %d pictures, %d redrawn, %d no longer drawn removed" % (len(jobs), redrawn, removed))
     return 0
 
 

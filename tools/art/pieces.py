@@ -6,6 +6,7 @@ its content, not its name.
 """
 
 import math
+import os
 
 import shapes
 from shapes import hex3, shade, emblem, stroke, poly
@@ -93,7 +94,7 @@ def card_face(name):
     return draw
 
 
-def card_back(colour=(170, 20, 40), mark=None):
+def card_back(colour=(30, 70, 170), mark=None):
     def draw(d, w, h):
         k = min(w / 200.0, h / 280.0)
         lattice = "".join('<path d="M%d,0 L%d,%d M%d,0 L%d,%d" stroke="#fff" stroke-opacity="0.18" stroke-width="%.1f"/>'
@@ -403,9 +404,11 @@ def jobs(placeholder_list=None):
     J.append(sheet("common/slots_icon.plist", ["icon_coin.png", "icon_gem.png", "icon_exp.png"], 64, 64,
                    lambda d, i, n: icon_of(("coin", "gem", "exp")[i])(d, 64, 64)))
     if placeholder_list:
+        # A picture authored under content/ (beside the list) is the one that ships.
+        content = os.path.dirname(os.path.abspath(placeholder_list))
         have = {j.rel for j in J}
         for name, w, h, label in listed(placeholder_list):
-            if name in have:
+            if name in have or os.path.exists(os.path.join(content, name)):
                 continue
             draw = listed_picture(name, w, h, label)
             if draw is not None:
