@@ -10,7 +10,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 # Every screen drawn in the window (offscreen): a screen that cannot be drawn fails the run.
-tools/contact-sheet.sh build/contact-sheet
+SLOTS_SHEET_JOBS=${SLOTS_SHEET_JOBS:-6} tools/contact-sheet.sh build/contact-sheet
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSLOTS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 # The whole-program runs (label whole) check that tests leave no state behind; the Release
