@@ -11,6 +11,7 @@
 #include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/base/NotificationCenter.h"
+#include "engine/core/scene/Layer.h"
 #include "engine/core/scene/ProgressTimer.h"
 #include "engine/core/scene/Sprite.h"
 #include "engine/core/scene/SpriteFrame.h"
@@ -18,6 +19,7 @@
 #include "engine/core/ui/armature/ArmatureAnimation.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
@@ -78,6 +80,8 @@ constexpr const char* kFeatureLabelFont = "common/newfonts/snowFont_30.fnt";
 constexpr const char* kFreeSpinConFont = "common/newfonts/popFont_45.fnt";
 constexpr const char* kBonusConFont = "common/newfonts/popFont_40.fnt";
 constexpr const char* kPopupLabelFont = "common/newfonts/popFont_40.fnt";
+constexpr const char* kPopupWinFont = "coinFont_40.fnt";
+constexpr const char* kCoinFountain = "common/newparticle/win_coin_fountain.plist";
 constexpr const char* kCongratulations = "CONGRATULATIONS!";
 
 // Bonus layers and popups over the scene, by class name.
@@ -506,6 +510,12 @@ void SlotUIScene::initPopAnimation() {
     levelNumLabel = bind("effect_level_font_num");
     maxBetLabel = bind("effect_level_higher_max_bet");
     awardLabel = bind("effect_level_award_credits");
+    // Below the popup's title, on the board: the win as it counts up.
+    popupWinLabel = TextBMFont::create("", kPopupWinFont);
+    popupWinLabel->setPosition(
+        Vec2(popupAnim->getContentSize().width * 0.5f, popupAnim->getContentSize().height * 0.5f - 70.0f));
+    popupWinLabel->setVisible(false);
+    popupAnim->addChild(popupWinLabel, 10);
     popupAnim->setVisible(false);
 }
 
@@ -809,8 +819,33 @@ void SlotUIScene::runShake(engine::Node* target) {
     target->runAction(engine::Sequence::create(steps));
 }
 
+void SlotUIScene::celebrateWin(float seconds) {
+    const uint32_t win = nonNegative(data()->getSpinResult().totalWin);
+    if (popupWinLabel) {
+        popupWinLabel->setVisible(true);
+        ToolsFont::showFontNum(popupWinLabel, 0, NUM_TYPE_POPUP_WIN);
+        ToolsFont::addFontNum(popupWinLabel, 0, win, seconds, NUM_TYPE_POPUP_WIN);
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    engine::LayerColor* flash = engine::LayerColor::create(engine::Color4B(255, 244, 200, 170));
+    flash->setPosition(origin);
+    addChild(flash, kPopupZOrder - 1);
+    flash->runAction(engine::Sequence::create(engine::FadeOut::create(0.35f), engine::RemoveSelf::create()));
+    for (const float x : {0.2f, 0.5f, 0.8f}) {
+        engine::ParticleSystem* fountain = engine::ParticleSystem::create(kCoinFountain);
+        if (!fountain) {
+            break;
+        }
+        fountain->setPosition(origin + Vec2(visible.width * x, 0.0f));
+        fountain->setAutoRemoveOnFinish(true);
+        addChild(fountain, kPopupZOrder - 1);
+    }
+}
+
 void SlotUIScene::showBigWinAnim() {
     playPopup("BigWin_Anim");
+    celebrateWin(2.0f);
     runShake(rollPanel);
     playEffect("big_win");
     playEffectAfter("coin_add", 0.5f);
@@ -820,6 +855,7 @@ void SlotUIScene::showBigWinAnim() {
 void SlotUIScene::showMegaWinAnim() {
     runShake(rollPanel);
     playPopup("MegaWin_Anim");
+    celebrateWin(2.8f);
     playEffect("mega_win");
     playEffectAfter("coin_add", 0.5f);
     playEffectAfter("coin_add", 2.0f);
@@ -828,6 +864,7 @@ void SlotUIScene::showMegaWinAnim() {
 
 void SlotUIScene::showFiveofkindAnim() {
     playPopup("FiveOfKind_Anim");
+    celebrateWin(2.0f);
     playEffectAfter("five_of_kind", 0.1f);
     playEffectAfter("fireworks", 0.1f);
     playEffectAfter("fireworks", 0.5f);
@@ -844,6 +881,10 @@ void SlotUIScene::onPopupMovement(int type, const std::string& movement) {
     }
     if (popupAnim) {
         popupAnim->setVisible(false);
+    }
+    if (popupWinLabel) {
+        ToolsFont::stopNumRolling(popupWinLabel);
+        popupWinLabel->setVisible(false);
     }
     if (movement == "LevelUp_Anim") {
         finishLevelUp();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "SlotSceneFixture.h"
+#include "engine/core/scene/Layer.h"
+#include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/Tools.h"
 
@@ -92,6 +94,37 @@ TEST_F(SlotSceneTest, TheSixtyFirstPaidSpinShowsAnInterstitialAndRestartsTheCoun
     ASSERT_TRUE(driver->tap(kSpin));
     EXPECT_EQ(scene()->getSpinCounter(), 0);
     EXPECT_EQ(hostCalls("showAd"), adsBefore + 1);
+}
+
+TEST_F(SlotSceneTest, ABigWinsPopupCountsTheWinUpWithAFlashAndACoinFountain) {
+    openMachine(0, 5);
+    // Symbol 6 five times pays 7 x the total bet: a big win.
+    SlotController::compute(outcome(6, 5, 1));
+    const auto win = static_cast<uint32_t>(data()->getSpinResult().totalWin);
+    ASSERT_GT(win, 0u);
+    driver->stepFrames(2);
+    ASSERT_EQ(popupMovement(), "BigWin_Anim");
+    engine::ui::TextBMFont* label = scene()->getPopupWinLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    int fountains = 0;
+    bool flash = false;
+    for (engine::Node* child : scene()->getChildren()) {
+        auto* system = dynamic_cast<engine::ParticleSystem*>(child);
+        fountains +=
+            system && system->getResourceFile() == "common/newparticle/win_coin_fountain.plist" ? 1 : 0;
+        flash = flash || dynamic_cast<engine::LayerColor*>(child) != nullptr;
+    }
+    EXPECT_EQ(fountains, 3);
+    EXPECT_TRUE(flash);
+    // Halfway the figure is on its way, then it stands at the win until the popup goes.
+    driver->advance(1.0);
+    EXPECT_NE(label->getString(), Tools::numberFormat(win));
+    EXPECT_NE(label->getString(), "0");
+    driver->advance(1.1);
+    EXPECT_EQ(label->getString(), Tools::numberFormat(win));
+    ASSERT_TRUE(waitFor([&] { return !scene()->getPopupAnim()->isVisible(); }));
+    EXPECT_FALSE(label->isVisible());
 }
 
 TEST_F(SlotSceneTest, ABigWinWithABonusShowsThePopupThenTheBonusGame) {
