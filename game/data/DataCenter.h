@@ -160,6 +160,9 @@ class DataCenter {
     // replaces the remembered listener and any delivered outcome forgets it.
     // Opens the store on the page of kind (any non-zero kind is the gem page).
     void justBuy(PurchaseListener* listener, PurchaseKinds kind);
+    // The same when the balance of kind cannot cover what the player asked for: the player
+    // is told so ("Not enough coins ...") as the store opens.
+    void buyForShortfall(PurchaseListener* listener, PurchaseKinds kind);
     // Spends n gems (saving YB) and returns true; when the balance is short, opens the gem
     // store for the listener and returns false. A negative n spends nothing.
     bool consumeGEM(int n, PurchaseListener* listener);

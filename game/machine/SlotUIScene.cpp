@@ -558,7 +558,7 @@ void SlotUIScene::normalSpin() {
     DataGlobal& g = player();
     if (g.totalBetNum < 0 || g.coinNum < static_cast<uint32_t>(g.totalBetNum)) {
         emit(SlotSceneEvent::StoreOpened, g.totalBetNum);
-        data()->justBuy(this, PURCHASE_COIN);
+        data()->buyForShortfall(this, PURCHASE_COIN);
         return;
     }
     {

@@ -29,10 +29,13 @@ TEST_F(SlotSceneTest, TheStakeIsTakenAtAnExactBalanceAndRefusedBelowIt) {
     driver->stepFrames(2);
     EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(stake - 1));
     EXPECT_NE(scene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr);
+    // The player reads why the store opened, for a moment.
+    EXPECT_EQ(driver->text("Label_notice"), "Not enough coins for this bet. Get more in the store!");
     EXPECT_FALSE(reels()->getIsSpinning());
     EXPECT_EQ(flowTotal(7), 0u);
     SceneManager::getInstance()->hidePurchase();
-    driver->stepFrames(2);
+    driver->advance(3.0);
+    EXPECT_FALSE(driver->exists("Label_notice"));
 
     // Exactly the stake: it is taken, leaving 0, and the reels run.
     data()->globalData().coinNum = static_cast<uint32_t>(stake);
