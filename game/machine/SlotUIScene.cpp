@@ -833,13 +833,15 @@ void SlotUIScene::celebrateWin(float seconds) {
     addChild(flash, kPopupZOrder - 1);
     flash->runAction(engine::Sequence::create(engine::FadeOut::create(0.35f), engine::RemoveSelf::create()));
     for (const float x : {0.2f, 0.5f, 0.8f}) {
-        engine::ParticleSystem* fountain = engine::ParticleSystem::create(kCoinFountain);
-        if (!fountain) {
-            break;
-        }
-        fountain->setPosition(origin + Vec2(visible.width * x, 0.0f));
-        fountain->setAutoRemoveOnFinish(true);
-        addChild(fountain, kPopupZOrder - 1);
+        addParticles(kCoinFountain, origin + Vec2(visible.width * x, 0.0f), kPopupZOrder - 1);
+    }
+}
+
+void SlotUIScene::addParticles(const char* file, const Vec2& at, int zOrder) {
+    if (engine::ParticleSystem* particles = engine::ParticleSystem::create(file)) {
+        particles->setPosition(at);
+        particles->setAutoRemoveOnFinish(true);
+        addChild(particles, zOrder);
     }
 }
 

@@ -339,6 +339,23 @@ TEST_F(SlotMachineTest, AutoAndFreeSpinsPostAutoSpinOnceThePresentationEnds) {
     }
 }
 
+TEST_F(SlotMachineTest, RunningReelsBlurAndStopSharpWithinTheSpinsTime) {
+    openMachine(0);
+    host->presentWins = false;
+    const std::size_t before = host->settledAt.size();
+    machine().spin();
+    // Into the body move: every reel runs, drawn with its motion blur.
+    driver->advance(0.3);
+    for (SlotLine* reel : reels()) {
+        EXPECT_GT(reel->getMotionBlur(), 0.0f) << "reel " << reel->getLineID();
+        EXPECT_LE(reel->getMotionBlur(), 0.2f * DataCenter::getInstance()->getResource().getSpriteHeight());
+    }
+    ASSERT_TRUE(driver->runUntil([&] { return host->settledAt.size() > before; }, 10.0));
+    for (SlotLine* reel : reels()) {
+        EXPECT_EQ(reel->getMotionBlur(), 0.0f) << "reel " << reel->getLineID();
+    }
+}
+
 TEST_F(SlotMachineTest, WinSoundsFollowTheLineCountAndTheWinClass) {
     openMachine(0);
     struct SoundCase {
