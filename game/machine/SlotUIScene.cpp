@@ -7,6 +7,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
@@ -82,6 +83,8 @@ constexpr const char* kBonusConFont = "common/newfonts/popFont_40.fnt";
 constexpr const char* kPopupLabelFont = "common/newfonts/popFont_40.fnt";
 constexpr const char* kPopupWinFont = "coinFont_40.fnt";
 constexpr const char* kCoinFountain = "common/newparticle/win_coin_fountain.plist";
+constexpr const char* kFreeSpinsBanner = "FREE SPINS!";
+constexpr const char* kBonusBanner = "BONUS GAME!";
 constexpr const char* kCongratulations = "CONGRATULATIONS!";
 
 // Bonus layers and popups over the scene, by class name.
@@ -837,6 +840,33 @@ void SlotUIScene::celebrateWin(float seconds) {
     }
 }
 
+void SlotUIScene::showBanner(const std::string& text) {
+    if (engine::Node* old = getChildByName("Panel_banner")) {
+        old->removeFromParent();
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    const float height = 52.0f;
+    engine::LayerColor* band =
+        engine::LayerColor::create(engine::Color4B(236, 168, 24, 235), visible.width, height);
+    band->setName("Panel_banner");
+    TextBMFont* label = TextBMFont::create(text, kPopupLabelFont);
+    label->setName("Label_banner");
+    label->setPosition(Vec2(visible.width * 0.5f, height * 0.5f));
+    label->setScale(0.85f);
+    band->addChild(label);
+    // In from the left, a moment across the top of the reels just above the announcement's
+    // badge, out to the right: 2 s, inside the announcement's own length.
+    const float y = origin.y + visible.height * 0.88f - height * 0.5f;
+    band->setPosition(Vec2(origin.x - visible.width, y));
+    addChild(band, kPopupZOrder + 1);
+    band->runAction(engine::Sequence::create(
+        engine::EaseSineOut::create(engine::MoveTo::create(0.3f, Vec2(origin.x, y))),
+        engine::DelayTime::create(1.4f),
+        engine::EaseSineIn::create(engine::MoveTo::create(0.3f, Vec2(origin.x + visible.width, y))),
+        engine::RemoveSelf::create()));
+}
+
 void SlotUIScene::addParticles(const char* file, const Vec2& at, int zOrder) {
     if (engine::ParticleSystem* particles = engine::ParticleSystem::create(file)) {
         particles->setPosition(at);
@@ -1011,6 +1041,7 @@ void SlotUIScene::showFreeSpinAnim() {
     emit(SlotSceneEvent::FreeSpinsWon, center->getFreeSpinNum());
     createFeatureAnim(false);
     playFeature("freespin_start_anim");
+    showBanner(kFreeSpinsBanner);
     playEffect("bonus_launch");
 }
 
@@ -1031,6 +1062,7 @@ void SlotUIScene::showBonusAnim() {
     bonusCredited = false;
     createFeatureAnim(true);
     playFeature("bonus_start_anim");
+    showBanner(kBonusBanner);
     playEffect("bonus_launch");
 }
 

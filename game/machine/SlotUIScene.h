@@ -284,6 +284,9 @@ class SlotUIScene : public engine::Scene,
     // A big win, mega win or five of a kind: the spin's win counts up in the popup over
     // `seconds`, a flash, and a fountain of coins (particles on their own generator).
     void celebrateWin(float seconds);
+    // The free-spin series' and the bonus game's banner: "Panel_banner" with "Label_banner",
+    // across the screen above the reels while the announcement plays.
+    void showBanner(const std::string& text);
     // A particle file played once at `at`, removed when done.
     void addParticles(const char* file, const engine::Vec2& at, int zOrder);
     void setSpinButtonEnabled(bool on);

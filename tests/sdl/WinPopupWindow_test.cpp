@@ -96,4 +96,31 @@ TEST_F(WinPopupWindowTest, ABigWinCountsUpOnItsBoard) {
     EXPECT_GT(differing, 2);
 }
 
+TEST_F(WinPopupWindowTest, FreeSpinsComeWithTheirBanner) {
+    DataCenter* data = DataCenter::getInstance();
+    data->setLevelID(0);
+    AudioManager::getInstance()->loadSceneAudioRes(0);
+    auto* scene = dynamic_cast<SlotUIScene*>(SceneTable::build(0));
+    ASSERT_NE(scene, nullptr);
+    show(scene);
+    frames(60);
+    SpinResult result;
+    for (int k = 0; k < 3; ++k) {
+        result.freeSpinPos.push_back({k, 2});
+    }
+    result.freeSpinCount = 3;
+    SlotController::compute(result);
+    frames(40);
+    engine::Node* banner = scene->getChildByName("Panel_banner");
+    ASSERT_NE(banner, nullptr);
+    SDL_Surface* shot = pixels();
+    ASSERT_NE(shot, nullptr);
+    if (const char* dir = std::getenv("SLOTS_SHOT_DIR")) {
+        EXPECT_TRUE(engine::sdl::savePng(shot, std::string(dir) + "/free_spins_banner.png"));
+    }
+    // The band has come in across the whole width.
+    const engine::Vec2 left = banner->convertToWorldSpace(engine::Vec2(10.0f, 10.0f));
+    EXPECT_NEAR(left.x, 10.0f, 1.0f);
+}
+
 }  // namespace

@@ -174,7 +174,12 @@ TEST_F(SlotSceneTest, ABonusWithFreeSpinsPlaysTheBonusFirstThenTheWholeSeries) {
     ASSERT_EQ(freeSpins, 7);
     driver->stepFrames(2);
     EXPECT_EQ(featureMovement(), "bonus_start_anim");
+    // Each announcement brings its banner, gone before the announcement ends.
+    EXPECT_EQ(driver->text("Label_banner"), "BONUS GAME!");
+    driver->advance(2.1);
+    EXPECT_FALSE(driver->exists("Label_banner"));
     ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_start_anim"; }, 20.0));
+    EXPECT_EQ(driver->text("Label_banner"), "FREE SPINS!");
     EXPECT_EQ(eventTotal(SlotSceneEvent::BonusPaid), 5000);
     ASSERT_TRUE(waitFor([&] { return data()->getSpinMode() == 2; }, 10.0));
     // The series plays itself on "AUTO_SPIN", one free spin at a time, no stake taken.
