@@ -196,8 +196,9 @@ void SlotMachine::tailMove(SlotLine* reel) {
     reel->setMotionBlur(0.0f);
     const float h = machine.getSpriteHeight();
     const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() + 0.4f * h);
+    // Back up to the rest with a short bounce a little past it, in the same time.
     reel->runAction(
-        engine::Sequence::create(engine::EaseSineOut::create(engine::MoveTo::create(0.4f * h / 300.0f, to)),
+        engine::Sequence::create(engine::EaseBackOut::create(engine::MoveTo::create(0.4f * h / 300.0f, to)),
                                  engine::CallFunc::create([this, reel] { stopMove(reel); })));
 }
 
