@@ -158,8 +158,9 @@ bool renderMusic(const Tools& tools, const std::string& abcFile, const std::stri
         pcm->samples.resize(loopFrames * static_cast<std::size_t>(pcm->channels), 0);
     }
     wrapLoop(*pcm, loopFrames);
-    // Headroom for the encoder's ripple: the decoded loop must not reach full scale.
-    normalise(*pcm, 0.84);
+    // Under the effects, which peak at -2 to -11 dB, and with headroom for the encoder's
+    // ripple: the decoded loop must not reach full scale.
+    normalise(*pcm, 0.6);
     if (!writeBytes(stem + ".loop.wav", encodeWav(*pcm))) {
         error = "cannot write " + stem + ".loop.wav";
         return false;
