@@ -6,7 +6,6 @@
 
 #include "SlotSceneFixture.h"
 #include "engine/core/scene/Layer.h"
-#include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/Tools.h"
 
@@ -110,15 +109,11 @@ TEST_F(SlotSceneTest, ABigWinsPopupCountsTheWinUpWithAFlashAndACoinFountain) {
     engine::ui::TextBMFont* label = scene()->getPopupWinLabel();
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->isVisible());
-    int fountains = 0;
+    EXPECT_EQ(particlesOf("common/newparticle/win_coin_fountain.plist"), 3);
     bool flash = false;
     for (engine::Node* child : scene()->getChildren()) {
-        auto* system = dynamic_cast<engine::ParticleSystem*>(child);
-        fountains +=
-            system && system->getResourceFile() == "common/newparticle/win_coin_fountain.plist" ? 1 : 0;
         flash = flash || dynamic_cast<engine::LayerColor*>(child) != nullptr;
     }
-    EXPECT_EQ(fountains, 3);
     EXPECT_TRUE(flash);
     // Halfway the figure is on its way, then it stands at the win until the popup goes.
     driver->advance(1.0);
