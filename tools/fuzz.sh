@@ -29,12 +29,18 @@ for fuzzer in build-fuzz/fuzz/*_fuzz; do
   fi
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
+  # A million-deep nesting: the inputs that once overflowed a recursive reader's stack.
+  if [ ! -f "$corpus/deep-nesting" ]; then
+    { head -c 1000000 /dev/zero | tr '\0' '['; head -c 1000000 /dev/zero | tr '\0' ']'; } >"$corpus/deep-nesting"
+  fi
   dirs=("$corpus")
   [ -d "fuzz/corpus/$name" ] && dirs+=("fuzz/corpus/$name")
   log=build-fuzz/$name.log
   echo "fuzzing $name for ${seconds}s" >&2
   status=0
-  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # -max_len: long enough for the deep nesting above (the default, 4096, is too short to
+  # reach a stack overflow).
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -max_len=2000000 \
     -artifact_prefix="build-fuzz/$name-" "${dirs[@]}" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
