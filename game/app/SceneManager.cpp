@@ -20,6 +20,7 @@
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
 #include "game/store/MarketPurchase.h"
+#include "game/store/MarketPurchaseCallback.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 
@@ -166,6 +167,7 @@ bool SceneManager::onLoadGameData() {
     targetScene = scene;
     AudioManager::getInstance()->loadSceneAudioRes(id);
     DataCenter::saveDataToParse();
+    MarketPurchaseCallback::retryUnsavedPurchases();
     return true;
 }
 

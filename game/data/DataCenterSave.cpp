@@ -21,6 +21,7 @@
 #include "game/data/DataCenter.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/SaveBatch.h"
+#include "game/data/SaveFailure.h"
 #include "game/services/HostInterface.h"
 
 namespace {
@@ -209,7 +210,7 @@ void storeScrambled(const std::string& key, std::string_view scrambled) {
         batch->put(key, scrambled);
         return;
     }
-    engine::userDefault().setBlob(key, scrambled);
+    save_failure::report(engine::userDefault().setBlob(key, scrambled));
 }
 
 // Renders, scrambles in place and stores a group without an intermediate string; the keys
