@@ -2,7 +2,9 @@
 // mid-bonus and mid-double-up on the same saved data and started again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <set>
 
 #include "SlotSceneFixture.h"
@@ -224,6 +226,36 @@ TEST_F(InterruptedPlayTest, ABonusAndSeriesWonByAnInterruptedSpinAreGivenBack) {
     const long long seriesWins = eventTotal(SlotSceneEvent::FreeSpinsEnded);
     EXPECT_EQ(data()->globalData().coinNum, coinsAtKill + 500u + 2000u + static_cast<uint32_t>(seriesWins));
     EXPECT_TRUE(PlayResume::load().empty());
+}
+
+// Killed inside a bonus game won by a free spin, mid-series: the bonus is played again,
+// then the spins left, with the series' total running on from what it had paid (and, near
+// the largest int, stopping there instead of wrapping).
+TEST_F(InterruptedPlayTest, ABonusWonInsideASeriesResumesTheSeriesWithItsRunningTotal) {
+    for (const uint32_t runningWin : {2800000u, 2147000000u}) {
+        SCOPED_TRACE(runningWin);
+        openMachine(0, 5);
+        const int stake = data()->globalData().totalBetNum;
+        PlayResume::saveFreeSpins(0, {3, stake, runningWin});
+        PlayResume::saveBonus(0, {bonus_choice::allLayers().front(), 0, 0, stake});
+        ASSERT_NO_FATAL_FAILURE(relaunch());
+        installTestBonus(2000, 0.5);
+        ASSERT_NO_FATAL_FAILURE(waitForMachine(0));
+        ASSERT_TRUE(waitFor([&] { return eventCount(SlotSceneEvent::BonusPaid) == 1; }, 20.0))
+            << driver->logText();
+        ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_end_anim"; }, 120.0));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(freeSpinsSettled(), 3);
+        long long spinWins = 0;
+        for (const SlotSceneEvent& e : events) {
+            spinWins += e.kind == SlotSceneEvent::SpinSettled && e.mode == 2 ? e.amount : 0;
+        }
+        EXPECT_EQ(eventTotal(SlotSceneEvent::FreeSpinsEnded),
+                  std::min<long long>(runningWin + spinWins, INT_MAX));
+        EXPECT_TRUE(PlayResume::load().empty());
+        stop();
+        startDriver();
+    }
 }
 
 // Killed while the bonus game is announced, before its layer opened: it is still owed.
