@@ -94,6 +94,15 @@ void SceneManager::resumeInterruptedPlay() {
     if (record.empty()) {
         return;
     }
+    // No play on a machine the player has not unlocked was ever recorded: such a record is
+    // damage, and it would open the machine.
+    const std::vector<bool>& unlocked = data->globalData().levelStatus;
+    if (record.machine < DataCenter::kLevelCount && (static_cast<size_t>(record.machine) >= unlocked.size() ||
+                                                     !unlocked[static_cast<size_t>(record.machine)])) {
+        engine::log("Interrupted play on machine %d is dropped: the machine is locked", record.machine);
+        PlayResume::clear();
+        return;
+    }
     // A double-up is paid out at its last stake now, as a collect would.
     if (record.doubleUp) {
         PlayResume::settleDoubleUp(*data);

@@ -341,4 +341,21 @@ TEST_F(InterruptedPlayTest, ADamagedRecordIsDroppedWithOneLineAndTheLobbyOpens) 
     EXPECT_TRUE(PlayResume::load().empty());
 }
 
+// A record for a machine the player has not unlocked is damage: nothing of it is paid and
+// the lobby opens, not the machine.
+TEST_F(InterruptedPlayTest, ARecordForALockedMachineIsDroppedAndTheLobbyOpens) {
+    uint32_t coins = 0;
+    savePlayer([&](DataCenter& d) {
+        coins = d.globalData().coinNum;
+        PlayResume::saveFreeSpins(3, {5, 5000, 0});
+        PlayResume::savePaidSpin(3, {5000, 90000, 0, false});
+    });
+    launch();
+    EXPECT_NE(driver->logText().find("Interrupted play on machine 3 is dropped: the machine is locked"),
+              std::string::npos)
+        << driver->logText();
+    EXPECT_TRUE(PlayResume::load().empty());
+    EXPECT_EQ(data()->globalData().coinNum, coins);
+}
+
 }  // namespace
