@@ -76,6 +76,7 @@ void SceneManager::showLoadingGame() {
     showLoading();
     DataCenter* data = DataCenter::getInstance();
     data->loadData();
+    DataCenter::keepLastGoodCopies();
     data->loadResources();
     loadPurchaseItem();
     // Purchases approved but never confirmed (the game was killed before it had credited
@@ -176,6 +177,7 @@ bool SceneManager::onLoadGameData() {
     targetScene = scene;
     AudioManager::getInstance()->loadSceneAudioRes(id);
     DataCenter::saveDataToParse();
+    DataCenter::keepLastGoodCopies();
     MarketPurchaseCallback::retryUnsavedPurchases();
     return true;
 }
