@@ -4,7 +4,8 @@
 // back as it was at its last sync (unsynced writes thrown away, as a disk cache loses
 // them), and from then on every read, write, sync and delete fails, as nothing more
 // reaches a machine that is off. fullPath makes every write to one file fail as a full
-// disk does. Installed as the default file system while alive; one at a time.
+// disk does. Installed as the default file system while alive; one at a time. Syncs are
+// recorded, not sent to the disk: the test's files are thrown away anyway.
 #pragma once
 
 #include <sqlite3.h>
@@ -189,11 +190,11 @@ class Vfs {
             if (self->cut_) {
                 return SQLITE_IOERR_FSYNC;
             }
-            const int rc = f->real->pMethods->xSync(f->real, flags);
-            if (rc == SQLITE_OK) {
-                self->synced_[*f->path] = readWhole(*f->path);
-            }
-            return rc;
+            // What a sync keeps is the snapshot; the real disk flush is left out, so a test
+            // of hundreds of cuts costs no waiting on the disk.
+            (void)flags;
+            self->synced_[*f->path] = readWhole(*f->path);
+            return SQLITE_OK;
         };
         m.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
             return real(file)->pMethods->xFileSize(real(file), size);
