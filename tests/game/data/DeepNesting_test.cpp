@@ -12,6 +12,7 @@
 #include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "game/data/PlayResume.h"
+#include "game/rewards/RollerRules.h"
 #include "game/store/MarketItemDetailCallback.h"
 #include "game/store/PurchaseOrders.h"
 #include "support/GameFixture.h"
@@ -63,6 +64,11 @@ TEST_F(DeepNestingTest, EveryReaderLogsAndGoesOn) {
          [](const std::string& text) {
              DataCenter::encodeSaveData(LevelManager::kOwedRewardKey, text);
              EXPECT_EQ(LevelManager::getInstance()->payOwedLevelUpReward(), 0);
+         }},
+        {"owed roll",
+         [](const std::string& text) {
+             DataCenter::encodeSaveData(RollerGame::kOwedRollKey, text);
+             EXPECT_EQ(RollerGame::settleOwedRoll(), (std::pair<int, int>{0, 0}));
          }},
         {"credited orders",
          [](const std::string& text) {
