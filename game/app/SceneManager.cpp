@@ -6,11 +6,13 @@
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/MessageBox.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "game/app/LoadGameScene.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
 #include "game/data/PlayResume.h"
+#include "game/data/SaveFailure.h"
 #include "game/rewards/DailyBonusRules.h"
 #include "game/rewards/LayerDailyBonus.h"
 #include "game/rewards/MissionRules.h"
@@ -200,6 +202,17 @@ void SceneManager::onLoadGameFailed() {
 void SceneManager::onLoadGameSucceeded() {
     shownSceneID = targetSceneID;
     returnSceneID = -1;
+    if (targetScene && save_failure::failing()) {
+        // Told on the loading screen, the player would never see it: each new screen tells
+        // again while saving still fails.
+        targetScene->scheduleOnce(
+            [](float) {
+                if (save_failure::failing()) {
+                    engine::ui::MessageBox::show(save_failure::lastMessage(), save_failure::kTitle);
+                }
+            },
+            0.0f, "SceneManager::saveFailure");
+    }
     showScene(targetScene.get());
     // The director holds it from here.
     targetScene = nullptr;

@@ -7,7 +7,8 @@ namespace save_failure {
 
 namespace {
 thread_local bool saveFailing = false;
-}
+thread_local std::string shown;
+}  // namespace
 
 void report(bool ok, const std::string& message) {
     if (ok) {
@@ -18,7 +19,12 @@ void report(bool ok, const std::string& message) {
         return;
     }
     saveFailing = true;
-    engine::ui::MessageBox::show(message.empty() ? kMessage : message, kTitle);
+    shown = message.empty() ? kMessage : message;
+    engine::ui::MessageBox::show(shown, kTitle);
+}
+
+const std::string& lastMessage() {
+    return shown;
 }
 
 bool failing() {

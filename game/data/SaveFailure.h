@@ -17,5 +17,8 @@ inline constexpr const char* kMessage =
 void report(bool ok, const std::string& message = std::string());
 // True from a failed save until the next one that works.
 bool failing();
+// The message last shown for a failure (the scene manager shows it again on a new screen
+// while saving still fails: a box shown on the loading screen goes with it).
+const std::string& lastMessage();
 
 }  // namespace save_failure

@@ -20,6 +20,7 @@
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
 #include "game/data/SaveBatch.h"
+#include "game/data/SaveFailure.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/MarketPurchaseCallback.h"
@@ -145,6 +146,9 @@ class PowerCutTest : public ::testing::Test {
         engine::setLogSink([](const std::string&) {});
     }
     void TearDown() override {
+        // Nothing of a failed save reaches the next test: the retry it owes goes to no host.
+        MarketPurchaseCallback::retryUnsavedPurchases();
+        save_failure::report(true);
         engine::setLogSink(nullptr);
         engine::setClock(nullptr);
     }
