@@ -207,6 +207,7 @@ void SlotUIScene::resumeInterruptedPlay() {
             center->setFreeSpinNum(record.freeSpins->spinsLeft);
             center->setFspTotalbet(record.freeSpins->totalBet);
             center->setIsShowFspAnim(true);
+            resumedSeriesWin = static_cast<int>(std::min<uint32_t>(record.freeSpins->runningWin, INT_MAX));
         }
         resumeBonusLayer = bonus.layer;
         savedSpinMode = 0;
@@ -644,7 +645,7 @@ void SlotUIScene::refreshWinData() {
         ToolsFont::addFontNum(winLabel, nonNegative(winNum),
                               nonNegative(static_cast<long long>(winNum) + win), 0.5f, NUM_TYPE_WIN);
     }
-    winNum += win;
+    winNum = SlotController::addToSeriesTotal(winNum, win);
     center->setFspWinNum(winNum);
     player().curWinNum = winNum;
 }
@@ -1203,6 +1204,15 @@ void SlotUIScene::reportSeries() {
 void SlotUIScene::finishFreeSpinStart() {
     resetWinNum();
     data()->setFspWinNum(0);
+    if (resumedSeriesWin > 0) {
+        winNum = resumedSeriesWin;
+        data()->setFspWinNum(winNum);
+        player().curWinNum = winNum;
+        if (winLabel) {
+            ToolsFont::showFontNum(winLabel, nonNegative(winNum), NUM_TYPE_WIN);
+        }
+        resumedSeriesWin = 0;
+    }
     data()->setSpinMode(2);
     if (featureAnim) {
         featureAnim->setVisible(false);
@@ -1238,7 +1248,7 @@ void SlotUIScene::finishBonusEnd() {
         creditBonus();
     }
     const int bonusWin = std::max(center->getBonusWinNum(), 0);
-    player().curWinNum = bonusWin + winNum;
+    player().curWinNum = SlotController::addToSeriesTotal(winNum, bonusWin);
     if (finishedBonusLayer) {
         if (auto* node = dynamic_cast<engine::Node*>(finishedBonusLayer.get())) {
             node->removeFromParent();

@@ -314,6 +314,9 @@ class SlotUIScene : public engine::Scene,
     bool spinBusy = false;
     bool freeSpinRunning = false;
     int savedSpinMode = 0;
+    // What a series given back with a bonus game won inside it had paid before the kill: its
+    // start after the bonus runs its total on from there, not from 0.
+    int resumedSeriesWin = 0;
     int spinCounter = 0;
     int winNum = 0;
     uint32_t coinsShown = 0;
