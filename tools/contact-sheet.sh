@@ -52,6 +52,7 @@ shots=(
   "lobby_missions|fresh|2|$fresh_lobby;tap Panel_top/Button_mission;wait 1"
   "store_coins|fresh|2|$fresh_lobby;tap Panel_coin/Button_buy;wait 1"
   "store_gems|fresh|2|$fresh_lobby;tap Panel_gem/Button_buy;wait 1"
+  "lobby_roller|fresh|2|$fresh_lobby;tap Button_go;wait 3"
   "lucky_wheel|fresh|2|$fresh_lobby;tap Button_luckywheel;wait 1.5"
   "lucky_wheel_spinning|fresh|2|$fresh_lobby;tap Button_luckywheel;wait 1.5;tap wheel_spin;wait 3"
   "poker_table|fresh|2|$fresh_lobby;tap Panel_center/Button_JacksOrBetter;wait 1.5"
@@ -72,6 +73,8 @@ for m in 0 1 2 3 4 5 6 7 8 9 10 11; do
 done
 shots+=("machine_0_paytable|open|2|$open_lobby;tap Panel_level_0;wait 2;tap Button_paytable;wait 1")
 shots+=("machine_0_paytable_lines|open|2|$open_lobby;tap Panel_level_0;wait 2;tap Button_paytable;wait 1;tap Button_next;wait 0.5;tap Button_next;wait 0.5")
+# The fresh player's first spin on the first machine wins a line: the double-up follows.
+shots+=("double_up|fresh|2|$fresh_lobby;tap Panel_level_0;wait 2.5;$spin;tap Button_doubleWin;wait 1.5")
 shots+=("machine_0_menu|open|2|$open_lobby;tap Panel_level_0;wait 2;tap Panel_top/Button_setting;wait 1")
 
 shoot() {
