@@ -2,11 +2,13 @@
 # Renders every screen a player meets to PNGs in DIR, plus DIR/index.html showing them all:
 #   tools/contact-sheet.sh DIR [BUILD]        (BUILD: the build folder, default build)
 # Each shot is a QA script (docs/qa-script.md) played in the game's window, offscreen, on a
-# data folder of its own: a fresh player (the first day's popups), or one to whom every
-# machine is open (made once with the soak, which opens the machine it plays). Shots run in
+# data folder of its own: a fresh player (the first day's popups), one to whom every machine
+# is open (made once with the soak, which opens the machine it plays), or that player left in
+# a bonus game (below). Shots run in
 # parallel (SLOTS_SHEET_JOBS, 4 by default). A screen that cannot be drawn (its script fails,
 # the game stops, no picture) fails the run with the shot named: CI runs it (tools/test.sh).
-# SLOTS_SHEET_SIZE=1920x1080 draws the sheet full screen instead of at the design size.
+# SLOTS_SHEET_SIZE=1920x1080 draws the sheet full screen instead of at the design size;
+# SLOTS_SHEET_ONLY=REGEX draws only the shots whose names it matches (grep -E).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: tools/contact-sheet.sh DIR [BUILD]}
@@ -18,27 +20,47 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-day=1767225600  # 2026-01-01, the fresh player's first day
 size=${SLOTS_SHEET_SIZE:-}
+# The first day, the players and the roads through the lobby (shared with the bonus search).
+# shellcheck source=tools/sheet-players.sh
+source tools/sheet-players.sh
 
 # --- the players ---
-# Every machine open: one soak spin on each (the casino and the poker table are always open).
-mkdir -p "$work/open"
-for m in 0 1 2 3 4 5 6 7 8 9 10 11; do
-  "$slots" --headless --autoplay 1 --machine "$m" --data-dir "$work/open" --clock-start $day >/dev/null 2>&1 ||
-    { echo "contact-sheet: the soak could not open machine $m" >&2; exit 1; }
+open_player "$work/open" || exit 1
+
+# Each bonus game, won by the open player on the machine that hosts it: single spins 5 s
+# apart from a clock OFFSET seconds after the first day, played through the lobby on the
+# headless game, whose virtual time gives the same reels for the same start and spins; the
+# SPINS-th wins LAYER. Its shots then start the game again, which offers the bonus game it was
+# left in (the window's clock is real time, so spins played there would land on other
+# seconds): OPENED, the steps to the game shown, and PICKED, the steps to a pick made, the
+# picture SETTLE seconds after. The starts were found by tools/find-bonus-starts.sh, whose
+# lines are the first four fields: run it again when the reels' rules, the open player or the
+# roads change. A pick's outcome follows the window's clock.
+# MACHINE|OFFSET|SPINS|LAYER|SHOT|OPENED|PICKED|SETTLE
+cards='expect-visible Panel_level_1/card_3;tap Panel_level_1/card_3'
+keys='expect-visible Button_select_left;tap Button_select_left'
+bonus_games=(
+  "0|0|27|LayerBonusTwoSame|bonus_two_same|wait 6;expect-visible Panel_level_1/card_3|wait 6;$cards|1.5"
+  "1|0|39|LayerBonusPharaoh|bonus_pharaoh|wait 6;expect-visible Panel_level/box_1|wait 6;tap Panel_level/box_1|1"
+  "2|0|28|LayerBonusSleepingTreasure|bonus_sleeping_treasure|wait 6;expect-visible Button_select_left|wait 6;$keys|1"
+  "4|1|26|LayerBonusGuessAnimal|bonus_guess_animal|wait 6;expect-visible Button_select_left|wait 6;$keys|1"
+  "6|1|31|LayerBonusPickGrape|bonus_pick_grape|wait 6;expect-visible Panel_level_1/card_4|wait 6;tap Panel_level_1/card_4|1.5"
+  "7|0|31|LayerBonusFindTwoKind|bonus_find_two_kind|wait 6;expect-visible Panel_level_1/card_3|wait 6;$cards|1.5"
+  # The camel game shows its cards, covers them with rocks and shuffles them: the pick waits
+  # for the shuffle's end.
+  "8|1|25|LayerBonusGuessPoker|bonus_missing_camel|wait 6;expect-visible Panel_level_1/face_0|wait 14;expect-text remind 2 Choices to Find 1 Camel for Next Level!;tap Panel_level_1/rock_4|1.5"
+)
+for entry in "${bonus_games[@]}"; do
+  IFS='|' read -r m offset spins _ <<<"$entry"
+  cp -r "$work/open" "$work/bonus_$m"
+  spins_road "$m" "$spins" | tr ';' '\n' >"$work/bonus_$m.txt"
+  "$slots" --headless --data-dir "$work/bonus_$m" --clock-start $((day + offset)) --script "$work/bonus_$m.txt" \
+    >/dev/null 2>&1 || { echo "contact-sheet: the spins to machine $m's bonus game could not be played" >&2; exit 1; }
+  rm -f "$work/bonus_$m/slots.lock"
 done
 
-# --- the shots: name | player (fresh, open) | seconds to settle after the steps | steps separated by ';' ---
-fresh_lobby='wait 1;tap Panel_daily/Button_collect;wait 2.5;tap Panel_firstpurchase_root/Button_close;wait 0.5'
-open_lobby=$fresh_lobby
-# The map scrolls: a swipe of 500 points brings the next machine of a page in view, three
-# the page's end with its forward arrow.
-swipe='drag ScrollView_level_layer -500 0;wait 0.8'
-to_end="$swipe;$swipe;$swipe"
-page2="$to_end;tap Button_forward;wait 1.5"
-page3="$page2;$to_end;tap Button_forward;wait 1.5"
-spin='tap Panel_right/Button_spin;wait 4.5'
+# --- the shots: name | player (fresh, open, bonus_M) | seconds to settle after the steps | steps separated by ';' ---
 shots=(
   "lobby_daily_bonus|fresh|2|wait 1"
   "lobby_first_purchase|fresh|2|wait 1;tap Panel_daily/Button_collect;wait 2.5"
@@ -63,19 +85,21 @@ shots=(
 )
 # Each machine idle and after a paid spin; the first one's paytable and menu.
 for m in 0 1 2 3 4 5 6 7 8 9 10 11; do
-  page=$((m / 4)); tile=$((m % 4))
-  go="$open_lobby"
-  [ $page -ge 1 ] && go="$go;$page2"
-  [ $page -ge 2 ] && go="$go;$to_end;tap Button_forward;wait 1.5"
-  for ((k = 0; k < tile; ++k)); do go="$go;$swipe"; done
-  shots+=("machine_${m}_idle|open|2|$go;tap Panel_level_$tile;wait 2.5")
-  shots+=("machine_${m}_spun|open|2|$go;tap Panel_level_$tile;wait 2.5;$spin")
+  go=$(machine_road $m)
+  shots+=("machine_${m}_idle|open|2|$go")
+  shots+=("machine_${m}_spun|open|2|$go;$spin")
 done
 shots+=("machine_0_paytable|open|2|$open_lobby;tap Panel_level_0;wait 2;tap Button_paytable;wait 1")
 shots+=("machine_0_paytable_lines|open|2|$open_lobby;tap Panel_level_0;wait 2;tap Button_paytable;wait 1;tap Button_next;wait 0.5;tap Button_next;wait 0.5")
 # The fresh player's first spin on the first machine wins a line: the double-up follows.
 shots+=("double_up|fresh|2|$fresh_lobby;tap Panel_level_0;wait 2.5;$spin;tap Button_doubleWin;wait 1.5")
 shots+=("machine_0_menu|open|2|$open_lobby;tap Panel_level_0;wait 2;tap Panel_top/Button_setting;wait 1")
+# Each bonus game as the start offers it and after one pick.
+for entry in "${bonus_games[@]}"; do
+  IFS='|' read -r m _ _ _ name opened picked settle <<<"$entry"
+  shots+=("$name|bonus_$m|1|$opened")
+  shots+=("${name}_picked|bonus_$m|$settle|$picked")
+done
 
 shoot() {
   local name=$1 player=$2 after=$3 steps=$4
@@ -96,7 +120,10 @@ shoot() {
   # a frame a tap, and the shot's own seconds to settle.
   after=$(awk -v settle="$after" '$1 == "wait" && $2 != 60 { t += $2 } $1 == "drag" { t += 0.34 } $1 == "tap" { t += 0.02 }
       END { printf "%.2f", t + settle }' "$dir/script.txt")
-  if "$slots" --data-dir "$dir/data" --clock-start $day --script "$dir/script.txt" \
+  # A bonus player plays on an hour after its spins.
+  local start=$day
+  [ "${player#bonus_}" != "$player" ] && start=$((day + 3600))
+  if "$slots" --data-dir "$dir/data" --clock-start $start --script "$dir/script.txt" \
       --screenshot "$out/$name.png" --after "$after" >"$dir/log" 2>&1 && [ -s "$out/$name.png" ]; then
     echo "  $name"
     grep -q 'check-layout' "$dir/log" && { echo "contact-sheet: $name was drawn before its layout was checked" >&2; return 1; }
@@ -110,6 +137,9 @@ shoot() {
 export -f shoot
 export work out slots day size
 
+if [ -n "${SLOTS_SHEET_ONLY:-}" ]; then
+  mapfile -t shots < <(printf '%s\n' "${shots[@]}" | grep -E "^[^|]*(${SLOTS_SHEET_ONLY})[^|]*\|" || true)
+fi
 echo "contact-sheet: ${#shots[@]} screens into $out"
 failed=0
 printf '%s\n' "${shots[@]}" |
