@@ -25,6 +25,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenes  # noqa: E402
 import shapes  # noqa: E402
 from shapes import Doc, hex3, shade, emblem  # noqa: E402
 
@@ -268,6 +269,9 @@ def machine_jobs(level):
         jobs.append(single(level["winframe"], w, h, winframe))
     if level.get("paytableimage"):
         jobs.append(single(level["paytableimage"], 1136, 640, paytable_backdrop(theme)))
+    scene = scenes.scene_of(lid)
+    if scene:
+        jobs.append(single(folder + "/scene_bg.png", 1136, 640, scene))
     return jobs
 
 

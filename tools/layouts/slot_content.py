@@ -64,13 +64,14 @@ def window(m):
 
 
 def background(m):
+    """The painted scene of a machine with a motif of its own (theme_content); None for the
+    others, whose scenes tools/art/scenes.py draws, and for the casino, whose felt it draws."""
+    if m["levelid"] == 2001:
+        return None
     top, bottom = THEMES[m["levelid"]]
     c = Canvas(WIDTH, HEIGHT)
     c.vertical_gradient(0, HEIGHT, top, bottom)
-    # A themed machine draws its own scene; the others get soft diagonal bands, so the
-    # machines differ in more than colour.
-    if theme_content.decorate(m["levelid"], c):
-        return c
+    return c if theme_content.decorate(m["levelid"], c) else None
     light = tuple(min(255, v + 40) for v in top) + (40,)
     for k in range(-HEIGHT, WIDTH, 90):
         for y in range(HEIGHT):
@@ -300,8 +301,9 @@ def main():
     for m in machines:
         fid = folder(m["levelid"])
         write_json(os.path.join(CONTENT, m["uiname"]), scene_layout(m))
-        if m["levelid"] != 2001:  # the casino's felt is drawn by tools/art
-            background(m).save(os.path.join(CONTENT, fid, "scene_bg.png"))
+        painted = background(m)
+        if painted:
+            painted.save(os.path.join(CONTENT, fid, "scene_bg.png"))
     theme_content.main()
     write_json(os.path.join(CONTENT, "PopupAnim.ExportJson"), popup_anim())
     write_json(os.path.join(CONTENT, "FreeSpinAnim.ExportJson"), feature_anim())
