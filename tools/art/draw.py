@@ -239,6 +239,49 @@ def paytable_backdrop(theme):
     return draw
 
 
+# --- the reel frame and the bars ------------------------------------------------------------
+# The metal of each machine's reel frame and bar trims (gold unless named): the snow's ice, the
+# harbour's and the vineyard's wood, the lagoon's pearl, the hoard's iron.
+FRAMES = {2: (190, 225, 250), 5: (170, 110, 50), 6: (160, 100, 50), 9: (245, 225, 215), 10: (150, 150, 170)}
+
+
+def reel_frame(theme, metal):
+    """The reel window's frame, nine-sliced by the layout (caps of 24): only its outer 10
+    points show around the window, a rim of the theme's metal with a dark edge and a light
+    bevel, rivets at the corners."""
+    def draw(d, w, h):
+        dark = shade(theme["bg"][1], 0.45)
+        return ('<rect x="0" y="0" width="%d" height="%d" rx="8" fill="%s"/>' % (w, h, hex3(shade(dark, 0.6)))
+                + '<rect x="1.5" y="1.5" width="%d" height="%d" rx="7" fill="none" stroke="%s" stroke-width="7"/>'
+                % (w - 3, h - 3, d.linear(metal, 1.5, 0.55))
+                + '<rect x="1" y="1" width="%d" height="%d" rx="7.5" fill="none" stroke="#fff" stroke-opacity="0.55" stroke-width="1.2"/>'
+                % (w - 2, h - 2)
+                + '<rect x="6" y="6" width="%d" height="%d" rx="4" fill="%s"/>' % (w - 12, h - 12, hex3(dark))
+                + "".join('<circle cx="%d" cy="%d" r="3.2" fill="%s" stroke="%s" stroke-width="0.8"/>'
+                          % (x, y, d.radial(shade(metal, 1.2)), hex3(shade(metal, 0.4)))
+                          for x in (5, w - 5) for y in (5, h - 5)))
+    return draw
+
+
+def bar(theme, metal, top):
+    """A bar of the machine's screen (the coins and gems above, the bet and spin below): the
+    theme's deep colour, its emblems faint along it, a trim of the frame's metal on the edge
+    that faces the reels."""
+    def draw(d, w, h):
+        deep = shade(theme["bg"][1], 0.5)
+        edge_y = 0 if not top else h - 4
+        # The card ranks' ornament (a star where the machine has no ranks).
+        kind = theme["rank"][2] if theme["rank"] else "star"
+        marks = "".join('<g transform="translate(%d,%.1f) scale(%.2f)" opacity="0.07">%s</g>'
+                        % (x, h / 2.0, h / 190.0, emblem(d, kind, metal)) for x in range(60, w, 180))
+        return ('<rect width="%d" height="%d" fill="%s"/>' % (w, h, d.stops([shade(deep, 1.5), deep, shade(deep, 0.7)]
+                                                                              if top else [shade(deep, 1.3), deep, shade(deep, 0.6)]))
+                + marks
+                + '<rect x="0" y="%d" width="%d" height="4" fill="%s"/>' % (edge_y, w, d.linear(metal, 1.5, 0.6))
+                + '<rect x="0" y="%d" width="%d" height="1" fill="#fff" opacity="0.45"/>' % (edge_y, w))
+    return draw
+
+
 # --- the machines ---------------------------------------------------------------------------
 
 def machine_jobs(level):
@@ -272,6 +315,10 @@ def machine_jobs(level):
     scene = scenes.scene_of(lid)
     if scene:
         jobs.append(single(folder + "/scene_bg.png", 1136, 640, scene))
+    metal = FRAMES.get(lid, GOLD)
+    jobs.append(single(folder + "/reel_frame.png", 96, 96, reel_frame(theme, metal)))
+    jobs.append(single(folder + "/bar_top.png", 1136, 64, bar(theme, metal, top=True)))
+    jobs.append(single(folder + "/bar_bottom.png", 1136, 100, bar(theme, metal, top=False)))
     return jobs
 
 

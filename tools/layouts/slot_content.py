@@ -125,8 +125,10 @@ def scene_layout(m):
     sx = round((WIDTH - ww) / 2)
     sy = round(REELS_Y0 + (REELS_Y1 - REELS_Y0 - wh) / 2)
     roll = panel("Panel_roll", (0, 0), (WIDTH, HEIGHT), [
+        # The frame, drawn by tools/art in the machine's metal, nine-sliced to the window.
         panel("Panel_roll_frame", (sx - 10, sy - 6), (ww + 20, wh + 12), backgroundColor=frame_outer,
-              backgroundColorEnd=frame_inner),
+              backgroundColorEnd=frame_inner, backgroundImage=fid + "/reel_frame.png", backgroundScale9=True,
+              capInsets=[24, 24, 48, 48]),
         panel("Panel_roll_window", (sx, sy), (ww, wh), [
             panel("Panel_roll_sym", (-(MACHINE_AT[0] + x0), -(MACHINE_AT[1] + y0)),
                   (MACHINE_AT[0] + x0 + ww, MACHINE_AT[1] + y0 + wh)),
@@ -148,7 +150,7 @@ def scene_layout(m):
         {"type": "Text", "name": "Label_slot_name", "text": m["name"].upper(), "fontSize": 17, "anchor": [0.5, 0.5],
          "position": [888, 32], "textColor": "#FFE9A0FF"},
         button("Button_setting", "select_setting_btn.png", (1062, 32)),
-    ], backgroundColor=bar, backgroundOpacity=220)
+    ], backgroundColor=bar, backgroundOpacity=220, backgroundImage=fid + "/bar_top.png")
     bottom = panel("Panel_Bottom", (0, 0), (WIDTH, BOTTOM_H), [
         panel("Panel_star", (0, 0), (300, BOTTOM_H), [
             # The bar background sits at its own centre plus (2, 2), so the bar the code places
@@ -179,7 +181,7 @@ def scene_layout(m):
             button("Button_spin", UI + "btn_spin.png", (180, 50), disabled=UI + "btn_spin_off.png"),
             button("Button_auto", UI + "btn_auto_stop.png", (180, 50), visible=False),
         ]),
-    ], backgroundColor=bar, backgroundOpacity=230)
+    ], backgroundColor=bar, backgroundOpacity=230, backgroundImage=fid + "/bar_bottom.png")
     root = panel("Panel_root", (0, 0), (WIDTH, HEIGHT), [
         image("Image_bg", fid + "/scene_bg.png", (WIDTH / 2, HEIGHT / 2)),
         roll,
