@@ -421,8 +421,8 @@ void writeDiffText(std::ostream& out, const DiffReport& report) {
     }
     out << m.reels << " x " << m.rows << ", " << m.lines << " lines" << (m.casino ? ", casino" : "") << ",\n"
         << "at most " << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, top-ups "
-        << (c.refill ? "on" : "off") << ", start " << c.timeline.start << ", step " << c.timeline.step
-        << " s.\n"
+        << (c.refill ? "on" : "off") << ", " << timelineText(c.timeline)
+        << ".\n"
            "Each player plays the same timeline with the same draws under A and under B, so the 99 % band\n"
            "of A - B comes from the players' paired differences. * marks a band that excludes 0.\n\n";
     out << "levels   paid spins A   paid spins B      RTP A      RTP B        A - B      99 % band of A - "

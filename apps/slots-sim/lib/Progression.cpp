@@ -150,11 +150,11 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
         }
     };
 
-    uint64_t played = 0;  // every spin of this player, paid and free, for its clock
+    PlayerClock clock(config.timeline, config.players, player, config.machine);
     SpinLoop loop;
     loop.paidSpins = static_cast<uint64_t>(config.timeline.spins);
     loop.refill = config.refill;
-    loop.nextTime = [&]() { return spinTime(config.timeline, config.players, player, played++); };
+    loop.clock = &clock;
     loop.playBonusGames = true;
     loop.bonusPlayerSeed = 1 + player;
     // The figures of the level the current paid spin was staked at, with its free spins.
@@ -280,8 +280,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         << (m.autoPlay ? ", automatic play" : "") << ", from level " << m.level << " to level " << c.toLevel
         << ", " << c.players << (c.players == 1 ? " player" : " players") << " on " << c.workers
         << (c.workers == 1 ? " worker" : " workers") << ", at most "
-        << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, start " << c.timeline.start
-        << ", step " << c.timeline.step << " s\n\n";
+        << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, " << timelineText(c.timeline)
+        << "\n\n";
 
     int fewest = kMaxLevel;
     int most = 0;

@@ -1013,8 +1013,8 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
          << kPageStyle << "</style>\n</head><body>\n"
          << "<h1>slots-sim report</h1>\n<p>Levels " << config.fromLevel << " to " << config.toLevel << ", "
          << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per machine and level, "
-         << config.players << " lifetimes per machine; start " << config.timeline.start << ", step "
-         << config.timeline.step << " s. Every figure's series are in the CSV file named under it.</p>\n";
+         << config.players << " lifetimes per machine; " << timelineText(config.timeline)
+         << ". Every figure's series are in the CSV file named under it.</p>\n";
     // A page of what-if tables says so; the game's own (or an unchanged export) say nothing.
     if (const std::string tables = tablesFingerprint(math_tables::current());
         tables != tablesFingerprint(math_tables::builtin())) {
@@ -1067,6 +1067,7 @@ void writeReportConfig(ReportWriter& w, const ReportConfig& c) {
     w.Int64(c.timeline.start);
     w.Key("step");
     w.Int64(c.timeline.step);
+    writeTimelinePace(w, c.timeline);
     w.Key("machines");
     w.StartArray();
     for (const MachineConfig& m : c.machines) {
@@ -1146,6 +1147,7 @@ int mergeReport(const std::vector<Piece>& pieces, const std::string& outDir, std
     }
     config.timeline.start = c.FindMember("start")->value.GetInt64();
     config.timeline.step = c.FindMember("step")->value.GetInt64();
+    readTimelinePace(c, config.timeline);
     config.outDir = outDir;
     const auto list = [](const rapidjson::Value& o, const char* name) -> const rapidjson::Value& {
         if (!o.IsObject() || !o.HasMember(name) || !o[name].IsArray()) {

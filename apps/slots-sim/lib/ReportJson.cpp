@@ -1,5 +1,8 @@
 #include "ReportJson.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace sim {
 
 void writeMachineConfig(ReportWriter& w, const MachineConfig& m, const Timeline& timeline) {
@@ -29,6 +32,38 @@ void writeMachineConfig(ReportWriter& w, const MachineConfig& m, const Timeline&
     w.Int64(timeline.start);
     w.Key("step");
     w.Int64(timeline.step);
+    writeTimelinePace(w, timeline);
+}
+
+void writeTimelinePace(ReportWriter& w, const Timeline& timeline) {
+    // Only a paced timeline adds its members, so a fixed one writes what it always wrote.
+    if (timeline.paced) {
+        w.Key("paced");
+        w.Bool(true);
+        w.Key("seed");
+        w.Uint64(timeline.seed);
+    }
+}
+
+void readTimelinePace(const rapidjson::Value& config, Timeline& timeline) {
+    timeline.paced = false;
+    const auto paced = config.FindMember("paced");
+    if (paced == config.MemberEnd()) {
+        return;
+    }
+    const auto seed = config.FindMember("seed");
+    if (!paced->value.IsBool() || seed == config.MemberEnd() || !seed->value.IsUint64()) {
+        throw std::runtime_error("the timeline's \"paced\" or \"seed\" is malformed");
+    }
+    timeline.paced = paced->value.GetBool();
+    timeline.seed = seed->value.GetUint64();
+}
+
+std::string timelineText(const Timeline& timeline) {
+    if (timeline.paced) {
+        return "the machine's own timing with seed " + std::to_string(timeline.seed);
+    }
+    return "start " + std::to_string(timeline.start) + ", step " + std::to_string(timeline.step) + " s";
 }
 
 void writeUint(ReportWriter& w, const char* key, uint64_t value) {

@@ -54,11 +54,11 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     report.bet = static_cast<uint32_t>(session.data().globalData().betNum);
     report.stake = session.stake();
     RunStats& stats = report.stats;
-    uint64_t played = 0;  // every spin of this worker, paid and free, for its clock
+    PlayerClock clock(config.timeline, config.workers, worker, config.machine);
     SpinLoop loop;
     loop.paidSpins = report.assignedSpins;
     loop.refill = config.refill;
-    loop.nextTime = [&]() { return spinTime(config.timeline, config.workers, worker, played++); };
+    loop.clock = &clock;
     loop.playBonusGames = true;
     loop.bonusPlayerSeed = 1 + worker;
     uint64_t unreported = 0;
@@ -223,8 +223,7 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     out << m.reels << " x " << m.rows << ", " << m.lines << " lines, level " << m.level << ", bet index "
         << m.betIndex << " (bet " << grouped(first.bet) << ", total bet " << grouped(first.stake)
         << (m.casino ? ", casino" : "") << ")" << (m.autoPlay ? ", automatic play" : "") << ", " << c.workers
-        << (c.workers == 1 ? " worker" : " workers") << ", start " << c.timeline.start << ", step "
-        << c.timeline.step << " s\n\n";
+        << (c.workers == 1 ? " worker" : " workers") << ", " << timelineText(c.timeline) << "\n\n";
     const auto row = [&](const char* name, const std::string& value, const std::string& note = {}) {
         std::snprintf(line, sizeof line, "%-20s %22s", name, value.c_str());
         out << line;

@@ -302,6 +302,7 @@ void readFullConfig(const rapidjson::Value& c, MachineConfig& m, Timeline& t, in
     m.coins = static_cast<uint32_t>(readSetting(c, "startCoins", 0, INT32_MAX));
     t.start = readInt(c, "start");
     t.step = readInt(c, "step");
+    readTimelinePace(c, t);
     t.spins = static_cast<int64_t>(readUint(c, "spins"));
     workers = readSetting(c, "workers", 1, kMaxWorkers);
     refill = readBool(c, "refill");

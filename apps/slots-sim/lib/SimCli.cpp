@@ -22,6 +22,7 @@
 #include "Progression.h"
 #include "Report.h"
 #include "Rewards.h"
+#include "PlayerClock.h"
 #include "Run.h"
 #include "Shard.h"
 #include "SimLog.h"
@@ -136,14 +137,51 @@ std::optional<MachineConfig> machineFrom(const MachineArgs& args, std::ostream& 
     return resolveMachine(options, error, std::move(catalogue));
 }
 
-void addTimelineStartStep(CLI::App& app, Timeline& timeline) {
-    app.add_option("--start", timeline.start, "Epoch seconds of the first spin")->capture_default_str();
-    app.add_option("--step", timeline.step, "Seconds from one spin to the next")->capture_default_str();
+// --start and --step, and for the commands whose players are paced by default, --seed. paced
+// says whether this command paces its players when neither --start nor --step is given.
+struct TimelineOptions {
+    CLI::Option* start = nullptr;
+    CLI::Option* step = nullptr;
+    Timeline* timeline = nullptr;
+
+    void add(CLI::App& app, Timeline& t, bool paced) {
+        timeline = &t;
+        const char* fixedNote = paced ? " (a fixed timeline: spin j of player w of W at start + (j x W + w) x step; "
+                                        "default: the machine's own timing)"
+                                      : "";
+        start = app.add_option("--start", t.start, std::string("Epoch seconds of the first spin") + fixedNote)
+                    ->capture_default_str();
+        step = app.add_option("--step", t.step, std::string("Seconds from one spin to the next") + fixedNote)
+                   ->capture_default_str();
+        if (paced) {
+            app.add_option("--seed", t.seed,
+                           "Without --start and --step: the seed of the players' paces and first seconds")
+                ->capture_default_str()
+                ->excludes(start)
+                ->excludes(step);
+        }
+        pacedByDefault = paced;
+    }
+    // After parsing: a command that paces its players does so unless --start or --step was given.
+    void settle() const {
+        if (timeline) {
+            timeline->paced = pacedByDefault && start->count() == 0 && step->count() == 0;
+        }
+    }
+    bool pacedByDefault = false;
+};
+
+void addTimelineOptions(CLI::App& app, TimelineOptions& options, Timeline& timeline, bool paced,
+                        const char* spinsHelp) {
+    options.add(app, timeline, paced);
+    app.add_option("--spins", timeline.spins, spinsHelp)->capture_default_str();
 }
 
-void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp) {
-    addTimelineStartStep(app, timeline);
-    app.add_option("--spins", timeline.spins, spinsHelp)->capture_default_str();
+// The warning of a fixed timeline whose players stay on one residue of the clock's seconds.
+void warnTimeline(std::ostream& err, const char* command, const Timeline& timeline, int players) {
+    if (const std::string warning = timelineWarning(timeline, players); !warning.empty()) {
+        err << "slots-sim " << command << ": " << warning << '\n';
+    }
 }
 
 // "FROM-TO" or "LEVEL", within 1 to 160.
@@ -299,6 +337,7 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
         !error.empty()) {
         return badArguments(err, "run", error);
     }
+    warnTimeline(err, "run", timeline, players);
     ProgressionConfig config;
     config.machine = machine;
     if (shard) {
@@ -403,7 +442,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* trace =
         app.add_subcommand("trace", "One JSON line per paid spin (won free spins are not played)");
     traceMachine.add(*trace);
-    addTimelineOptions(*trace, traceTimeline, "Paid spins to play");
+    TimelineOptions traceTimelineOptions;
+    addTimelineOptions(*trace, traceTimelineOptions, traceTimeline, false, "Paid spins to play");
     tablesOptions.add(*trace);
 
     MachineArgs runMachine;
@@ -418,8 +458,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* run = app.add_subcommand(
         "run", "Simulate paid spins with their free spins and report RTP, hit rates and the table choice");
     runMachine.add(*run);
+    TimelineOptions runTimelineOptions;
     addTimelineOptions(
-        *run, runTimeline,
+        *run, runTimelineOptions, runTimeline, true,
         "Paid spins to play (free spins come on top); with --levels, the most each player plays");
     run->add_option("--workers", workers, "Independent players run in parallel (results depend on it)")
         ->capture_default_str();
@@ -508,7 +549,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                               "The most paid spins of one lifetime (default: 20 x --spins)");
     reportCommand->add_option("--workers", report.workers, "Independent players and threads per run")
         ->capture_default_str();
-    addTimelineStartStep(*reportCommand, report.timeline);
+    TimelineOptions reportTimelineOptions;
+    reportTimelineOptions.add(*reportCommand, report.timeline, true);
     CLI::Option* reportOut =
         reportCommand->add_option("--out", report.outDir, "The folder the report is written to");
     std::string reportShard;
@@ -551,7 +593,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     diff->add_option("--against", diffAgainst,
                      "The tables file B compared with (default: the built-in tables)");
     diffMachine.add(*diff);
-    addTimelineOptions(*diff, diffTimeline, "The most paid spins each player plays");
+    TimelineOptions diffTimelineOptions;
+    addTimelineOptions(*diff, diffTimelineOptions, diffTimeline, true, "The most paid spins each player plays");
     diff->add_option("--to-level", diffToLevel, "The level a player stops at")->capture_default_str();
     diff->add_option("--players", diffPlayers, "Progressions played under each set (the pairs)")
         ->capture_default_str();
@@ -589,6 +632,10 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         return badArguments(err, "", e.what());
     }
 
+    for (const TimelineOptions* options :
+         {&traceTimelineOptions, &runTimelineOptions, &reportTimelineOptions, &diffTimelineOptions}) {
+        options->settle();
+    }
     HostLogFilter logFilter(err);
     // Nothing runs half-way: a refused tables file ends the command before it starts.
     std::string tablesCommandName;
@@ -744,6 +791,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 report.machines.push_back(*m);
                 report.options.push_back(options);
             }
+            warnTimeline(err, "report", report.timeline, report.workers);
             ProgressBar bar(err, "of the work");
             const std::function<void(uint64_t, uint64_t)> onProgress =
                 progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
@@ -792,6 +840,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             config.progression.toLevel = diffToLevel;
             config.progression.players = diffPlayers;
             config.progression.workers = diffWorkers;
+            warnTimeline(err, "diff", diffTimeline, diffPlayers);
             ProgressBar bar(err, "levels climbed under A and B");
             const DiffReport report =
                 runDiff(config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
@@ -840,6 +889,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             // More players than paid spins would leave some with nothing to play.
             config.workers = static_cast<int>(std::min<int64_t>(workers, runTimeline.spins));
             config.refill = !noRefill;
+            warnTimeline(err, "run", config.timeline, config.workers);
             if (shard) {
                 if (shard->count > config.workers) {
                     return badArguments(err, "run",
