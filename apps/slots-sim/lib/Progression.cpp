@@ -8,6 +8,7 @@
 #include "ReportJson.h"
 #include "Run.h"
 #include "SpinLoop.h"
+#include "VolatilityText.h"
 #include "game/data/DataCenter.h"
 
 namespace sim {
@@ -59,6 +60,22 @@ StakeWon bandStakes(const std::vector<LevelFigures>& levels, const LevelBand& ba
         sum.won += s.totalWon();
     }
     return sum;
+}
+
+Survival ProgressionReport::survival() const {
+    Survival s;
+    for (const PlayerReport& p : players) {
+        if (p.stop == PlayerStop::Failed) {
+            continue;
+        }
+        s.players += 1;
+        s.longest = std::max(s.longest, p.paidSpins);
+        if (p.brokeAfter >= 0) {
+            s.brokeAfter.push_back(static_cast<uint64_t>(p.brokeAfter));
+        }
+    }
+    std::sort(s.brokeAfter.begin(), s.brokeAfter.end());
+    return s;
 }
 
 RatioSums ProgressionReport::bandPlayers(size_t band) const {
@@ -162,6 +179,9 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     SpinHooks hooks;
     hooks.stopBefore = [&]() { return current >= config.toLevel; };
     hooks.onTopUp = [&]() {
+        if (report.brokeAfter < 0) {
+            report.brokeAfter = static_cast<int64_t>(report.paidSpins);
+        }
         report.topUps += 1;
         figuresAt(current).topUps += 1;
     };
@@ -195,6 +215,9 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
             break;
         case LoopStop::OutOfCoins:
             report.stop = PlayerStop::OutOfCoins;
+            if (report.brokeAfter < 0) {
+                report.brokeAfter = static_cast<int64_t>(report.paidSpins);
+            }
             report.stopMessage = "player " + std::to_string(player) + " stopped at level " +
                                  std::to_string(current) + " after " + std::to_string(report.paidSpins) +
                                  " paid spins: " + std::to_string(session.coins()) +
@@ -325,6 +348,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         grouped(all.spins.freeSpins) + " in " + grouped(all.spins.freeSpinSeries) + " series");
     row("RTP", percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) + " staked, 99 % interval " +
                    interval(all.spins.rtp(), allBand) + "; with the rewards " + percent(rtpWithRewards(all)));
+    const Survival survival = report.survival();
+    writeVolatilityText(out, all.spins, &survival);
     row("level-up rewards", grouped(all.rewards) + " coins in " + grouped(all.levelUps) + " level-ups");
     row("top-ups",
         grouped(topUps) + (c.refill ? " (balance put back to the start when it no longer covered the stake)"
@@ -377,9 +402,16 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         << " over all levels), Student's t over\n"
            "    the players who staked in the band, less one (- with fewer than two): a player's spins are\n"
            "    not independent of each other (its pool value, streak and balance carry over, the draws\n"
-           "    are reseeded from the clock's seconds), the players are. The intervals hold for other\n"
-           "    players on this timeline; another --players or --step puts another number of seconds\n"
-           "    between a player's spins and can move the RTP by more (docs/simulation.md).\n";
+           "    are reseeded from the clock's seconds), the players are.";
+    if (c.timeline.paced) {
+        out << " Each player's spins are timed\n"
+               "    as the machine does, with its own pace from a second of its own, so the intervals cover\n"
+               "    the clock too: another --seed or --players lands inside them 99 times in 100.\n";
+    } else {
+        out << " The intervals hold for other\n"
+               "    players on this timeline; another --players or --step puts another number of seconds\n"
+               "    between a player's spins and can move the RTP by more (docs/simulation.md).\n";
+    }
 
     // Every player in JSON; the text keeps to the first ones.
     constexpr size_t kPlayersShown = 32;
@@ -424,7 +456,10 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     writeProgressionConfig(w, c);
     w.EndObject();
 
-    stats(bandFigures(report.levels, {1, kMaxLevel}), report.bandPlayers(levelBands().size()).band());
+    const LevelFigures all = bandFigures(report.levels, {1, kMaxLevel});
+    stats(all, report.bandPlayers(levelBands().size()).band());
+    const Survival survival = report.survival();
+    writeVolatility(w, all.spins, &survival);
 
     w.Key("players");
     w.StartArray();
@@ -480,6 +515,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
         writeUint(w, "from", static_cast<uint64_t>(band.from));
         writeUint(w, "to", static_cast<uint64_t>(band.to));
         stats(f, report.bandPlayers(i).band());
+        writeVolatility(w, f.spins);
         w.EndObject();
     }
     w.EndArray();

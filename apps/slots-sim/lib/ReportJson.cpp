@@ -1,5 +1,6 @@
 #include "ReportJson.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -91,8 +92,94 @@ void writeSpinCounts(ReportWriter& w, const RunStats& s) {
     writeUint(w, "bonusWon", s.bonusWon);
 }
 
+void writeOptionalDouble(ReportWriter& w, const char* key, bool known, double value) {
+    w.Key(key);
+    if (known) {
+        w.Double(value);
+    } else {
+        w.Null();
+    }
+}
+
+std::vector<uint64_t> survivalPoints(uint64_t longest) {
+    // Every paid spin up to 100 (the short lives), then 1-2-5 steps up to the longest life.
+    std::vector<uint64_t> points;
+    for (uint64_t n = 1; n <= std::min<uint64_t>(longest, 100); ++n) {
+        points.push_back(n);
+    }
+    for (uint64_t decade = 100; decade <= longest && decade <= UINT64_MAX / 10; decade *= 10) {
+        for (const uint64_t factor : {2u, 5u, 10u}) {
+            if (decade * factor <= longest) {
+                points.push_back(decade * factor);
+            }
+        }
+    }
+    return points;
+}
+
+double survivalShare(const std::vector<uint64_t>& brokeAfter, uint64_t players, uint64_t spins) {
+    if (players == 0) {
+        return 0.0;
+    }
+    // brokeAfter is sorted; a player who could not stake after b paid spins is gone from b on.
+    const auto gone = std::upper_bound(brokeAfter.begin(), brokeAfter.end(), spins) - brokeAfter.begin();
+    return static_cast<double>(players - static_cast<uint64_t>(gone)) / static_cast<double>(players);
+}
+
+void writeVolatility(ReportWriter& w, const RunStats& s, const Survival* survival) {
+    const bool played = s.paidSpins > 0;
+    w.Key("volatility");
+    w.StartObject();
+    writeOptionalDouble(w, "hitFrequency", played, s.perPaidSpin(s.hits));
+    writeOptionalDouble(w, "sdPerSpin", played, s.returnStdDev());
+    writeOptionalDouble(w, "volatilityIndex", played, kVolatilityZ * s.returnStdDev());
+    w.Key("largestWin");
+    if (played) {
+        w.StartObject();
+        writeDouble(w, "totalBets", s.maxReturn);
+        writeUint(w, "count", s.maxReturnCount);
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    w.Key("winHistogram");
+    w.StartArray();
+    for (size_t i = 0; i < s.winHistogram.size(); ++i) {
+        w.StartObject();
+        w.Key("class");
+        w.String(winClassName(i));
+        writeUint(w, "count", s.winHistogram[i]);
+        w.EndObject();
+    }
+    w.EndArray();
+    writeOptionalDouble(w, "freeSpinsOneIn", s.freeSpinTriggers > 0, s.oneIn(s.freeSpinTriggers));
+    writeOptionalDouble(w, "bonusOneIn", s.bonusTriggers > 0, s.oneIn(s.bonusTriggers));
+    if (survival) {
+        w.Key("bankrollSurvival");
+        w.StartObject();
+        writeUint(w, "players", survival->players);
+        w.Key("shares");
+        w.StartArray();
+        for (const uint64_t n : survivalPoints(survival->longest)) {
+            w.StartArray();
+            w.Uint64(n);
+            w.Double(survivalShare(survival->brokeAfter, survival->players, n));
+            w.EndArray();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndObject();
+}
+
 void writeRtp(ReportWriter& w, const RunStats& s, const RatioBand& band) {
-    writeDouble(w, "rtp", s.rtp());
+    if (s.staked == 0) {
+        // A run that staked nothing has no RTP.
+        w.Key("rtp");
+        w.Null();
+    } else {
+        writeDouble(w, "rtp", s.rtp());
+    }
     w.Key("rtpSplit");
     w.StartObject();
     writeDouble(w, "lineWins", s.lineWinReturn());

@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "ReportJson.h"
 #include "SpinLoop.h"
+#include "VolatilityText.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/MathTables.h"
 #include "game/slot/RTPManager.h"
@@ -239,7 +240,7 @@ void writeRunText(std::ostream& out, const RunReport& report) {
         "free spins " + grouped(s.freeSpinWon) + ", " + grouped(s.bonusGames) + " bonus games " +
             grouped(s.bonusWon));
     const RatioBand band = s.batches.band();
-    row("RTP", percent(s.rtp()),
+    row("RTP", s.staked > 0 ? percent(s.rtp()) : std::string("-"),
         "99 % interval " +
             (band.hasBand()
                  ? percent(s.rtp() - band.halfWidth99) + " to " + percent(s.rtp() + band.halfWidth99)
@@ -256,9 +257,15 @@ void writeRunText(std::ostream& out, const RunReport& report) {
            "    batches of "
         << grouped(kBatchSpins)
         << " (the spins after the last whole batch join it), the batches taken as\n"
-           "    independent, Student's t over the batches less one; - with fewer than two batches.\n"
-           "    Another --workers or --step puts another number of seconds between a player's spins\n"
-           "    and can move the RTP by more than the interval (docs/simulation.md).\n";
+           "    independent, Student's t over the batches less one; - with fewer than two batches.\n";
+    if (c.timeline.paced) {
+        out << "    It covers the draws and the clock: each player's spins are timed as the machine\n"
+               "    does with a pace of its own from a second of its own, so another --seed lands inside\n"
+               "    it 99 times in 100. It does not cover another machine, level, mode or --workers.\n";
+    } else {
+        out << "    Another --workers or --step puts another number of seconds between a player's spins\n"
+               "    and can move the RTP by more than the interval (docs/simulation.md).\n";
+    }
     row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
     row("big wins", percent(s.perPaidSpin(s.bigWins)));
     row("mega wins", percent(s.perPaidSpin(s.megaWins)));
@@ -269,6 +276,7 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     row("largest paid spin", std::string(line) + " x", "its own win and free spins, in stakes");
     row("top-ups", grouped(report.topUps()),
         c.refill ? "balance put back to the start when it no longer covered the stake" : "refill off");
+    writeVolatilityText(out, s);
 
     out << "\ntable id   paid spins      share   free spins      share\n";
     for (size_t id = 0; id < s.paidTables.size(); ++id) {
@@ -318,6 +326,7 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     writeDouble(w, "bonusTriggerRate", s.perPaidSpin(s.bonusTriggers));
     writeDouble(w, "maxReturn", s.maxReturn);
     writeUint(w, "topUps", report.topUps());
+    writeVolatility(w, s);
     w.Key("tableIds");
     w.StartObject();
     w.Key("paid");

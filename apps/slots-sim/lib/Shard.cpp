@@ -120,6 +120,13 @@ void writeStats(ReportWriter& w, const RunStats& s) {
     }
     w.EndArray();
     writeUint(w, "maxReturnBits", bitsOf(s.maxReturn));
+    writeUint(w, "maxReturnCount", s.maxReturnCount);
+    w.Key("winHistogram");
+    w.StartArray();
+    for (uint64_t n : s.winHistogram) {
+        w.Uint64(n);
+    }
+    w.EndArray();
     writeRatioSums(w, "batches", s.batches);
     w.EndObject();
 }
@@ -281,6 +288,17 @@ RunStats readStats(const rapidjson::Value& o) {
         s.merge(one);  // keeps the entries ordered by stake whatever the file's order
     }
     s.maxReturn = fromBits(readUint(o, "maxReturnBits"));
+    s.maxReturnCount = readUint(o, "maxReturnCount");
+    const rapidjson::Value& histogram = member(o, "winHistogram");
+    if (!histogram.IsArray() || histogram.Size() != s.winHistogram.size()) {
+        throw BadPartial("\"winHistogram\" is not " + std::to_string(s.winHistogram.size()) + " counts");
+    }
+    for (rapidjson::SizeType i = 0; i < histogram.Size(); ++i) {
+        if (!histogram[i].IsUint64()) {
+            throw BadPartial("\"winHistogram\" holds a value that is not a count");
+        }
+        s.winHistogram[i] = histogram[i].GetUint64();
+    }
     s.batches = readRatioSums(o, "batches");
     return s;
 }
@@ -473,6 +491,8 @@ void writeLevelsBody(ReportWriter& w, const ProgressionReport& report) {
         writeUint(w, "topUps", p.topUps);
         writeUint(w, "coins", p.coins);
         writeUint(w, "stop", static_cast<uint64_t>(p.stop));
+        w.Key("brokeAfter");
+        w.Int64(p.brokeAfter);
         w.Key("stopMessage");
         w.String(p.stopMessage.c_str());
         writeSamples(w, "balances", p.balances);
@@ -589,6 +609,7 @@ ProgressionReport mergeLevelsPieces(const std::vector<Piece>& parts) {
                 throw BadPartial(part.file + ": a player's \"stop\" is unknown");
             }
             p.stop = static_cast<PlayerStop>(stop);
+            p.brokeAfter = readInt(o, "brokeAfter");
             p.stopMessage = readString(o, "stopMessage");
             p.balances = readSamples<uint32_t>(o, "balances");
             p.reachedAt = readSamples<uint64_t>(o, "reachedAt");
