@@ -525,11 +525,7 @@ const int* RTPManager::getColResult() {
     } else {
         const int rate = computeKucunRate(0);
         id = getKucunId(rate);
-        reseed();
-        const int reels = std::clamp(data->getReelsNum(), 0, reel_tables::kMaxReels);
-        for (int r = 0; r < reels; ++r) {
-            colResult[static_cast<size_t>(r)] = drawMod(12);
-        }
+        drawReelPositions();
         if (firstSpinPending) {
             firstSpinPending = false;
             id = drawIn(stripsOfCurrentTables().tables->pool.firstSpinIds);
@@ -547,6 +543,14 @@ const int* RTPManager::getColResult() {
     lastTableId = id;
     loadKucunTable(id);
     return colResult.data();
+}
+
+void RTPManager::drawReelPositions() {
+    reseed();
+    const int reels = std::clamp(DataCenter::getInstance()->getReelsNum(), 0, reel_tables::kMaxReels);
+    for (int r = 0; r < reels; ++r) {
+        colResult[static_cast<size_t>(r)] = drawMod(12);
+    }
 }
 
 void RTPManager::set(const symbolNumInCol* entry) {

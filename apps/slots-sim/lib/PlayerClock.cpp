@@ -61,7 +61,8 @@ double PlayerClock::pace() {
 }
 
 double PlayerClock::reels(const SpinOutcome& spin) const {
-    return static_cast<double>(spin_timing::reelsSeconds(reelCount_, rows_, spin.drumColumn, symbolHeight_, fast_));
+    return static_cast<double>(
+        spin_timing::reelsSeconds(reelCount_, rows_, spin.drumColumn, symbolHeight_, fast_));
 }
 
 void PlayerClock::paidSettled(const SpinOutcome& spin) {
@@ -121,9 +122,11 @@ std::string timelineWarning(const Timeline& timeline, int players) {
     if (apart % 2 != 0) {
         return {};
     }
-    return "warning: each player's spins are " + std::to_string(apart) + " s apart (" + std::to_string(players) +
-           (players == 1 ? " player" : " players") + " x step " + std::to_string(timeline.step) +
-           " s), a multiple of 2 s: a player stays on one residue of the clock's seconds, which the draws are "
+    return "warning: each player's spins are " + std::to_string(apart) + " s apart (" +
+           std::to_string(players) + (players == 1 ? " player" : " players") + " x step " +
+           std::to_string(timeline.step) +
+           " s), a multiple of 2 s: a player stays on one residue of the clock's seconds, which the draws "
+           "are "
            "reseeded from, and the band does not cover the clock (leave out --start and --step to time the "
            "spins as the machine does)";
 }

@@ -303,8 +303,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         << (m.autoPlay ? ", automatic play" : "") << ", from level " << m.level << " to level " << c.toLevel
         << ", " << c.players << (c.players == 1 ? " player" : " players") << " on " << c.workers
         << (c.workers == 1 ? " worker" : " workers") << ", at most "
-        << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, " << timelineText(c.timeline)
-        << "\n\n";
+        << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, "
+        << timelineText(c.timeline) << "\n\n";
 
     int fewest = kMaxLevel;
     int most = 0;

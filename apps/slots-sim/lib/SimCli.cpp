@@ -16,13 +16,14 @@
 #include "BonusOdds.h"
 #include "Catalogue.h"
 #include "Diff.h"
+#include "EffectivePar.h"
 #include "GambleCli.h"
 #include "Par.h"
+#include "PlayerClock.h"
 #include "PokerCli.h"
 #include "Progression.h"
 #include "Report.h"
 #include "Rewards.h"
-#include "PlayerClock.h"
 #include "Run.h"
 #include "Shard.h"
 #include "SimLog.h"
@@ -146,9 +147,10 @@ struct TimelineOptions {
 
     void add(CLI::App& app, Timeline& t, bool paced) {
         timeline = &t;
-        const char* fixedNote = paced ? " (a fixed timeline: spin j of player w of W at start + (j x W + w) x step; "
-                                        "default: the machine's own timing)"
-                                      : "";
+        const char* fixedNote =
+            paced ? " (a fixed timeline: spin j of player w of W at start + (j x W + w) x step; "
+                    "default: the machine's own timing)"
+                  : "";
         start = app.add_option("--start", t.start, std::string("Epoch seconds of the first spin") + fixedNote)
                     ->capture_default_str();
         step = app.add_option("--step", t.step, std::string("Seconds from one spin to the next") + fixedNote)
@@ -427,6 +429,14 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* par =
         app.add_subcommand("par", "Exact expected line wins and scatter chances of every reel table");
     par->add_flag("--json", parJson, "One JSON object with full precision");
+    bool parEffective = false;
+    int64_t parDay = kDefaultStart;
+    par->add_flag(
+        "--effective", parEffective,
+        "Also the effective par: each table's mean line win over every second of a day (86,400 "
+        "reseeds through the game's own draw, exact), with the day's hit frequency, sd and largest win");
+    par->add_option("--start", parDay, "With --effective: the day's first second (epoch seconds)")
+        ->capture_default_str();
     tablesOptions.add(*par);
 
     bool machinesJson = false;
@@ -594,7 +604,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                      "The tables file B compared with (default: the built-in tables)");
     diffMachine.add(*diff);
     TimelineOptions diffTimelineOptions;
-    addTimelineOptions(*diff, diffTimelineOptions, diffTimeline, true, "The most paid spins each player plays");
+    addTimelineOptions(*diff, diffTimelineOptions, diffTimeline, true,
+                       "The most paid spins each player plays");
     diff->add_option("--to-level", diffToLevel, "The level a player stops at")->capture_default_str();
     diff->add_option("--players", diffPlayers, "Progressions played under each set (the pairs)")
         ->capture_default_str();
@@ -656,6 +667,22 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return runPokerCommand(*poker, out, err, progress);
         }
         if (par->parsed()) {
+            if (parEffective) {
+                if (parDay < 0 || parDay > (int64_t{1} << 52)) {
+                    return badArguments(
+                        err, "par", "--start must be from 0 to 2^52 (got " + std::to_string(parDay) + ")");
+                }
+                const EffectivePar effective = computeEffectivePar(
+                    parDay, static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u)));
+                if (parJson) {
+                    writeEffectiveParJson(out, effective);
+                } else {
+                    writeParText(out, computePar());
+                    out << '\n';
+                    writeEffectiveParText(out, effective);
+                }
+                return 0;
+            }
             const std::vector<TablePar> tables = computePar();
             if (parJson) {
                 writeParJson(out, tables);

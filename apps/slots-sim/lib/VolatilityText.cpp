@@ -24,7 +24,8 @@ void writeVolatilityText(std::ostream& out, const RunStats& s, const Survival* s
         out << line;
     };
     const bool played = s.paidSpins > 0;
-    out << indent << "volatility (a paid spin's whole return: its lines, its free-spin series, its bonus game)\n";
+    out << indent
+        << "volatility (a paid spin's whole return: its lines, its free-spin series, its bonus game)\n";
     row("sd per paid spin", played ? fixed(s.returnStdDev(), 3) : "-", "total bets");
     row("volatility index", played ? fixed(kVolatilityZ * s.returnStdDev(), 3) : "-", "1.645 x sd");
     row("largest win", played ? fixed(s.maxReturn, 2) + " x" : "-",
@@ -35,19 +36,22 @@ void writeVolatilityText(std::ostream& out, const RunStats& s, const Survival* s
         "paid spins per bonus game");
     out << indent << "win histogram (paid spins by return, in total bets)\n";
     for (size_t i = 0; i < s.winHistogram.size(); ++i) {
-        const double share = played ? static_cast<double>(s.winHistogram[i]) / static_cast<double>(s.paidSpins) : 0.0;
+        const double share =
+            played ? static_cast<double>(s.winHistogram[i]) / static_cast<double>(s.paidSpins) : 0.0;
         std::snprintf(line, sizeof line, "%s  %-12s %14s %12s\n", indent, winClassName(i),
                       grouped(s.winHistogram[i]).c_str(), played ? percent(share, 3).c_str() : "-");
         out << line;
     }
     if (survival) {
         out << indent << "bankroll survival: players still able to stake after N paid spins (of "
-            << grouped(survival->players) << ")\n" << indent << " ";
+            << grouped(survival->players) << ")\n"
+            << indent << " ";
         for (const uint64_t n : {10u, 50u, 100u, 500u, 1000u, 10000u, 100000u}) {
             if (n > survival->longest && n != 10u) {
                 break;
             }
-            out << "  " << grouped(n) << ": " << percent(survivalShare(survival->brokeAfter, survival->players, n), 1);
+            out << "  " << grouped(n) << ": "
+                << percent(survivalShare(survival->brokeAfter, survival->players, n), 1);
         }
         out << '\n';
     }
