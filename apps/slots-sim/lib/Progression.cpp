@@ -62,6 +62,18 @@ StakeWon bandStakes(const std::vector<LevelFigures>& levels, const LevelBand& ba
     return sum;
 }
 
+bool isBalanceSample(uint64_t paidSpins, uint64_t sampleEvery) {
+    return paidSpins <= kDenseBalanceSpins || paidSpins % sampleEvery == 0;
+}
+
+uint64_t balanceSampleSpin(size_t i, uint64_t sampleEvery) {
+    if (i < kDenseBalanceSpins) {
+        return i + 1;
+    }
+    const uint64_t first = (kDenseBalanceSpins / sampleEvery + 1) * sampleEvery;
+    return first + (i - kDenseBalanceSpins) * sampleEvery;
+}
+
 Survival ProgressionReport::survival() const {
     Survival s;
     for (const PlayerReport& p : players) {
@@ -202,7 +214,7 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     };
     hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
         here->spins.addPaidReturn(total, stake);
-        if (config.sampleEvery > 0 && report.paidSpins % config.sampleEvery == 0) {
+        if (config.sampleEvery > 0 && isBalanceSample(report.paidSpins, config.sampleEvery)) {
             report.balances.push_back(session.coins());
         }
     };

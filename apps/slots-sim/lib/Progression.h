@@ -61,6 +61,14 @@ struct LevelFigures {
     double meanSpinsToLevelUp() const;
 };
 
+// With sampleEvery, a player's balance is kept after each of its first kDenseBalanceSpins paid
+// spins (the lives that end early, such as the casino's, within a hundred spins), then after
+// every sampleEvery-th.
+inline constexpr uint64_t kDenseBalanceSpins = 1000;
+bool isBalanceSample(uint64_t paidSpins, uint64_t sampleEvery);
+// The paid spins after which balances[i] was kept.
+uint64_t balanceSampleSpin(size_t i, uint64_t sampleEvery);
+
 enum class PlayerStop { ReachedLevel, SpinLimit, OutOfCoins, Failed };
 
 struct PlayerReport {

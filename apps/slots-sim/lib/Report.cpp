@@ -144,7 +144,9 @@ class PageWriter {
                 }
                 const int devnull = open("/dev/null", O_WRONLY);
                 if (devnull >= 0) {
+                    // gnuplot's warnings (an empty range, a point left out) are not the user's.
                     dup2(devnull, STDOUT_FILENO);
+                    dup2(devnull, STDERR_FILENO);
                 }
                 execl(gnuplot_.c_str(), gnuplot_.c_str(), gp.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
@@ -536,12 +538,33 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
     return results;
 }
 
-int renderReport(const ReportConfig& config, const ReportResults& results, std::ostream& err) {
+bool prepareOutDir(const std::string& dir, std::string& error) {
     std::error_code ec;
-    fs::create_directories(config.outDir, ec);
-    if (ec || !fs::is_directory(config.outDir)) {
-        err << "slots-sim report: error: cannot make the folder \"" << config.outDir << "\": " << ec.message()
-            << '\n';
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = "cannot make the folder \"" + dir + "\"" +
+                (fs::exists(dir) ? std::string(": it is a file")
+                 : ec            ? ": " + ec.message()
+                                 : std::string());
+        return false;
+    }
+    // A folder that exists may still refuse the page: try a file in it.
+    const std::string probe = dir + "/.slots-sim-write-check";
+    {
+        std::ofstream test(probe, std::ios::binary);
+        if (!test || !(test << "ok") || (test.close(), !test)) {
+            error = "cannot write in the folder \"" + dir + "\"";
+            fs::remove(probe, ec);
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+int renderReport(const ReportConfig& config, const ReportResults& results, std::ostream& err) {
+    if (std::string error; !prepareOutDir(config.outDir, error)) {
+        err << "slots-sim report: error: " << error << '\n';
         return 1;
     }
     PageWriter out(config, err);
@@ -646,6 +669,63 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 << " (a player with fewer is one batch), Student's t over the batches, as the spins of one "
                    "player are not independent of each other.</p>\n"
                 << out.figureHtml(f) << table.str();
+        }
+
+        // The volatility figures of each level's run.
+        {
+            std::ostringstream csv;
+            csv << "level,hitFrequency,sdPerSpin,volatilityIndex,largestWin,largestWinCount,freeSpinsOneIn,"
+                   "bonusOneIn";
+            for (size_t c = 0; c < kWinClasses; ++c) {
+                csv << ",\"" << winClassName(c) << '"';
+            }
+            csv << '\n';
+            std::ostringstream table;
+            table << "<table><tr><th>level</th><th>hit frequency</th><th>sd per paid spin</th><th>volatility "
+                     "index</th><th>largest win</th><th>free spins one in</th><th>bonus one in</th></tr>\n";
+            RunStats all;
+            const auto oneIn = [](const RunStats& st, uint64_t count) {
+                return count > 0 ? num(st.oneIn(count), 1) : std::string();
+            };
+            for (const LevelRun& r : runs) {
+                const RunStats& st = r.report.total;
+                all.merge(st);
+                csv << r.level << ',' << num(st.perPaidSpin(st.hits), 6) << ',' << num(st.returnStdDev(), 6)
+                    << ',' << num(kVolatilityZ * st.returnStdDev(), 6) << ',' << num(st.maxReturn, 4) << ','
+                    << st.maxReturnCount << ',' << oneIn(st, st.freeSpinTriggers) << ','
+                    << oneIn(st, st.bonusTriggers);
+                for (uint64_t n : st.winHistogram) {
+                    csv << ',' << n;
+                }
+                csv << '\n';
+                const std::string freeOneIn = oneIn(st, st.freeSpinTriggers);
+                const std::string bonusOneIn = oneIn(st, st.bonusTriggers);
+                table << "<tr><td>" << r.level << "</td><td>" << num(st.perPaidSpin(st.hits) * 100, 2)
+                      << " %</td><td>" << num(st.returnStdDev(), 3) << "</td><td>"
+                      << num(kVolatilityZ * st.returnStdDev(), 3) << "</td><td>" << num(st.maxReturn, 2)
+                      << " x (" << grouped(st.maxReturnCount) << ")</td><td>"
+                      << (freeOneIn.empty() ? "-" : freeOneIn) << "</td><td>"
+                      << (bonusOneIn.empty() ? "-" : bonusOneIn) << "</td></tr>\n";
+            }
+            table << "</table>\n<table><tr><th>return, total bets</th>";
+            for (size_t c = 0; c < kWinClasses; ++c) {
+                table << "<th>" << winClassName(c) << "</th>";
+            }
+            table << "</tr>\n<tr><td>paid spins, all levels</td>";
+            for (uint64_t n : all.winHistogram) {
+                table << "<td>" << num(all.perPaidSpin(n) * 100, 3) << " %</td>";
+            }
+            table << "</tr></table>\n";
+            out.writeCsv(s + "_volatility", csv.str());
+            body
+                << "<h3>Volatility</h3>\n<p>Of each level's run: a paid spin's whole return (its lines, its "
+                   "free-spin series, its bonus game) in total bets. The hit frequency counts the paid spins "
+                   "whose own lines won; the volatility index is 1.645 x the sd; the largest win is shown "
+                   "with "
+                   "how many paid spins reached it. CSV: "
+                << s << "_volatility.csv.</p>\n"
+                << "<details><summary>Volatility by level, and the win histogram</summary>" << table.str()
+                << "</details>\n";
         }
 
         // Table ids by level band.
@@ -877,7 +957,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                     break;
                 }
                 const size_t n = balances.size();
-                csv << (i + 1) * pc.sampleEvery << ',' << num(quantile(balances, 0.5), 0) << ','
+                csv << balanceSampleSpin(i, pc.sampleEvery) << ',' << num(quantile(balances, 0.5), 0) << ','
                     << num(quantile(balances, 0.1), 0) << ',' << num(quantile(balances, 0.9), 0) << ',' << n
                     << ',' << num(kCoinCap, 0) << '\n';
             }
@@ -888,12 +968,42 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
             out.plot(
                 bal,
                 "set title 'Balance against paid spins'\nset xlabel 'paid spins'\nset ylabel 'coins'\n"
-                "set logscale y\nset format y '%.0e'\nplot '" +
+                "set logscale xy\nset format y '%.0e'\nplot '" +
                     s +
                     "_balance.csv' using 1:3:4 skip 1 with filledcurves lc rgb '#fdd0a2' title '10-90 %', "
                     "'' using 1:2 skip 1 with lines lw 2 lc rgb '#a63603' title 'median', "
                     "'' using 1:6 skip 1 with lines dt 2 lw 2 lc rgb '#000000' title 'coin cap'\n");
             body << out.figureHtml(bal);
+
+            // Bankroll survival: the share of the players still able to stake.
+            {
+                const Survival survival = report.survival();
+                std::ostringstream surv;
+                surv << "paidSpins,stillStaking\n";
+                for (const uint64_t n : survivalPoints(survival.longest)) {
+                    surv << n << ',' << num(survivalShare(survival.brokeAfter, survival.players, n) * 100, 4)
+                         << '\n';
+                }
+                out.writeCsv(s + "_survival", surv.str());
+                Figure sf{s + "_survival",
+                          "Bankroll survival: the players still able to stake after N paid spins",
+                          {"still staking"}};
+                out.plot(sf,
+                         "set title 'Bankroll survival'\nset xlabel 'paid spins'\nset ylabel 'players still "
+                         "able to stake, %'\nset logscale x\nset yrange [0:105]\nplot '" +
+                             s +
+                             "_survival.csv' using 1:2 skip 1 with steps lw 2 lc rgb '#a63603' title 'still "
+                             "staking'\n");
+                body << "<p>Sampled on every paid spin up to 100, then at 200, 500, 1,000 ...: "
+                     << (survival.brokeAfter.empty()
+                             ? std::string("no player went broke.")
+                             : grouped(survival.brokeAfter.size()) + " of " + grouped(survival.players) +
+                                   " players went broke, after a median of " +
+                                   grouped(survival.brokeAfter[survival.brokeAfter.size() / 2]) +
+                                   " paid spins.")
+                     << "</p>\n"
+                     << out.figureHtml(sf);
+            }
 
             // Paid spins to reach each level.
             std::ostringstream reach;

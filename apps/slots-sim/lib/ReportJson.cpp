@@ -114,6 +114,10 @@ std::vector<uint64_t> survivalPoints(uint64_t longest) {
             }
         }
     }
+    // And the longest life, where the curve ends.
+    if (longest > 0 && (points.empty() || points.back() != longest)) {
+        points.push_back(longest);
+    }
     return points;
 }
 

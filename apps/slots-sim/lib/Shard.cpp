@@ -707,6 +707,9 @@ int mergeParts(const std::vector<Partial>& parts, bool json, const std::string& 
             if (outDir.empty()) {
                 return fail("the partials are a report's: give the folder to write it to with --out");
             }
+            if (std::string error; !prepareOutDir(outDir, error)) {
+                return fail(error);
+            }
             return mergeReport(pieces, outDir, err);
         }
         if (first.kind == kLevelsPartial) {

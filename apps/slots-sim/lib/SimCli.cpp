@@ -819,6 +819,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 report.options.push_back(options);
             }
             warnTimeline(err, "report", report.timeline, report.workers);
+            if (!shard && !prepareOutDir(report.outDir, error)) {
+                return badArguments(err, "report", error);
+            }
             ProgressBar bar(err, "of the work");
             const std::function<void(uint64_t, uint64_t)> onProgress =
                 progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
