@@ -108,7 +108,7 @@ TEST(DiffChanges, EachChangedEntryIsNamedWithBothValues) {
         const char* after;
     } cases[] = {
         {"a strip", [](MathTables& t) { t.reelSets[0][4].reels[1].entries[6].count = 3; },
-         "3-reel reel table 4, reel 2, symbol 6 cells", "2", "3"},
+         "3-reel reel table 4, reels[1], symbol 6 cells", "2", "3"},
         {"a pay", [](MathTables& t) { t.payTables[0][5].pay3 = 6.5f; }, "3-reel pay table, symbol 5, pay3",
          "6", "6.5"},
         {"a payline", [](MathTables& t) { t.lineTables[0].lines[1][2] = 3; },

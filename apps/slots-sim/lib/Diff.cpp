@@ -165,8 +165,8 @@ std::vector<TableChange> tableChanges(const MathTables& a, const MathTables& b) 
                     const int cb = tb.reels[reel].entries[s].count;
                     if (ca != cb) {
                         changes.push_back({std::string(reelKindName(kind)) + " reel table " +
-                                               std::to_string(id) + ", reel " + std::to_string(reel + 1) +
-                                               ", symbol " + std::to_string(s) + " cells",
+                                               std::to_string(id) + ", reels[" + std::to_string(reel) +
+                                               "], symbol " + std::to_string(s) + " cells",
                                            std::to_string(cb), std::to_string(ca)});
                     }
                 }
