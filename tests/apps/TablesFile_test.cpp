@@ -325,11 +325,10 @@ TEST(TablesCli, AnUnchangedExportGivesTheBytesOfNoFile) {
                  "1", "--lifetime-spins", "20", "--out", dir.file("raised"), "--tables", raisedFile})
             .status,
         0);
-    EXPECT_NE(
-        readFile(dir.file("raised/index.html"))
-            .find("Played with math tables other than the game's own (slots-sim --tables, fingerprint " +
-                  sim::tablesFingerprint(*raised) + ")"),
-        std::string::npos);
+    EXPECT_NE(readFile(dir.file("raised/index.html"))
+                  .find("Played with math tables other than the game's own (" + raisedFile +
+                        ", fingerprint " + sim::tablesFingerprint(*raised) + ")"),
+              std::string::npos);
 }
 
 namespace {

@@ -597,7 +597,8 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         out.plot(
             f,
             "set title 'Expected line win per spin, in total bets'\nset xlabel 'reel table'\n"
-            "set ylabel 'line win / total bet'\nset style data histograms\nset style histogram clustered\n"
+            "set ylabel 'line win / total bet (log scale)'\nset logscale y\nset yrange [0.01:*]\n"
+            "set style data histograms\nset style histogram clustered\n"
             "set style fill solid 0.8 border -1\nset boxwidth 0.9\n"
             "plot 'par.csv' using 2:xtic(1) skip 1 title '5x3, 30 lines', '' using 3 skip 1 title '5x4, 50 "
             "lines', '' using 4 skip 1 title '3x3, 25 lines'\n");
@@ -777,11 +778,16 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 "set ylabel 'share of paid spins, %'\nset yrange [0:100]\nset style data histograms\n"
                 "set style histogram rowstacked\nset style fill solid 0.9 border -1\nset boxwidth 0.8\n"
                 "set xtics rotate by -45\nplot ";
+            // One colour per table: gnuplot's default cycle repeats after eight.
+            static const char* const kTableColours[reel_tables::kTableCount] = {
+                "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+                "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#000000"};
             for (int id = 0; id < reel_tables::kTableCount; ++id) {
                 f.series.push_back("table " + std::to_string(id));
                 plot += (id == 0 ? "'" + s + "_tables.csv'" : std::string("''")) + " using " +
-                        std::to_string(id + 2) + (id == 0 ? ":xtic(1)" : "") + " skip 1 title 'table " +
-                        std::to_string(id) + "'" + (id + 1 < reel_tables::kTableCount ? ", " : "\n");
+                        std::to_string(id + 2) + (id == 0 ? ":xtic(1)" : "") + " skip 1 lc rgb '" +
+                        kTableColours[id] + "' title 'table " + std::to_string(id) + "'" +
+                        (id + 1 < reel_tables::kTableCount ? ", " : "\n");
             }
             out.plot(f, plot);
             body << "<h3>Reel table by level band</h3>\n" << out.figureHtml(f) << table.str();
@@ -820,33 +826,72 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 }
                 csv << '\n';
                 const uint64_t every = steered.front()->report.config.sampleEvery;
+                std::vector<std::vector<double>> medians(steered.size());
                 for (size_t i = 0; i < samples; ++i) {
                     csv << (i + 1) * every;
-                    for (const LevelRun* r : steered) {
+                    for (size_t k = 0; k < steered.size(); ++k) {
                         std::vector<double> rates;
-                        for (const WorkerReport& w : r->report.workers) {
+                        for (const WorkerReport& w : steered[k]->report.workers) {
                             rates.push_back(w.poolRates[i]);
                         }
-                        csv << ',' << num(quantile(rates, 0.5), 1);
+                        medians[k].push_back(quantile(rates, 0.5));
+                        csv << ',' << num(medians[k].back(), 1);
                     }
                     csv << '\n';
+                }
+                // A level whose curve is another's (the same rule band plays the same draws) is
+                // named beside it instead of drawn over it.
+                std::vector<size_t> drawn;
+                std::string same;
+                for (size_t k = 0; k < steered.size(); ++k) {
+                    size_t like = k;
+                    for (const size_t d : drawn) {
+                        like = like == k && medians[d] == medians[k] ? d : like;
+                    }
+                    if (like == k) {
+                        drawn.push_back(k);
+                    } else {
+                        same += (same.empty() ? "" : ", ") + std::string("level ") +
+                                std::to_string(steered[k]->level) + " as level " +
+                                std::to_string(steered[like]->level);
+                    }
                 }
                 out.writeCsv(s + "_pool", csv.str());
                 Figure f{s + "_pool", "Pool rate over a player's paid spins (median over the players)", {}};
                 std::string plot =
                     "set title 'Pool rate over time (median over the players)'\n"
                     "set xlabel 'paid spins of one player'\nset ylabel 'pool rate'\nplot ";
-                for (size_t i = 0; i < steered.size(); ++i) {
+                for (size_t n = 0; n < drawn.size(); ++n) {
+                    const size_t i = drawn[n];
                     const std::string title = "level " + std::to_string(steered[i]->level);
                     f.series.push_back(title);
-                    plot += (i == 0 ? "'" + s + "_pool.csv'" : std::string("''")) +
+                    plot += (n == 0 ? "'" + s + "_pool.csv'" : std::string("''")) +
                             " using 1:" + std::to_string(i + 2) + " skip 1 with lines lw 2 title '" + title +
-                            "'" + (i + 1 < steered.size() ? ", " : "\n");
+                            "'" + (n + 1 < drawn.size() ? ", " : "\n");
                 }
                 out.plot(f, plot);
-                body << "<p>The pool rate (pool / benchmark x 100) picks the reel table at these levels: "
-                        "below 20 "
-                        "table 0, 20 to 199 rate / 20, from 200 table 10.</p>\n"
+                // Where the rate itself picks the table: the levels of the rate rule.
+                std::string rateLevels;
+                const PoolRules& pool = math_tables::current().pool;
+                for (int level = config.fromLevel; level <= config.toLevel; ++level) {
+                    const ::LevelBand* band = pool.bandOf(level);
+                    if (band && band->rule == BandRule::Rate) {
+                        rateLevels += (rateLevels.empty() ? "" : ", ") + std::to_string(level);
+                    }
+                }
+                body << "<p>The pool rate is pool / benchmark x 100. It picks the reel table itself only "
+                     << (rateLevels.empty()
+                             ? std::string("at no level of this range")
+                             : "at level" +
+                                   std::string(rateLevels.find(',') == std::string::npos ? " " : "s ") +
+                                   rateLevels)
+                     << " (the rate rule: up to its limit the table of the rate, below 20 table 0, 20 to 199 "
+                        "rate / 20, from 200 table 10); at the other levels drawn it steers the h/X/Z steps "
+                        "of "
+                        "the table choice."
+                     << (same.empty() ? std::string()
+                                      : " Curves equal to another are not drawn: " + same + ".")
+                     << "</p>\n"
                      << out.figureHtml(f);
             }
         }
@@ -1128,9 +1173,9 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
     // A page of what-if tables says so; the game's own (or an unchanged export) say nothing.
     if (const std::string tables = tablesFingerprint(math_tables::current());
         tables != tablesFingerprint(math_tables::builtin())) {
-        page << "<p class=\"missing\">Played with math tables other than the game's own (slots-sim --tables, "
-                "fingerprint "
-             << tables << ").</p>\n";
+        page << "<p class=\"missing\">Played with math tables other than the game's own ("
+             << (config.tablesName.empty() ? std::string("slots-sim --tables") : html(config.tablesName))
+             << ", fingerprint " << tables << ").</p>\n";
     }
     if (!missing.empty()) {
         page << "<p class=\"missing\">Plots missing: "

@@ -31,6 +31,8 @@ struct ReportConfig {
     int workers = 4;
     Timeline timeline;  // start and step; spins unused
     std::string outDir;
+    // The --tables file the report plays, as given (empty: the built-in tables, or not known).
+    std::string tablesName;
     // The gnuplot program; empty looks it up on PATH. Set to a missing path, the report
     // writes the tables and the CSV and says which plots are missing.
     std::string gnuplot;

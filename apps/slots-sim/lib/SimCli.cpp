@@ -792,6 +792,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 against.players = reportAgainstPlayers;
                 report.against = std::move(against);
             }
+            if (whatIf) {
+                report.tablesName = reportCommand->get_option("--tables")->as<std::string>();
+            }
             report.catalogue = catalogueFrom(reportResources, err, error);
             if (!report.catalogue) {
                 return badArguments(err, "report", error);
