@@ -613,8 +613,26 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         const std::vector<LevelRun>& runs = results.machines[mi].runs;
         // RTP by level with its band, split by where the wins come from.
         {
+            // Levels of one rule band play the same draws at stakes in the same proportion, so
+            // their runs are the same: the figure has one point per distinct run (at its first
+            // level, the others listed in sameLevels), the table every level.
+            std::vector<size_t> firstOf(runs.size());
+            std::vector<std::string> sameLevels(runs.size());
+            for (size_t i = 0; i < runs.size(); ++i) {
+                firstOf[i] = i;
+                const RunStats& a = runs[i].report.total;
+                for (size_t j = 0; j < i && firstOf[i] == i; ++j) {
+                    const RunStats& b = runs[j].report.total;
+                    if (firstOf[j] == j && a.paidSpins == b.paidSpins && a.freeSpins == b.freeSpins &&
+                        a.rtp() == b.rtp() && a.paidTables == b.paidTables &&
+                        a.winHistogram == b.winHistogram) {
+                        firstOf[i] = j;
+                        sameLevels[j] += (sameLevels[j].empty() ? "" : " ") + std::to_string(runs[i].level);
+                    }
+                }
+            }
             std::ostringstream csv;
-            csv << "level,rtp,low99,high99,lineWins,freeSpinSeries,bonusGames,paidSpins\n";
+            csv << "level,rtp,low99,high99,lineWins,freeSpinSeries,bonusGames,paidSpins,sameLevels\n";
             std::ostringstream table;
             table
                 << "<details><summary>RTP by level, as a table</summary><table><tr><th>level</th><th>total "
@@ -622,6 +640,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                    "series</th><th>bonus games</th></tr>\n";
             for (const LevelRun& r : runs) {
                 const RunStats& st = r.report.total;
+                const size_t index = static_cast<size_t>(&r - runs.data());
                 const RatioBand band = st.batches.band();
                 const double half = band.halfWidth99;
                 // Without a band (fewer than two batches) the CSV leaves its cells empty and
@@ -629,13 +648,18 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 const auto bound = [&](double value) {
                     return band.hasBand() ? num(value * 100, 4) : std::string();
                 };
-                csv << r.level << ',' << num(st.rtp() * 100, 4) << ',' << bound(st.rtp() - half) << ','
-                    << bound(st.rtp() + half) << ',' << num(st.lineWinReturn() * 100, 4) << ','
-                    << num(st.freeSpinReturn() * 100, 4) << ',' << num(st.bonusReturn() * 100, 4) << ','
-                    << st.paidSpins << '\n';
-                table << "<tr><td>" << r.level << "</td><td>" << grouped(r.report.workers.front().stake)
-                      << "</td><td>" << grouped(st.paidSpins) << "</td><td>" << percent(st.rtp(), 2)
-                      << "</td><td>"
+                if (firstOf[index] == index) {
+                    csv << r.level << ',' << num(st.rtp() * 100, 4) << ',' << bound(st.rtp() - half) << ','
+                        << bound(st.rtp() + half) << ',' << num(st.lineWinReturn() * 100, 4) << ','
+                        << num(st.freeSpinReturn() * 100, 4) << ',' << num(st.bonusReturn() * 100, 4) << ','
+                        << st.paidSpins << ',' << sameLevels[index] << '\n';
+                }
+                table << "<tr><td>" << r.level
+                      << (firstOf[index] == index
+                              ? std::string()
+                              : " (as level " + std::to_string(runs[firstOf[index]].level) + ")")
+                      << "</td><td>" << grouped(r.report.workers.front().stake) << "</td><td>"
+                      << grouped(st.paidSpins) << "</td><td>" << percent(st.rtp(), 2) << "</td><td>"
                       << (band.hasBand() ? percent(st.rtp() - half, 1) + " to " + percent(st.rtp() + half, 1)
                                          : std::string("-"))
                       << "</td><td>" << percent(st.lineWinReturn(), 2) << "</td><td>"
@@ -668,7 +692,9 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                    "means: each player's paid spins in batches of "
                 << grouped(kBatchSpins)
                 << " (a player with fewer is one batch), Student's t over the batches, as the spins of one "
-                   "player are not independent of each other.</p>\n"
+                   "player are not independent of each other. Levels of one rule band play the same draws at "
+                   "stakes in the same proportion and give the same run: the figure has one point per "
+                   "distinct run, at its first level (the CSV's sameLevels lists the others).</p>\n"
                 << out.figureHtml(f) << table.str();
         }
 
