@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A 4-shard run through a real one-node Slurm (tools/cluster/slurm-local.sh): the array's
+# A 4-shard run (and run --levels, diff) through a real one-node Slurm (tools/cluster/slurm-local.sh): the array's
 # partials, merged by the dependent job, must be the unsharded run byte for byte. Skipped
 # (status 77) where Slurm or munge is not installed.
 #   slurm_test.sh SLOTS_SIM SOURCE_DIR
@@ -36,3 +36,6 @@ check() {
 }
 check run run --level 30 --spins 20000 --workers 4
 check levels run --levels --players 8 --workers 2 --to-level 20 --spins 4000 --json
+"$sim" tables --export "$work/t.json"
+sed -i '0,/"pay3": 0.2}/s//"pay3": 0.3}/' "$work/t.json"
+check diff diff --tables "$work/t.json" --players 8 --workers 2 --to-level 12

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Submits a slots-sim run, run --levels or report to Slurm as a job array (one task per
+# Submits a slots-sim run, run --levels, report or diff to Slurm as a job array (one task per
 # shard, `--shard K/N`) and a merge job that starts when every task has succeeded
 # (`--dependency=afterok`). The shards write DIR/part-K.json; the merge writes DIR/merged.txt
 # (DIR/merged.json with --json), or the report's folder given by --out.
@@ -46,9 +46,8 @@ fi
 command="$1"
 shift
 case "$command" in
-    run|report) ;;
-    diff) echo "slurm-submit: diff does not split into shards yet: run it on one machine (it takes seconds at its defaults)" >&2; exit 2 ;;
-    *) echo "slurm-submit: \"$command\" does not split into shards (run, run --levels or report)" >&2; exit 2 ;;
+    run|report|diff) ;;
+    *) echo "slurm-submit: \"$command\" does not split into shards (run, run --levels, report or diff)" >&2; exit 2 ;;
 esac
 if [[ -z "$sim" || ! -x "$sim" ]]; then
     echo "slurm-submit: slots-sim not found (give --sim PATH)" >&2
@@ -72,7 +71,12 @@ while [[ $# -gt 0 ]]; do
         --out=*) merge_args+=(--out "$(realpath -m "${1#--out=}")"); shift ;;
         --json) json=1; merge_args+=(--json); shift ;;
         --shard|--shard=*) echo "slurm-submit: leave out --shard: the array gives every task its own" >&2; exit 2 ;;
-        --tables) shard_args+=(--tables "$(realpath "${2:-}")"); merge_args+=(--tables "$(realpath "${2:-}")"); shift 2 ;;
+        --tables)
+            shard_args+=(--tables "$(realpath "${2:-}")")
+            # A diff's partials carry both of its sets; a run's or report's merge plays its tables again.
+            [[ "$command" == diff ]] || merge_args+=(--tables "$(realpath "${2:-}")")
+            shift 2 ;;
+        --against) shard_args+=(--against "$(realpath "${2:-}")"); shift 2 ;;
         *) shard_args+=("$1"); shift ;;
     esac
 done

@@ -11,6 +11,9 @@
 #include <map>
 #include <set>
 
+#include <sstream>
+
+#include "Diff.h"
 #include "Progression.h"
 #include "Report.h"
 #include "ReportJson.h"
@@ -52,6 +55,7 @@ namespace {
 constexpr const char* kRunPartial = "run";
 constexpr const char* kLevelsPartial = "levels";
 constexpr const char* kReportPartial = "report";
+constexpr const char* kDiffPartial = "diff";
 
 // A double kept by its bits, so the merge reads back exactly what the shard had.
 uint64_t bitsOf(double value) {
@@ -514,6 +518,138 @@ void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, cons
     writePartial(out, kLevelsPartial, shard, report, &writeLevelsBody);
 }
 
+void writeDiffPartial(std::ostream& out, const DiffConfig& config, const DiffPlayed& played,
+                      const Shard& shard) {
+    const ProgressionConfig& c = config.progression;
+    rapidjson::OStreamWrapper stream(out);
+    ReportWriter w(stream);
+    openPartial(w, kDiffPartial, shard);
+    w.Key("config");
+    w.StartObject();
+    writeFullConfig(w, c.machine, c.timeline, c.workers, c.refill);
+    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
+    writeUint(w, "players", static_cast<uint64_t>(c.players));
+    // Both sets travel whole, so that the merge needs no file and cannot be given another.
+    for (const auto& [key, named] : {std::pair{"a", &config.a}, std::pair{"b", &config.b}}) {
+        std::ostringstream text;
+        writeTablesFile(text, *named->tables);
+        w.Key(key);
+        w.StartObject();
+        w.Key("name");
+        w.String(named->name.c_str());
+        w.Key("tables");
+        w.String(text.str().c_str());
+        w.EndObject();
+    }
+    w.EndObject();
+    for (const auto& [key, levels] :
+         {std::pair{"levelsA", &played.levelsA}, std::pair{"levelsB", &played.levelsB}}) {
+        w.Key(key);
+        w.StartArray();
+        for (const LevelFigures& f : *levels) {
+            writeLevelFigures(w, f);
+        }
+        w.EndArray();
+    }
+    w.Key("players");
+    w.StartArray();
+    for (int p = 0; p < static_cast<int>(played.pairs.size()); ++p) {
+        if (!shard.plays(p)) {
+            continue;
+        }
+        w.StartObject();
+        writeUint(w, "player", static_cast<uint64_t>(p));
+        w.Key("failure");
+        w.String(played.failures[static_cast<size_t>(p)].c_str());
+        // [stakedA, wonA, stakedB, wonB] per band, then over every level; whole numbers.
+        w.Key("sums");
+        w.StartArray();
+        for (const PairedSums& s : played.pairs[static_cast<size_t>(p)]) {
+            w.StartArray();
+            for (const double v : {s.stakedA, s.wonA, s.stakedB, s.wonB}) {
+                w.Uint64(static_cast<uint64_t>(v));
+            }
+            w.EndArray();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    out << '\n';
+}
+
+namespace {
+// The diff of every shard's pieces: the sets from the partial, every player's pairs in its place.
+int mergeDiffPieces(const std::vector<Piece>& parts, bool json, std::ostream& out, std::ostream& err) {
+    DiffConfig config;
+    ProgressionConfig& c = config.progression;
+    const rapidjson::Value& cfg = member(*parts.front().value, "config");
+    readFullConfig(cfg, c.machine, c.timeline, c.workers, c.refill);
+    c.toLevel = readSetting(cfg, "toLevel", 1, kMaxLevel);
+    c.players = readSetting(cfg, "players", 2, kMaxPlayers);
+    for (const auto& [key, named] : {std::pair{"a", &config.a}, std::pair{"b", &config.b}}) {
+        const rapidjson::Value& set = member(cfg, key);
+        named->name = readString(set, "name");
+        std::string error;
+        named->tables = parseTables(readString(set, "tables"), error);
+        if (!named->tables) {
+            throw BadPartial(parts.front().file + ": the tables of " + key + ": " + error);
+        }
+    }
+    const size_t bands = levelBands().size() + 1;
+    DiffPlayed played;
+    played.pairs.assign(static_cast<size_t>(c.players), std::vector<PairedSums>(bands));
+    played.failures.assign(static_cast<size_t>(c.players), std::string());
+    played.levelsA.assign(kMaxLevel + 1, LevelFigures{});
+    played.levelsB.assign(kMaxLevel + 1, LevelFigures{});
+    std::set<int> seen;
+    for (const Piece& part : parts) {
+        for (const auto& [key, levels] :
+             {std::pair{"levelsA", &played.levelsA}, std::pair{"levelsB", &played.levelsB}}) {
+            const rapidjson::Value& list = readArray(*part.value, key);
+            if (list.Size() != levels->size()) {
+                throw BadPartial(part.file + ": \"" + key + "\" does not hold every level");
+            }
+            for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+                (*levels)[i].merge(readLevelFigures(list[i]));
+            }
+        }
+        for (const rapidjson::Value& o : readArray(*part.value, "players").GetArray()) {
+            const int p = static_cast<int>(readUint(o, "player"));
+            if (p >= c.players || !part.shard.plays(p) || !seen.insert(p).second) {
+                throw BadPartial(part.file + ": player " + std::to_string(p) +
+                                 " is not one this shard plays");
+            }
+            played.failures[static_cast<size_t>(p)] = readString(o, "failure");
+            const rapidjson::Value& sums = readArray(o, "sums");
+            if (sums.Size() != bands) {
+                throw BadPartial(part.file + ": a player's \"sums\" does not hold every band");
+            }
+            for (rapidjson::SizeType b = 0; b < sums.Size(); ++b) {
+                const rapidjson::Value& s = sums[b];
+                if (!s.IsArray() || s.Size() != 4 || !s[0].IsUint64() || !s[1].IsUint64() ||
+                    !s[2].IsUint64() || !s[3].IsUint64()) {
+                    throw BadPartial(part.file + ": a player's \"sums\" holds an entry that is not 4 counts");
+                }
+                played.pairs[static_cast<size_t>(p)][b] = {
+                    static_cast<double>(s[0].GetUint64()), static_cast<double>(s[1].GetUint64()),
+                    static_cast<double>(s[2].GetUint64()), static_cast<double>(s[3].GetUint64())};
+            }
+        }
+    }
+    if (seen.size() != static_cast<size_t>(c.players)) {
+        throw BadPartial("the partials do not hold every player of the diff");
+    }
+    const DiffReport report = finishDiff(config, played);
+    for (const std::string& failure : report.failures) {
+        err << "slots-sim diff: " << failure << '\n';
+    }
+    json ? writeDiffJson(out, report) : writeDiffText(out, report);
+    return report.failed() ? 1 : 0;
+}
+}  // namespace
+
 RunReport mergeRunPieces(const std::vector<Piece>& parts) {
     RunReport report;
     const rapidjson::Value& config = member(*parts.front().value, "config");
@@ -711,6 +847,9 @@ int mergeParts(const std::vector<Partial>& parts, bool json, const std::string& 
                 return fail(error);
             }
             return mergeReport(pieces, outDir, err);
+        }
+        if (first.kind == kDiffPartial) {
+            return mergeDiffPieces(pieces, json, out, err);
         }
         if (first.kind == kLevelsPartial) {
             const ProgressionReport report = mergeLevelsPieces(pieces);

@@ -612,6 +612,11 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     diff->add_option("--workers", diffWorkers, "Threads the players are shared over (default: the cores)")
         ->capture_default_str();
     diff->add_flag("--json", diffJson, "One JSON object with full precision");
+    std::string diffShard;
+    CLI::Option* diffShardOption =
+        diff->add_option("--shard", diffShard,
+                         "K/N: play only the players of shard K of N (under both sets) and write the partial "
+                         "result as JSON for slots-sim merge");
 
     tablesOptions.add(*reportCommand);
 
@@ -873,7 +878,36 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             config.progression.toLevel = diffToLevel;
             config.progression.players = diffPlayers;
             config.progression.workers = diffWorkers;
+            std::optional<Shard> shard;
+            if (diffShardOption->count() > 0) {
+                shard = parseShard(diffShard, error);
+                if (!shard) {
+                    return badArguments(err, "diff", error);
+                }
+                if (shard->count > diffPlayers) {
+                    return badArguments(err, "diff",
+                                        "--shard " + diffShard + " splits the players: it needs at least " +
+                                            std::to_string(shard->count) + " players (got " +
+                                            std::to_string(diffPlayers) + ")");
+                }
+            }
             warnTimeline(err, "diff", diffTimeline, diffPlayers);
+            if (shard) {
+                ProgressBar bar(err, "levels climbed under A and B");
+                const DiffPlayed played =
+                    playDiff(config, *shard,
+                             progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                      : std::function<void(uint64_t, uint64_t)>{});
+                bool failed = false;
+                for (const std::string& failure : played.failures) {
+                    if (!failure.empty()) {
+                        err << "slots-sim diff: " << failure << '\n';
+                        failed = true;
+                    }
+                }
+                writeDiffPartial(out, config, played, *shard);
+                return failed ? 1 : 0;
+            }
             ProgressBar bar(err, "levels climbed under A and B");
             const DiffReport report =
                 runDiff(config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
