@@ -22,12 +22,7 @@
 
 namespace {
 
-sim::MachineConfig machineAt(int level) {
-    sim::MachineOptions options;
-    options.level = level;
-    std::string error;
-    return *sim::resolveMachine(options, error);
-}
+using sim_test::machineAt;
 
 sim::Timeline paced(uint64_t seed) {
     sim::Timeline t;

@@ -8,15 +8,11 @@
 #include "Progression.h"
 #include "Run.h"
 #include "SimLog.h"
+#include "apps/SimTestSupport.h"
 
 namespace {
 
-sim::MachineConfig machineAt(int level) {
-    sim::MachineOptions options;
-    options.level = level;
-    std::string error;
-    return *sim::resolveMachine(options, error);
-}
+using sim_test::machineAt;
 
 }  // namespace
 
