@@ -130,25 +130,25 @@ TEST(Volatility, ARunThatStakedNothingHasNoRtp) {
 }
 
 // The effective par plays each second through the game's draw: the same whatever the threads,
-// a table with no paying symbol pays nothing, and over a day no table strays from its uniform par
-// by more than the day's sampling could explain many times over.
+// every second counted once, and over a day no table strays from its uniform par by more than the
+// day's sampling could explain many times over (a window or a pay read wrongly would).
 TEST(Volatility, EffectiveParIsExactAndIndependentOfTheThreads) {
     const sim::HostLogFilter quiet(std::cerr);
-    const sim::EffectivePar one = sim::computeEffectivePar(sim::kDefaultStart, 1);
-    const sim::EffectivePar four = sim::computeEffectivePar(sim::kDefaultStart, 4);
-    ASSERT_EQ(one.shapes.size(), 3u);
-    for (size_t s = 0; s < one.shapes.size(); ++s) {
-        for (size_t id = 0; id < one.shapes[s].tables.size(); ++id) {
-            const sim::RunStats& a = one.shapes[s].tables[id];
-            const sim::RunStats& b = four.shapes[s].tables[id];
+    const sim::EffectivePar fewer = sim::computeEffectivePar(sim::kDefaultStart, 2);
+    const sim::EffectivePar more = sim::computeEffectivePar(sim::kDefaultStart, 5);
+    ASSERT_EQ(fewer.shapes.size(), 3u);
+    for (size_t s = 0; s < fewer.shapes.size(); ++s) {
+        for (size_t id = 0; id < fewer.shapes[s].tables.size(); ++id) {
+            const sim::RunStats& a = fewer.shapes[s].tables[id];
+            const sim::RunStats& b = more.shapes[s].tables[id];
             EXPECT_EQ(a.paidSpins, static_cast<uint64_t>(sim::kDaySeconds));
             EXPECT_EQ(a.won, b.won);
             EXPECT_EQ(a.winHistogram, b.winHistogram);
-            const double uniform = one.shapes[s].uniform[id];
+            const double uniform = fewer.shapes[s].uniform[id];
             // 8 standard errors of a day's mean: the reseeding moves a table by a few at most.
             const double se = a.returnStdDev() / std::sqrt(static_cast<double>(sim::kDaySeconds));
             EXPECT_NEAR(a.rtp(), uniform, 8.0 * se + 1e-6)
-                << one.shapes[s].reels << "x" << one.shapes[s].rows << " table " << id;
+                << fewer.shapes[s].reels << "x" << fewer.shapes[s].rows << " table " << id;
         }
     }
     const SimCall json = callSim({"par", "--effective", "--json"});
