@@ -127,6 +127,12 @@ TEST(Volatility, ARunThatStakedNothingHasNoRtp) {
     ASSERT_FALSE(doc.Parse(json.out.c_str()).HasParseError()) << json.out;
     EXPECT_TRUE(doc["rtp"].IsNull());
     EXPECT_TRUE(doc["volatility"]["sdPerSpin"].IsNull());
+    const SimCall levels = callSim({"run", "--levels", "--coins", "0", "--no-refill", "--players", "2"});
+    EXPECT_NE(levels.out.find("RTP                  - (nothing staked)"), std::string::npos) << levels.out;
+    const SimCall levelsJson =
+        callSim({"run", "--levels", "--coins", "0", "--no-refill", "--players", "2", "--json"});
+    ASSERT_FALSE(doc.Parse(levelsJson.out.c_str()).HasParseError()) << levelsJson.out;
+    EXPECT_TRUE(doc["rtp"].IsNull());
 }
 
 // The effective par plays each second through the game's draw: the same whatever the threads,

@@ -358,8 +358,11 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
     row("paid spins", grouped(all.spins.paidSpins));
     row("free spins played",
         grouped(all.spins.freeSpins) + " in " + grouped(all.spins.freeSpinSeries) + " series");
-    row("RTP", percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) + " staked, 99 % interval " +
-                   interval(all.spins.rtp(), allBand) + "; with the rewards " + percent(rtpWithRewards(all)));
+    // Nothing staked (every player out of coins before its first spin): no RTP to show.
+    row("RTP", all.spins.staked == 0 ? std::string("- (nothing staked)")
+                                     : percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) +
+                                           " staked, 99 % interval " + interval(all.spins.rtp(), allBand) +
+                                           "; with the rewards " + percent(rtpWithRewards(all)));
     const Survival survival = report.survival();
     writeVolatilityText(out, all.spins, &survival);
     row("level-up rewards", grouped(all.rewards) + " coins in " + grouped(all.levelUps) + " level-ups");
