@@ -1,5 +1,6 @@
 #include "game/machine/SlotMachine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -176,8 +177,12 @@ void SlotMachine::bodyMove(SlotLine* reel) {
     const float h = machine.getSpriteHeight();
     const float a = static_cast<float>(reel->getAimStep());
     const bool fast = DataCenter::getInstance()->globalData().fastSpinOn == 1;
+    const float speed = fast ? spin_timing::kSpeedFast : spin_timing::kSpeedNormal;
     const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() - a * h - spin_timing::kHeadRise * h -
                                                     spin_timing::kOvershoot * h);
+    // Half a frame's travel at 60 frames a second between the blur's copies, at most a
+    // fifth of a symbol.
+    reel->setMotionBlur(std::min(speed / 120.0f, 0.2f * h));
     reel->runAction(engine::Sequence::create(
         engine::MoveTo::create(spin_timing::bodySeconds(reel->getAimStep(), h, fast), to),
         engine::CallFunc::create([this, reel] { tailMove(reel); })));
@@ -185,10 +190,12 @@ void SlotMachine::bodyMove(SlotLine* reel) {
 
 void SlotMachine::tailMove(SlotLine* reel) {
     stopMoveMusic(reel);
+    reel->setMotionBlur(0.0f);
     const float h = machine.getSpriteHeight();
     const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() + spin_timing::kOvershoot * h);
+    // Back up to the rest with a short bounce a little past it, in the same time.
     reel->runAction(engine::Sequence::create(
-        engine::EaseSineOut::create(engine::MoveTo::create(spin_timing::tailSeconds(h), to)),
+        engine::EaseBackOut::create(engine::MoveTo::create(spin_timing::tailSeconds(h), to)),
         engine::CallFunc::create([this, reel] { stopMove(reel); })));
 }
 
