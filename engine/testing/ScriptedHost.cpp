@@ -37,7 +37,9 @@ std::vector<HostCall> ScriptedHost::callsOf(const std::string& methodName) const
 std::size_t ScriptedHost::count(const std::string& methodName) const {
     std::size_t n = 0;
     for (const HostCall& call : calls_) {
-        n += call.methodName == methodName ? 1 : 0;
+        if (call.methodName == methodName) {
+            ++n;
+        }
     }
     return n;
 }
