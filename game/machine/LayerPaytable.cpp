@@ -1,6 +1,7 @@
 #include "game/machine/LayerPaytable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -171,7 +172,7 @@ void LayerPaytable::setSymbolNumLine5(Widget* panel, const SymbolStruct& symbol,
     Widget* payText = child(panel, format("_%dxpay", count).c_str());
     const float odds = RTPManager::getInstance()->getSymOdds(symbol.id, count);
     // Shown in tenths of the total bet's multiplier: 2.5 reads 25.
-    const auto pay = static_cast<unsigned long>(odds * 10.0f + 0.5f);
+    const auto pay = static_cast<unsigned long>(std::round(odds * 10.0f));
     const bool shown = odds > 0.0f;
     if (countText) {
         setText(countText, format("%d", count));

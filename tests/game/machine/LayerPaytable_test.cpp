@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "engine/core/scene/Scene.h"
@@ -147,7 +148,7 @@ TEST_F(LayerPaytableTest, PaysShowInTenthsAndAZeroPayHidesBothTexts) {
                 EXPECT_EQ(driver->isVisible(p + "/Panel_num/_" + std::to_string(count) + "x"), odds > 0.0f);
                 if (odds > 0.0f) {
                     EXPECT_EQ(driver->text(pay),
-                              Tools::numberFormat(static_cast<unsigned long>(odds * 10 + 0.5f)));
+                              Tools::numberFormat(static_cast<unsigned long>(std::round(odds * 10.0f))));
                 }
             }
         }
