@@ -1,12 +1,17 @@
 #include "game/app/SceneManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
+#include "engine/core/scene/Layer.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/app/LoadGameScene.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
@@ -14,6 +19,7 @@
 #include "game/rewards/DailyBonusRules.h"
 #include "game/rewards/LayerDailyBonus.h"
 #include "game/rewards/MissionRules.h"
+#include "game/rewards/RollerRules.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/LayerDiscount.h"
@@ -82,6 +88,8 @@ void SceneManager::showLoadingGame() {
     MarketPurchase::restorePurchases();
     // A level-up whose reward animation never ran pays its reward now.
     LevelManager::getInstance()->payOwedLevelUpReward();
+    // A roll whose reels were turning pays now, with the digits drawn at its start.
+    RollerGame::settleOwedRoll();
     AdManager::loadAd();
     targetSceneID = SceneTable::kLobbyPageOne;
     resumeInterruptedPlay();
@@ -234,6 +242,31 @@ void SceneManager::reloadPurchaseItem() {
     if (LayerPurchase* store = openStore()) {
         store->reloadPurchaseItem();
     }
+}
+
+void SceneManager::tellPlayer(const std::string& text) {
+    engine::Scene* running = runningSceneFor("a notice");
+    if (!running) {
+        return;
+    }
+    if (engine::Node* old = running->getChildByTag(kNoticeTag)) {
+        old->removeFromParent();
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    engine::ui::TextBMFont* label = engine::ui::TextBMFont::create(text, "popFont_40.fnt");
+    label->setName("Label_notice");  // QA scripts read it: expect-text Label_notice ...
+    label->setScale(0.6f);
+    const float width = std::min(visible.width - 40.0f, label->getContentSize().width * 0.6f + 60.0f);
+    const float height = 56.0f;
+    engine::LayerColor* band = engine::LayerColor::create(engine::Color4B(20, 12, 36, 215), width, height);
+    band->setPosition(origin +
+                      engine::Vec2((visible.width - width) * 0.5f, visible.height * 0.80f - height * 0.5f));
+    label->setPosition(engine::Vec2(width * 0.5f, height * 0.5f));
+    band->addChild(label);
+    running->addChild(band, kPurchaseLayerZOrder + 1, kNoticeTag);
+    band->runAction(engine::Sequence::create(engine::DelayTime::create(2.2f), engine::FadeOut::create(0.3f),
+                                             engine::RemoveSelf::create()));
 }
 
 PurchaseListener* SceneManager::runningPurchaseListener() {
