@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libcli11-dev libsqlite3-dev
-  clang clang-format libclang-rt-dev
+  clang clang-format clang-tidy libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   gnuplot-nox
   abcmidi fluidsynth fluid-soundfont-gm sox libsox-fmt-all vorbis-tools libvorbis-dev

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole suite twice: the normal build and the
-# sanitizer (ASan + UBSan) build. Then a clang build runs every libFuzzer target
-# briefly (SLOTS_FUZZ_SECONDS each, 10 by default) from its seed corpus.
+# Checks the formatting and clang-tidy first, then builds everything and runs the whole suite
+# twice: the normal build and the sanitizer (ASan + UBSan) build. Then a clang build runs every
+# libFuzzer target briefly (SLOTS_FUZZ_SECONDS each, 10 by default) from its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
+# Cheap checks first, so a badly formatted change fails in seconds; then clang-tidy over the
+# sources the change touches (every source when its configuration changed; SLOTS_TIDY_BASE
+# names the commit to compare with, by default the previous one: tools/tidy.sh --help).
+tools/format.sh --check
+tools/tidy.sh --changed
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"

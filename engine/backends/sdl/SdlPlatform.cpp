@@ -57,7 +57,7 @@ std::string emulatedGl(SDL_Renderer* renderer) {
     if (!name) {
         return {};
     }
-    const std::string text(reinterpret_cast<const char*>(name));
+    std::string text(reinterpret_cast<const char*>(name));
     for (const char* emulation : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
         if (text.find(emulation) != std::string::npos) {
             return text;

@@ -7,9 +7,9 @@
 #include "engine/core/social/SocialPlugin.h"
 #include "engine/core/ui/MessageBox.h"
 #include "game/lobby/LobbyFixture.h"
+#include "game/services/HostInterface.h"
 #include "game/social/LayerFacebook.h"
 #include "game/social/LayerInviteFacebook.h"
-#include "game/services/HostInterface.h"
 #include "game/social/SocialLogin.h"
 
 namespace {

@@ -77,9 +77,9 @@ void TextBMFont::draw(Renderer& renderer, const AffineTransform& transform, uint
         if (g.rect.size.width <= 0.0f || g.rect.size.height <= 0.0f) {
             continue;
         }
-        const std::string& page = g.page >= 0 && static_cast<std::size_t>(g.page) < font_->pages.size()
-                                      ? font_->pages[g.page]
-                                      : fntFile_;
+        // A negative page wraps far past the end, so one comparison keeps the index in range.
+        const auto pageIndex = static_cast<std::size_t>(g.page);
+        const std::string& page = pageIndex < font_->pages.size() ? font_->pages[pageIndex] : fntFile_;
         QuadDraw quad;
         quad.texture = TextureCache::getInstance()->addImage(page);
         quad.textureName = page;
