@@ -80,6 +80,9 @@ constexpr const char* kBonusConFont = "common/newfonts/popFont_40.fnt";
 constexpr const char* kPopupLabelFont = "common/newfonts/popFont_40.fnt";
 constexpr const char* kCongratulations = "CONGRATULATIONS!";
 
+// The random reward button's name, for QA scripts and tests.
+constexpr const char* kRandomBonusButton = "Button_random_bonus";
+
 // Bonus layers and popups over the scene, by class name.
 constexpr const char* kDoubleWinLayer = "LayerDoubleWin";
 constexpr const char* kPaytableLayer = "LayerPaytable";
@@ -101,6 +104,11 @@ DataCenter* data() {
 
 DataGlobal& player() {
     return DataCenter::getInstance()->globalData();
+}
+
+bool hasMovement(engine::Armature* armature, const std::string& movement) {
+    const std::vector<std::string> names = armature->getAnimation()->getMovementNames();
+    return std::find(names.begin(), names.end(), movement) != names.end();
 }
 
 uint32_t nonNegative(long long value) {
@@ -204,6 +212,7 @@ void SlotUIScene::resumeInterruptedPlay() {
         resumeBonusLayer = bonus.layer;
         savedSpinMode = 0;
         bonusCredited = false;
+        bonusAnnouncing = true;
         scheduleOnce(
             [this](float) {
                 createFeatureAnim(true);
@@ -228,6 +237,7 @@ void SlotUIScene::resumeInterruptedPlay() {
 }
 
 void SlotUIScene::onExit() {
+    endLevelUpInFlight();
     engine::Scene::onExit();
     engine::KeyboardDispatcher::getInstance()->removeListenersForTarget(this);
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
@@ -777,7 +787,13 @@ void SlotUIScene::playPopup(const std::string& movement) {
 void SlotUIScene::playMovement(engine::Armature* armature, const std::string& movement,
                                const std::string& key,
                                void (SlotUIScene::*onMovement)(int, const std::string&)) {
-    if (!armature) {
+    // The engine gives an empty armature for a file that is missing, and a movement that is
+    // not there never ends: either is treated as no armature.
+    if (!armature || !hasMovement(armature, movement)) {
+        if (armature) {
+            engine::log("SlotUIScene: the armature \"%s\" has no movement \"%s\"; play goes on without it",
+                        armature->getArmatureName().c_str(), movement.c_str());
+        }
         // The armature files have not arrived (or are missing): the flow goes on as if the
         // movement had played, on the next frame.
         scheduleOnce(
@@ -852,13 +868,21 @@ void SlotUIScene::onPopupMovement(int type, const std::string& movement) {
     }
 }
 
-void SlotUIScene::finishWinPopup(const std::string& movement) {
+bool SlotUIScene::startPendingAnnouncement() {
     DataCenter* center = data();
     if (center->getIsShowBonusAnim()) {
         showBonusAnim();
-    } else if (center->getIsShowFspAnim()) {
+        return true;
+    }
+    if (center->getIsShowFspAnim()) {
         showFreeSpinAnim();
-    } else {
+        return true;
+    }
+    return false;
+}
+
+void SlotUIScene::finishWinPopup(const std::string& movement) {
+    if (!startPendingAnnouncement()) {
         enableBottomBtn(true);
         setSpinButtonEnabled(true);
     }
@@ -986,6 +1010,7 @@ void SlotUIScene::showBonusAnim() {
     center->setSpinMode(0);
     spinBusy = true;
     bonusCredited = false;
+    bonusAnnouncing = true;
     createFeatureAnim(true);
     playFeature("bonus_start_anim");
     playEffect("bonus_launch");
@@ -1013,6 +1038,7 @@ void SlotUIScene::showBonusWinAnim(engine::Ref* layer) {
 void SlotUIScene::openBonusLayer(const std::string& className) {
     engine::Node* layer = PopupTable::create(className);
     data()->setBonusWinNum(0);
+    bonusAnnouncing = false;
     if (!layer) {
         engine::log("SlotUIScene: the bonus game %s is not available yet; it pays nothing",
                     className.c_str());
@@ -1278,9 +1304,9 @@ void SlotUIScene::btnBackCallback() {
     // Leaving while the reels run, during a free-spin series or before an announced bonus
     // would lose what the player was owed (the spin's settlement, the free spins left, the
     // bonus game): the lobby waits until the scene is back to normal play.
-    DataCenter* center = data();
-    if ((slotMachine && slotMachine->getIsSpinning()) || freeSpinRunning || bonusLayer ||
-        center->getIsShowBonusAnim() || center->getIsShowFspAnim() || center->getSpinMode() == 2) {
+    // A level-up leaves too once its popup has ended: its end pays the reward, ends the
+    // level-up and plays what it parked.
+    if (mustStay()) {
         engine::log("SlotUIScene: back to the lobby after the spin, series or bonus under way");
         return;
     }
@@ -1365,8 +1391,14 @@ void SlotUIScene::popupClosed() {
 }
 
 bool SlotUIScene::isIdle() const {
-    return !spinBusy && !freeSpinRunning && !bonusLayer && !data()->getIsLevelUpPlaying() &&
-           (!slotMachine || !slotMachine->getIsSpinning());
+    return !spinBusy && !freeSpinRunning && !bonusLayer && !bonusAnnouncing &&
+           !data()->getIsLevelUpPlaying() && (!slotMachine || !slotMachine->getIsSpinning());
+}
+
+bool SlotUIScene::mustStay() const {
+    const DataCenter* center = data();
+    return !isIdle() || center->getIsShowBonusAnim() || center->getIsShowFspAnim() ||
+           center->getSpinMode() == 2;
 }
 
 void SlotUIScene::logEventToFlurry(int kind) {
@@ -1420,8 +1452,12 @@ void SlotUIScene::showWatchVideoButton() {
                                  engine::FadeOut::create(1.0f)),
         1000));
     const int kind = randomBonusKind;
+    button->setName(kRandomBonusButton);
     widget_binding::onTouchEnded(button, [this, kind] { btnWatchVideoCallback(kind); });
-    addChild(button, kPopupZOrder - 1);
+    // Part of the machine, so under every layer over it (the double-up at 3, a bonus game
+    // at 5, the paytable, menus and store above): a modal layer hides it and takes its
+    // touches.
+    addChild(button, kRandomBonusZOrder);
     randomBonusButton = button;
 }
 

@@ -76,8 +76,7 @@ void SlotUIScene::btnBackKeyCallback() {
         tapReachable(kAutoStopButton);
         return;
     }
-    if (!isIdle() || center->getIsShowBonusAnim() || center->getIsShowFspAnim() ||
-        center->getSpinMode() == 2) {
+    if (mustStay()) {
         engine::log("SlotUIScene: the back key waits for the spin, announcement, series or bonus under way");
         return;
     }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,52 @@ TEST_F(SoakTest, BadSoakOptions) {
         EXPECT_EQ(o.status, c.status) << o.out << o.err;
         EXPECT_NE((o.out + o.err).find(c.says), std::string::npos) << o.out << o.err;
     }
+}
+
+// A popup armature file missing from the resource folder leaves an armature without the
+// movement asked for: play goes on as if it had played, the level-ups pay their rewards, and
+// the soak balances.
+TEST_F(SoakTest, WithAPopupArmatureFileMissingAutomaticPlayGoesOnAndBalances) {
+    namespace fs = std::filesystem;
+    for (const char* missing : {"PopupAnim.ExportJson", "FreeSpinAnim.ExportJson"}) {
+        SCOPED_TRACE(missing);
+        const std::string copy = dir.file(std::string("resources-without-") + missing);
+        fs::copy(SLOTS_RESOURCES_DIR, copy, fs::copy_options::recursive);
+        ASSERT_TRUE(fs::remove(fs::path(copy) / missing));
+        const Outcome o =
+            slots_test::callSlots({"--resources", copy, "--log", dir.file("log.txt"), "--headless",
+                                   "--autoplay", "300", "--machine", "0", "--level", "5", "--json",
+                                   "--data-dir", dir.file(std::string("data-") + missing)});
+        ASSERT_EQ(o.status, 0) << o.out << o.err;
+        rapidjson::Document ledger;
+        ledger.Parse(o.out.c_str());
+        ASSERT_FALSE(ledger.HasParseError()) << o.out;
+        EXPECT_TRUE(ledger["balances"].GetBool()) << o.out;
+        EXPECT_EQ(number(ledger, "paidSpins"), 300);
+        EXPECT_GT(number(ledger, "levelUps"), 0);
+        EXPECT_GT(number(ledger, "levelUpRewards"), 0);
+    }
+}
+
+// The soak plays on the day --clock-start names: what it stores carries that time.
+TEST_F(SoakTest, TheSoakStartsItsClockWhereClockStartSays) {
+    const std::string data = dir.file("clock");
+    const Outcome o =
+        run({"--headless", "--autoplay", "3", "--clock-start", "1767225600", "--data-dir", data});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data + "/host.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT MIN(time), MAX(time), COUNT(*) FROM backups", -1, &query, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int(query, 2), 0);
+    EXPECT_GE(sqlite3_column_double(query, 0), 1767225600.0);
+    EXPECT_LT(sqlite3_column_double(query, 1), 1767225600.0 + 3600.0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
 }
 
 }  // namespace

@@ -226,6 +226,8 @@ TEST_F(SlotSceneTest, BetButtonsByLevel) {
 
 TEST_F(SlotSceneTest, EveryMachineOfTheCatalogueOpensAndSpins) {
     openMachine(0, 160);
+    // A spin may win a bonus game; it ends by itself (the machine stays until it has).
+    installTestBonus(1000, 1.0);
     for (const auto& [id, machine] : data()->getResourceMap()) {
         SCOPED_TRACE("machine " + std::to_string(id));
         open(id);
@@ -375,6 +377,73 @@ TEST_F(SlotSceneTest, TheRandomRewardButtonOpensTheVideoWithItsKindAndGoesWhenTo
     EXPECT_EQ(openedWith, kind);
     engine::NotificationCenter::getInstance()->postNotification(SlotUIScene::kDelRandomBonusNotification);
     EXPECT_EQ(scene()->getRandomBonusButton(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The random reward button has a name a QA script can tap; it belongs to the machine, so a
+// modal layer over the machine (the double-up, a bonus game) covers it and takes its touches.
+TEST_F(SlotSceneTest, TheRandomRewardButtonIsTappedByNameAndStaysUnderTheGambleAndBonusGames) {
+    constexpr const char* kButton = "Button_random_bonus";
+    int opened = 0;
+    const auto countVideos = [&opened] {
+        PopupTable::setFactoryWithArgument("LayerWatchVideo", [&opened](int) -> engine::Node* {
+            opened += 1;
+            return engine::Layer::create();
+        });
+    };
+    openMachine(0, 5);
+    countVideos();
+    scene()->showWatchVideoButton();
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->tap(kButton)) << driver->logText();
+    EXPECT_EQ(opened, 1);
+
+    struct Case {
+        const char* name;
+        std::function<engine::Node*()> openLayer;
+    };
+    const Case cases[] = {
+        {"the double-up",
+         [this]() -> engine::Node* {
+             SlotController::compute(outcome(12, 3, 1));
+             EXPECT_TRUE(driver->tap("Panel_Bottom/Button_doubleWin"));
+             driver->advance(0.5);
+             for (engine::Node* child : scene()->getChildren()) {
+                 if (child->getLocalZOrder() == SlotUIScene::kDoubleWinZOrder) {
+                     return child;
+                 }
+             }
+             return nullptr;
+         }},
+        {"a bonus game",
+         [this]() -> engine::Node* {
+             SlotController::compute(outcome(12, 3, 0, 3));
+             EXPECT_TRUE(waitFor([&] { return scene()->getBonusLayer() != nullptr; }));
+             driver->advance(0.5);
+             return scene()->getBonusLayer();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartAs([](DataCenter& d) { atLevel(d, 5); });
+        open(0);
+        opened = 0;
+        countVideos();
+        engine::Node* layer = c.openLayer();
+        ASSERT_NE(layer, nullptr) << driver->logText();
+        scene()->showWatchVideoButton();
+        driver->advance(1.0);
+        engine::ui::Widget* button = scene()->getRandomBonusButton();
+        ASSERT_NE(button, nullptr);
+        // Drawn under the layer, and a finger on it lands on the layer.
+        EXPECT_LT(button->getLocalZOrder(), layer->getLocalZOrder());
+        driver->tap(kButton);
+        driver->advance(0.5);
+        EXPECT_EQ(opened, 0);
+    }
 }
 
 }  // namespace
