@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/FileUtils.h"
@@ -21,6 +22,7 @@
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
+#include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/app/PopupTable.h"
@@ -65,6 +67,10 @@ constexpr const char* kMinus = "Panel_center/Button_minus";
 constexpr const char* kAdd = "Panel_center/Button_add";
 constexpr const char* kExpBg = "Panel_exp_bg/Image_exp_bg";
 constexpr const char* kLevelLabel = "Panel_exp_bg/level_num";
+// The star badge under the level, and the part of its picture's width the level may take
+// (the star itself, without the picture's margins).
+constexpr const char* kLevelBadge = "Image_level_badge";
+constexpr float kBadgeInner = 0.7f;
 constexpr const char* kPaytable = "Panel_star/Button_paytable";
 constexpr const char* kExpStart = "Image_exp_bg/Image_exp_start";
 constexpr const char* kExpEnd = "Image_exp_bg/Image_exp_end";
@@ -409,6 +415,7 @@ void SlotUIScene::initBottom() {
     levelLabel = dynamic_cast<TextBMFont*>(seek(kLevelLabel));
     ToolsFont::showFontNum(levelLabel, static_cast<uint32_t>(player().starNum), NUM_TYPE_PLAIN);
     ToolsFont::showFontNum(winLabel, 0, NUM_TYPE_WIN);
+    fitBottomLabels();
 
     // The experience bar: a bar timer over its background, growing from the left.
     expBarBg = seek(kExpBg);
@@ -428,6 +435,32 @@ void SlotUIScene::initBottom() {
         }
     }
     refreshTotalBet();
+}
+
+void SlotUIScene::fitBottomLabels() {
+    // The win is centred where the layout puts it, and the double-up button shows beside it
+    // after a line win: the win keeps to the room from its panel's left edge to the button,
+    // so every digit of a long win stays readable.
+    if (winLabel && winLabel->getParent() && doubleWinButton && doubleWinButton->getParent()) {
+        const engine::Node* panel = winLabel->getParent();
+        const float buttonLeft = doubleWinButton->getPositionX() -
+                                 doubleWinButton->getAnchorPoint().x *
+                                     doubleWinButton->getContentSize().width * doubleWinButton->getScaleX();
+        const Vec2 edge = panel->convertToNodeSpace(
+            doubleWinButton->getParent()->convertToWorldSpace(Vec2(buttonLeft, 0.0f)));
+        ToolsFont::fitBetween(winLabel, panel, 0.0f, edge.x);
+    }
+    // The level stays inside its star badge, three digits too.
+    if (levelLabel && layout) {
+        if (Widget* badge = engine::ui::Helper::seekWidgetByName(layout, kLevelBadge)) {
+            if (badge->getParent() == levelLabel->getParent()) {
+                const float width = badge->getContentSize().width * std::fabs(badge->getScaleX());
+                const float centre = badge->getPositionX() + (0.5f - badge->getAnchorPoint().x) * width;
+                ToolsFont::fitBetween(levelLabel, badge->getParent(), centre - width * kBadgeInner * 0.5f,
+                                      centre + width * kBadgeInner * 0.5f, 0.0f);
+            }
+        }
+    }
 }
 
 void SlotUIScene::initSlotMachine() {

@@ -255,6 +255,8 @@ class SlotUIScene : public engine::Scene,
 
   private:
     void bindButtons();
+    // The win and level labels keep to their room in the bottom bar, whatever their length.
+    void fitBottomLabels();
     // Listens for the back key while the scene runs.
     void initBackKey();
     void playEffect(const char* name);

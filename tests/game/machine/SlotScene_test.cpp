@@ -7,6 +7,8 @@
 #include "SlotSceneFixture.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
+#include "support/ScreenBoxes.h"
 
 namespace {
 
@@ -444,6 +446,48 @@ TEST_F(SlotSceneTest, TheRandomRewardButtonIsTappedByNameAndStaysUnderTheGambleA
         driver->advance(0.5);
         EXPECT_EQ(opened, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The bottom bar's figures are readable whole: a win of any length keeps clear of the
+// double-up button beside it and inside its panel, and a three-digit level inside its badge.
+TEST_F(SlotSceneTest, LongWinsAndThreeDigitLevelsStayInsideTheirBoxes) {
+    using namespace screen_boxes;
+    openMachine(0, 150);
+    // A big win through the settlement: 7 x 5 lines x the total bet, over 100,000.
+    SlotController::compute(outcome(6, 5, 5));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([&] { return popupMovement().empty(); }));
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->isShown("Panel_Bottom/Button_doubleWin"));
+    engine::ui::Widget* win = driver->widget("Panel_center/BitmapLabel_win_num");
+    ASSERT_NE(win, nullptr);
+    const engine::Rect button = worldRect(driver->widget("Panel_Bottom/Button_doubleWin"));
+    const engine::Rect panel = worldRect(driver->widget("Panel_Bottom/Panel_center"));
+    ASSERT_GE(data()->globalData().curWinNum, 100000);
+    ASSERT_EQ(driver->text("Panel_center/BitmapLabel_win_num"),
+              Tools::numberFormat(static_cast<unsigned long>(data()->globalData().curWinNum)));
+    for (const char* text : {"", "144,000", "99,999,999", "4,294,967,295"}) {
+        SCOPED_TRACE(text);
+        if (*text) {
+            widget_binding::setText(win, text);
+        }
+        const engine::Rect shown = worldRect(win);
+        EXPECT_FALSE(overlap(shown, button));
+        EXPECT_GE(left(shown), left(panel));
+    }
+
+    // The level: "150" inside the star, whose arms at the middle of its height span about
+    // three quarters of the badge's picture.
+    const engine::Rect badge = worldRect(driver->widget("Panel_exp_bg/Image_level_badge"));
+    const engine::Rect level = worldRect(driver->widget("Panel_exp_bg/level_num"));
+    EXPECT_EQ(driver->text("Panel_exp_bg/level_num"), "150");
+    const float middle = (left(badge) + right(badge)) / 2;
+    EXPECT_GE(left(level), middle - badge.size.width * 0.375f);
+    EXPECT_LE(right(level), middle + badge.size.width * 0.375f);
 }
 
 }  // namespace
