@@ -112,11 +112,6 @@ DataGlobal& player() {
     return DataCenter::getInstance()->globalData();
 }
 
-bool hasMovement(engine::Armature* armature, const std::string& movement) {
-    const std::vector<std::string> names = armature->getAnimation()->getMovementNames();
-    return std::find(names.begin(), names.end(), movement) != names.end();
-}
-
 uint32_t nonNegative(long long value) {
     return value > 0 ? static_cast<uint32_t>(std::min<long long>(value, UINT32_MAX)) : 0u;
 }
@@ -822,7 +817,7 @@ void SlotUIScene::playMovement(engine::Armature* armature, const std::string& mo
                                void (SlotUIScene::*onMovement)(int, const std::string&)) {
     // The engine gives an empty armature for a file that is missing, and a movement that is
     // not there never ends: either is treated as no armature.
-    if (!armature || !hasMovement(armature, movement)) {
+    if (!armature || !armature->getAnimation()->hasMovement(movement)) {
         if (armature) {
             engine::log("SlotUIScene: the armature \"%s\" has no movement \"%s\"; play goes on without it",
                         armature->getArmatureName().c_str(), movement.c_str());

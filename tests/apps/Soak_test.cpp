@@ -213,28 +213,40 @@ TEST_F(SoakTest, BadSoakOptions) {
     }
 }
 
-// A popup armature file missing from the resource folder leaves an armature without the
-// movement asked for: play goes on as if it had played, the level-ups pay their rewards, and
-// the soak balances.
-TEST_F(SoakTest, WithAPopupArmatureFileMissingAutomaticPlayGoesOnAndBalances) {
+// An armature file missing from the resource folder leaves an armature without the movement
+// asked for: every popup and bonus game that waits for a movement's end goes on as if it had
+// played, the level-ups pay their rewards, the bonus games end, and the soak balances.
+TEST_F(SoakTest, WithAnArmatureFileMissingAutomaticPlayGoesOnAndBalances) {
     namespace fs = std::filesystem;
-    for (const char* missing : {"PopupAnim.ExportJson", "FreeSpinAnim.ExportJson"}) {
-        SCOPED_TRACE(missing);
-        const std::string copy = dir.file(std::string("resources-without-") + missing);
+    struct Case {
+        const char* missing;
+        const char* machine;
+        const char* level;
+        const char* counted;  // what must have happened at least once
+    };
+    const Case cases[] = {
+        {"PopupAnim.ExportJson", "0", "5", "levelUpRewards"},
+        {"FreeSpinAnim.ExportJson", "0", "5", "levelUpRewards"},
+        {"virgo/bonus/OpenBoxAnim.ExportJson", "1", "20", "bonusGames"},              // the pharaoh's boxes
+        {"common/lobby/bonus_missing_treasure.ExportJson", "2", "20", "bonusGames"},  // the doors
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const std::string copy = dir.file("resources-" + std::to_string(++n));
         fs::copy(SLOTS_RESOURCES_DIR, copy, fs::copy_options::recursive);
-        ASSERT_TRUE(fs::remove(fs::path(copy) / missing));
+        ASSERT_TRUE(fs::remove(fs::path(copy) / c.missing));
         const Outcome o =
             slots_test::callSlots({"--resources", copy, "--log", dir.file("log.txt"), "--headless",
-                                   "--autoplay", "300", "--machine", "0", "--level", "5", "--json",
-                                   "--data-dir", dir.file(std::string("data-") + missing)});
+                                   "--autoplay", "400", "--machine", c.machine, "--level", c.level, "--json",
+                                   "--data-dir", dir.file("data-" + std::to_string(n))});
         ASSERT_EQ(o.status, 0) << o.out << o.err;
         rapidjson::Document ledger;
         ledger.Parse(o.out.c_str());
         ASSERT_FALSE(ledger.HasParseError()) << o.out;
         EXPECT_TRUE(ledger["balances"].GetBool()) << o.out;
-        EXPECT_EQ(number(ledger, "paidSpins"), 300);
-        EXPECT_GT(number(ledger, "levelUps"), 0);
-        EXPECT_GT(number(ledger, "levelUpRewards"), 0);
+        EXPECT_EQ(number(ledger, "paidSpins"), 400);
+        EXPECT_GT(number(ledger, c.counted), 0) << o.out;
     }
 }
 
