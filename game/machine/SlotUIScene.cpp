@@ -80,6 +80,7 @@ constexpr const char* kRoll = "Panel_roll";
 constexpr const char* kRollSym = "Panel_roll/Panel_roll_sym";
 
 constexpr const char* kLongPressKey = "SlotUIScene::longPress";
+constexpr const char* kDeferredAnnouncementKey = "SlotUIScene::deferredAnnouncement";
 constexpr const char* kFeatureLabelFont = "common/newfonts/snowFont_30.fnt";
 constexpr const char* kFreeSpinConFont = "common/newfonts/popFont_45.fnt";
 constexpr const char* kBonusConFont = "common/newfonts/popFont_40.fnt";
@@ -898,6 +899,27 @@ void SlotUIScene::onPopupMovement(int type, const std::string& movement) {
 
 bool SlotUIScene::startPendingAnnouncement() {
     DataCenter* center = data();
+    if (!center->getIsShowBonusAnim() && !center->getIsShowFspAnim()) {
+        return false;
+    }
+    // A series or bonus never plays under a layer over the machine (the double-up above all:
+    // a series' spins would rewrite the win it gambles with, and its total with it). It
+    // starts the frame that layer is gone, and not while a level-up's popup plays.
+    if (isPopupOpen() || center->getIsLevelUpPlaying()) {
+        schedule(
+            [this](float) {
+                if (isPopupOpen() || data()->getIsLevelUpPlaying()) {
+                    return;
+                }
+                unschedule(kDeferredAnnouncementKey);
+                if (!startPendingAnnouncement()) {
+                    enableBottomBtn(true);
+                    setSpinButtonEnabled(true);
+                }
+            },
+            kDeferredAnnouncementKey);
+        return true;
+    }
     if (center->getIsShowBonusAnim()) {
         showBonusAnim();
         return true;

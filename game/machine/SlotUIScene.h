@@ -271,7 +271,8 @@ class SlotUIScene : public engine::Scene,
     void onPopupFrameEvent(const std::string& event);
     void finishWinPopup(const std::string& movement);
     // The bonus or free-spin announcement a win popup (or the level-up that cut it short)
-    // left waiting, the bonus first; false when none waits.
+    // left waiting, the bonus first; false when none waits. Under a popup layer or a
+    // level-up's popup it starts once they are gone.
     bool startPendingAnnouncement();
     void finishLevelUp();
     // A level-up whose popup has not ended when the scene goes: its reward is paid and the

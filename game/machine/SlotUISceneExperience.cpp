@@ -290,10 +290,13 @@ void SlotUIScene::finishLevelUp() {
                 showFiveofkindAnim();
                 break;
             case 4:
-                showFreeSpinAnim();
-                break;
             case 5:
-                showBonusAnim();
+                // The series or bonus the settlement parked (its flag is set): under the
+                // double-up, if the player opened it meanwhile, it waits until it closes.
+                if (!startPendingAnnouncement()) {
+                    enableBottomBtn(true);
+                    setSpinButtonEnabled(true);
+                }
                 break;
             default:
                 engine::log("SlotUIScene: no popup %d to play after the level-up", parked);

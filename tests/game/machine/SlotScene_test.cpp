@@ -491,3 +491,50 @@ TEST_F(SlotSceneTest, LongWinsAndThreeDigitLevelsStayInsideTheirBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A series or bonus a spin won never plays under the double-up the player opened meanwhile
+// (its spins would rewrite the win being gambled and the series' total with it): it waits
+// until the gamble closes, at the end of a win popup as at the end of a level-up's.
+TEST_F(SlotSceneTest, ASeriesWonWaitsForTheDoubleUpToClose) {
+    struct Case {
+        const char* name;
+        bool levelUp;
+    };
+    for (const Case c : {Case{"after a big win's popup", false}, Case{"after a level-up's popup", true}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.levelUp) {
+            openMachine(0, 20);
+        } else {
+            restartAs([](DataCenter& d) { atLevel(d, 20); });
+            open(0);
+        }
+        SlotController::compute(outcome(6, 5, 1, 0, 3));
+        driver->stepFrames(2);
+        ASSERT_EQ(popupMovement(), "BigWin_Anim");
+        ASSERT_TRUE(driver->tap("Panel_Bottom/Button_doubleWin"));
+        if (c.levelUp) {
+            scene()->upgradeStars();
+        }
+        ASSERT_TRUE(waitFor([&] { return popupMovement().empty() && !data()->getIsLevelUpPlaying(); }));
+        driver->advance(1.0);
+        EXPECT_TRUE(scene()->isPopupOpen());
+        EXPECT_EQ(eventCount(SlotSceneEvent::FreeSpinsWon), 0);
+        EXPECT_EQ(featureMovement(), "");
+        EXPECT_TRUE(data()->getIsShowFspAnim());
+        // Collect: the gamble closes and the series begins.
+        ASSERT_TRUE(driver->tap("takewinbutton")) << driver->lastError();
+        ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_start_anim"; })) << driver->logText();
+        ASSERT_TRUE(waitIdle(120.0));
+        EXPECT_EQ(eventCount(SlotSceneEvent::FreeSpinsEnded), 1);
+        // The series' total is what its spins paid, nothing of the gamble in it.
+        long long spins = 0;
+        for (const SlotSceneEvent& e : events) {
+            spins += e.kind == SlotSceneEvent::SpinSettled && e.mode == 2 ? e.amount : 0;
+        }
+        EXPECT_EQ(eventTotal(SlotSceneEvent::FreeSpinsEnded), spins);
+    }
+}
+
+}  // namespace
