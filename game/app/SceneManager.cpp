@@ -14,6 +14,7 @@
 #include "game/rewards/DailyBonusRules.h"
 #include "game/rewards/LayerDailyBonus.h"
 #include "game/rewards/MissionRules.h"
+#include "game/rewards/RollerRules.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/LayerDiscount.h"
@@ -82,6 +83,8 @@ void SceneManager::showLoadingGame() {
     MarketPurchase::restorePurchases();
     // A level-up whose reward animation never ran pays its reward now.
     LevelManager::getInstance()->payOwedLevelUpReward();
+    // A roll whose reels were turning pays now, with the digits drawn at its start.
+    RollerGame::settleOwedRoll();
     AdManager::loadAd();
     targetSceneID = SceneTable::kLobbyPageOne;
     resumeInterruptedPlay();

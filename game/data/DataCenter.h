@@ -25,6 +25,8 @@ class DataCenter {
     static constexpr int kMissionCount = 8;
     static constexpr int kLevelCount = 12;
     static constexpr int kMaxLevel = 160;
+    // Days are whole UTC days of the game's clock.
+    static constexpr int64_t kSecondsPerDay = 86400;
     // Class-wide tables, one copy per thread like the singleton.
     static thread_local std::array<int, kBetCount> betParas;
     static thread_local std::array<MissionItem, kMissionCount> missions;
@@ -101,7 +103,13 @@ class DataCenter {
     // Throws std::out_of_range for an index outside the unlock flags.
     void unlockLevel(int index);
 
+    // Counts on the table of the day of the count: a new UTC day starts its own table first.
     void addTimesToMissionTable(int id);
+    // The mission table starts afresh when `now` falls on a later UTC day than the one it
+    // counts for (a game left running past midnight): every count 0, nothing claimed,
+    // saved. Without a table day yet (no saved groups loaded) it only notes the day; a clock
+    // set back keeps the table of the later day. True when it started afresh.
+    bool startMissionDayAt(int64_t now);
 
     GameRules* getGameRulesData() { return &global.gameRules; }
     void setGameRulesData(const GameRules* rules) { global.gameRules = *rules; }
@@ -184,13 +192,15 @@ class DataCenter {
 
     std::string userEmail = "null";
     int speedUpRollerTimes = 0;
-    // The UTC day the mission table counts for while the game runs (-1: not yet asked; the
-    // table loaded at start belongs to the day of the first ask). daily_missions keeps it.
+    // The UTC day the mission table counts for, saved with it (-1: not known yet, no saved
+    // groups loaded; the first count or ask notes it).
     int64_t missionDay = -1;
 
   private:
     static void buildBetParas();
     static void resetMissions();
+    // The day saved with the table: missionDay, or today while it is not known yet.
+    int64_t missionTableDay() const;
 
     int levelID = 0;
     DataGlobal global;

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr char kSaveKey = static_cast<char>(SLOTS_SAVE_KEY);
+// The furthest a saved mission table's day may lie ahead of today and still come back.
+constexpr int64_t kMostMissionDaysAhead = 7;
 
 // The text of one group as the general JSON writer would write it (no spaces, members in
 // order, integers as i64toa and floats as dtoa write them), built straight into a fixed
@@ -162,7 +164,9 @@ void fillLevel(SaveText& w, const DataGlobal& g) {
     w.closeArray();
 }
 
-void fillMission(SaveText& w) {
+// The table and the day it counts for travel together: a table is restored only on its own
+// day, whatever the daily bonus did.
+void fillMission(SaveText& w, int64_t day) {
     w.openArray("MISSION");
     for (int i = 0; i < DataCenter::kMissionCount; ++i) {
         const MissionItem& item = DataCenter::missions[static_cast<size_t>(i)];
@@ -174,6 +178,7 @@ void fillMission(SaveText& w) {
         w.closeItem();
     }
     w.closeArray();
+    w.putInt("MISSION_DAY", day);
 }
 
 void fillPay(SaveText& w, const DataWin& p) {
@@ -241,7 +246,7 @@ std::string DataCenter::levelDocument() const {
     return documentOf([this](SaveText& w) { fillLevel(w, global); });
 }
 std::string DataCenter::missionDocument() const {
-    return documentOf([](SaveText& w) { fillMission(w); });
+    return documentOf([this](SaveText& w) { fillMission(w, missionTableDay()); });
 }
 std::string DataCenter::payDocument() const {
     return documentOf([this](SaveText& w) { fillPay(w, winData); });
@@ -260,7 +265,7 @@ void DataCenter::saveLevelData() {
     storeGroup(save_keys::kLevel, [this](SaveText& w) { fillLevel(w, global); });
 }
 void DataCenter::saveMissionData() {
-    storeGroup(save_keys::kMission, [](SaveText& w) { fillMission(w); });
+    storeGroup(save_keys::kMission, [this](SaveText& w) { fillMission(w, missionTableDay()); });
 }
 void DataCenter::savePayData() {
     storeGroup(save_keys::kPay, [this](SaveText& w) { fillPay(w, winData); });
@@ -298,8 +303,6 @@ void DataCenter::saveDataToParse() {
 }
 
 namespace {
-
-constexpr int kSecondsPerDay = 86400;
 
 // Reads the members of one stored group into fields. Every member is optional; one of the
 // wrong kind, or out of the range the game can hold, is logged and leaves its field.
@@ -515,13 +518,33 @@ void DataCenter::loadLevelData() {
 }
 
 void DataCenter::loadMissionData() {
-    // Missions count for one day: they come back only when the last daily bonus was
-    // collected today (whole UTC days); otherwise the table keeps its start values.
+    // Missions count for one UTC day: the table comes back only on the day it was saved for
+    // ("MISSION_DAY"; a table saved before the day was kept belongs to the day of the last
+    // daily or welcome-back collection). A table of a later day (the clock set back, by a
+    // week at most) comes back too, so its claimed missions cannot be claimed again. Otherwise the table
+    // keeps its start values, is today's, and is saved as such at once: the stored one of an earlier day must
+    // not come back later today.
     const int64_t today = engine::clock().epochSeconds() / kSecondsPerDay;
-    if (global.signDay == 0 || static_cast<int64_t>(global.lastSignTime / kSecondsPerDay) != today) {
-        return;
-    }
-    loadGroup(save_keys::kMission, [](const GroupReader& r) {
+    bool restored = false;
+    int64_t restoredDay = today;
+    loadGroup(save_keys::kMission, [this, today, &restored, &restoredDay](const GroupReader& r) {
+        int day = -1;
+        if (r.find("MISSION_DAY")) {
+            r.readInt("MISSION_DAY", day, 0, INT_MAX);
+        } else if (global.lastSignTime != 0) {
+            day = static_cast<int>(global.lastSignTime / kSecondsPerDay);
+        }
+        if (day < 0 || day < today) {
+            return;
+        }
+        // A clock set back by more than a week (or a damaged day) would hold the table for
+        // as long: such a table starts afresh instead.
+        if (day > today + kMostMissionDaysAhead) {
+            engine::log(
+                "Saved group %s: \"MISSION_DAY\" is %lld days ahead of today; the missions start afresh",
+                r.key(), static_cast<long long>(day - today));
+            return;
+        }
         const rapidjson::Value* rows = r.find("MISSION");
         if (!rows || !rows->IsArray()) {
             if (rows) {
@@ -529,6 +552,8 @@ void DataCenter::loadMissionData() {
             }
             return;
         }
+        restored = true;
+        restoredDay = day;
         const rapidjson::SizeType count = std::min<rapidjson::SizeType>(rows->Size(), kMissionCount);
         for (rapidjson::SizeType i = 0; i < count; ++i) {
             const rapidjson::Value& row = (*rows)[i];
@@ -542,6 +567,10 @@ void DataCenter::loadMissionData() {
             rowReader.readFlag("ISGETAWARD", item.isGetAward);
         }
     });
+    missionDay = restoredDay;
+    if (!restored) {
+        saveMissionData();
+    }
 }
 
 void DataCenter::loadPayData() {
@@ -563,6 +592,6 @@ void DataCenter::loadData() {
     loadGAMEData();
     loadSetData();
     loadLevelData();
-    loadMissionData();  // needs the GAME group's sign-in pair
+    loadMissionData();  // a table saved without its day needs the GAME group's sign-in pair
     loadPayData();
 }
