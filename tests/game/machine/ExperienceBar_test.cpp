@@ -248,20 +248,9 @@ TEST_F(ExperienceBarTest, TheHomeButtonKeepsEachVideoRewardsExperienceOnce) {
     };
     const Case cases[] = {
         {"one reward, shown", 1, 1.5}, {"two rewards, shown", 2, 1.5}, {"one reward, still to show", 1, 0.2}};
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Player player = [](DataCenter& d) { d.globalData().progressValue = 20.0f; };
-        if (first) {
-            openMachine(0, 20, player);
-            first = false;
-        } else {
-            restartAs([&](DataCenter& d) {
-                atLevel(d, 20);
-                player(d);
-            });
-            open(0);
-        }
+        openAfresh(0, 20, [](DataCenter& d) { d.globalData().progressValue = 20.0f; });
         const float gem = LevelManager::getInstance()->getExpRatio(1);
         ASSERT_GT(gem, 0.0f);
         for (int k = 0; k < c.rewards; ++k) {
@@ -297,16 +286,9 @@ TEST_F(ExperienceBarTest, ALevelUpDuringAWinPopupStillStartsTheSeriesOrBonusTheS
         {"a big win with a bonus", [] { return outcome(6, 5, 1, 3); }, "bonus_start_anim",
          SlotSceneEvent::BonusPaid},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (first) {
-            openMachine(0, 20);
-            first = false;
-        } else {
-            restartAs([&](DataCenter& d) { atLevel(d, 20); });
-            open(0);
-        }
+        openAfresh(0, 20);
         installTestBonus(100, 0.5);
         SlotController::compute(c.outcome());
         driver->stepFrames(2);

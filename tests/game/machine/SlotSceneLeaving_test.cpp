@@ -29,12 +29,7 @@ class SlotSceneLeavingTest : public SlotSceneFixture {
 TEST_F(SlotSceneLeavingTest, HomeAndBackWaitForTheLevelUpPopupAndTheNextVisitIsNotFrozen) {
     for (const Leave how : {Leave::HomeButton, Leave::BackKey}) {
         SCOPED_TRACE(how == Leave::HomeButton ? "home button" : "back key");
-        if (how == Leave::HomeButton) {
-            openMachine(0, 20);
-        } else {
-            restartAs([](DataCenter& d) { atLevel(d, 20); });
-            open(0);
-        }
+        openAfresh(0, 20);
         scene()->upgradeStars();
         driver->advance(2.5);
         ASSERT_EQ(popupMovement(), "LevelUp_Anim");
@@ -88,12 +83,7 @@ TEST_F(SlotSceneLeavingTest, ASceneLeftAnotherWayDuringALevelUpEndsItAndPaysItsR
 TEST_F(SlotSceneLeavingTest, HomeAndBackWaitForTheBonusAnnouncementAndTheBonusOpens) {
     for (const Leave how : {Leave::HomeButton, Leave::BackKey}) {
         SCOPED_TRACE(how == Leave::HomeButton ? "home button" : "back key");
-        if (how == Leave::HomeButton) {
-            openMachine(0, 5);
-        } else {
-            restartAs([](DataCenter& d) { atLevel(d, 5); });
-            open(0);
-        }
+        openAfresh(0, 5);
         installTestBonus(4000, 1.0);
         // Three bonus symbols in normal play: the announcement plays while the spin's own
         // presentation has already ended.

@@ -504,12 +504,7 @@ TEST_F(SlotSceneTest, ASeriesWonWaitsForTheDoubleUpToClose) {
     };
     for (const Case c : {Case{"after a big win's popup", false}, Case{"after a level-up's popup", true}}) {
         SCOPED_TRACE(c.name);
-        if (!c.levelUp) {
-            openMachine(0, 20);
-        } else {
-            restartAs([](DataCenter& d) { atLevel(d, 20); });
-            open(0);
-        }
+        openAfresh(0, 20);
         SlotController::compute(outcome(6, 5, 1, 0, 3));
         driver->stepFrames(2);
         ASSERT_EQ(popupMovement(), "BigWin_Anim");
