@@ -912,10 +912,8 @@ bool SlotUIScene::startPendingAnnouncement() {
                     return;
                 }
                 unschedule(kDeferredAnnouncementKey);
-                if (!startPendingAnnouncement()) {
-                    enableBottomBtn(true);
-                    setSpinButtonEnabled(true);
-                }
+                // Started meanwhile (a level-up's end starts it too): nothing is left to do.
+                startPendingAnnouncement();
             },
             kDeferredAnnouncementKey);
         return true;
