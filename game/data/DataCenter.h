@@ -155,6 +155,12 @@ class DataCenter {
     static std::string decodeData(const std::string& key);
     // The remote backup handed to the host.
     static void saveDataToParse();
+    // Copies every stored group that reads as a JSON object to its last good copy (its key
+    // and save_keys::kLastGoodSuffix), in one commit, where the copy differs. A group found
+    // damaged at the next load is read from that copy instead of starting from the
+    // defaults. The scene manager calls it once the groups are loaded and at every scene
+    // switch, so the copy is at most one screen old and no spin pays for it.
+    static void keepLastGoodCopies();
 
     // The group documents as they are stored (before scrambling).
     std::string ybDocument() const;
@@ -168,6 +174,9 @@ class DataCenter {
     // replaces the remembered listener and any delivered outcome forgets it.
     // Opens the store on the page of kind (any non-zero kind is the gem page).
     void justBuy(PurchaseListener* listener, PurchaseKinds kind);
+    // The same when the balance of kind cannot cover what the player asked for: the player
+    // is told so ("Not enough coins ...") as the store opens.
+    void buyForShortfall(PurchaseListener* listener, PurchaseKinds kind);
     // Spends n gems (saving YB) and returns true; when the balance is short, opens the gem
     // store for the listener and returns false. A negative n spends nothing.
     bool consumeGEM(int n, PurchaseListener* listener);
@@ -238,4 +247,6 @@ inline constexpr const char* kSet = "SLOTSETDATA";
 inline constexpr const char* kLevel = "SLOTLEVELDATA";
 inline constexpr const char* kMission = "SLOTMISSION_STORAGE";
 inline constexpr const char* kPay = "PAYDATA";
+// The key of a group's last good copy is the group's key with this after it.
+inline constexpr const char* kLastGoodSuffix = "_LASTGOOD";
 }  // namespace save_keys

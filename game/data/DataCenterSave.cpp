@@ -21,6 +21,7 @@
 #include "game/data/DataCenter.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/SaveBatch.h"
+#include "game/data/SaveFailure.h"
 #include "game/services/HostInterface.h"
 
 namespace {
@@ -214,7 +215,7 @@ void storeScrambled(const std::string& key, std::string_view scrambled) {
         batch->put(key, scrambled);
         return;
     }
-    engine::userDefault().setBlob(key, scrambled);
+    save_failure::report(engine::userDefault().setBlob(key, scrambled));
 }
 
 // Renders, scrambles in place and stores a group without an intermediate string; the keys
@@ -405,6 +406,16 @@ class GroupReader {
 // Reads a stored group and hands its object to fill. A group never stored is skipped
 // silently (a fresh install); one that is not valid JSON or not an object is skipped with
 // a log line naming its key, and every field keeps its value.
+// A stored group's text parsed into doc; false when it is not a JSON object.
+bool parseGroup(const std::string& text, rapidjson::Document& doc) {
+    // Iterative parsing: a deeply nested damaged blob cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    return !doc.HasParseError() && doc.IsObject();
+}
+
+// A damaged group is read from its last good copy (DataCenter::keepLastGoodCopies) when
+// that reads well, so the player finds the group as it was a screen ago rather than the
+// defaults (a level of 8 back at 1).
 template <typename Fill>
 void loadGroup(const char* key, Fill fill) {
     const std::string text = DataCenter::decodeData(key);
@@ -412,19 +423,21 @@ void loadGroup(const char* key, Fill fill) {
         return;
     }
     rapidjson::Document doc;
-    // Iterative parsing: a deeply nested damaged blob cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        engine::log(
-            "Saved group %s is damaged (not valid JSON: %s at offset %zu); its fields keep their values", key,
-            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+    if (parseGroup(text, doc)) {
+        fill(GroupReader(key, doc));
         return;
     }
-    if (!doc.IsObject()) {
-        engine::log("Saved group %s is damaged (not a JSON object); its fields keep their values", key);
+    const std::string why = doc.HasParseError() ? std::string("not valid JSON: ") +
+                                                      rapidjson::GetParseError_En(doc.GetParseError()) +
+                                                      " at offset " + std::to_string(doc.GetErrorOffset())
+                                                : std::string("not a JSON object");
+    rapidjson::Document copy;
+    if (parseGroup(DataCenter::decodeData(std::string(key) + save_keys::kLastGoodSuffix), copy)) {
+        engine::log("Saved group %s is damaged (%s); its last good copy is loaded", key, why.c_str());
+        fill(GroupReader(key, copy));
         return;
     }
-    fill(GroupReader(key, doc));
+    engine::log("Saved group %s is damaged (%s); its fields keep their values", key, why.c_str());
 }
 
 }  // namespace
@@ -585,6 +598,19 @@ void DataCenter::loadPayData() {
         r.readTruncated("dataWin_buy9_99times", winData.buy9_99times);
         r.readTruncated("dataWin_buy19_99times", winData.buy19_99times);
     });
+}
+
+void DataCenter::keepLastGoodCopies() {
+    SaveBatch batch;
+    for (const char* key : {save_keys::kYB, save_keys::kGAME, save_keys::kSet, save_keys::kLevel,
+                            save_keys::kMission, save_keys::kPay}) {
+        const std::string text = decodeData(key);
+        const std::string copyKey = std::string(key) + save_keys::kLastGoodSuffix;
+        rapidjson::Document doc;
+        if (!text.empty() && parseGroup(text, doc) && decodeData(copyKey) != text) {
+            encodeSaveData(copyKey, text);
+        }
+    }
 }
 
 void DataCenter::loadData() {

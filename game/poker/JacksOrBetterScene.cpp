@@ -407,7 +407,7 @@ void JacksOrBetterScene::btnDEALCallback() {
     const DataGlobal& global = DataCenter::getInstance()->getGlobalData();
     coins_.setDisplayed(global.coinNum);
     if (global.coinNum < static_cast<uint32_t>(totalBet_)) {
-        DataCenter::getInstance()->justBuy(this, PURCHASE_COIN);
+        DataCenter::getInstance()->buyForShortfall(this, PURCHASE_COIN);
         busy_ = false;
         return;
     }

@@ -440,6 +440,35 @@ TEST_F(SaveGroupsTest, ADamagedGroupIsSkippedWithALineNamingItsKey) {
     }
 }
 
+// A damaged group comes back as its last good copy left it, not as the defaults: the
+// player at level 8 with 3,000,000,000 coins finds both again.
+TEST_F(SaveGroupsTest, ADamagedGroupComesBackFromItsLastGoodCopy) {
+    g().starNum = 8;
+    data->refreshDataValue();
+    g().coinNum = 3000000000u;
+    data->unlockLevel(3);
+    data->saveGAMEData();
+    data->saveYBData();
+    DataCenter::keepLastGoodCopies();
+    for (const char* key : kAllKeys) {
+        EXPECT_EQ(DataCenter::decodeData(std::string(key) + save_keys::kLastGoodSuffix),
+                  DataCenter::decodeData(key))
+            << key;
+    }
+    for (const char* key : {save_keys::kGAME, save_keys::kYB, save_keys::kLevel}) {
+        storeGroup(key, "{\"starNum\":");
+    }
+    // A damaged group is never copied over its last good copy.
+    DataCenter::keepLastGoodCopies();
+    engine::LogCapture log;
+    restart();
+    EXPECT_EQ(g().starNum, 8);
+    EXPECT_EQ(g().coinNum, 3000000000u);
+    EXPECT_TRUE(g().levelStatus[3]);
+    EXPECT_TRUE(log.contains("Saved group SLOTGAMEDATA is damaged (not valid JSON: ")) << log.text();
+    EXPECT_TRUE(log.contains("its last good copy is loaded")) << log.text();
+}
+
 TEST_F(SaveGroupsTest, MembersOfTheWrongKindKeepTheirFields) {
     struct Case {
         const char* key;
