@@ -20,6 +20,8 @@ constexpr const char* kAuto = "Panel_right/Button_auto";
 
 TEST_F(SlotSceneTest, TheStakeIsTakenAtAnExactBalanceAndRefusedBelowIt) {
     openMachine(0, 1);
+    // The spin may win a bonus game; it ends by itself (the machine waits until it has).
+    installTestBonus(1000, 1.0);
     const int stake = data()->globalData().totalBetNum;
     ASSERT_EQ(stake, 5000);  // a ladder value of 50 shows as a total bet of 5,000
     EXPECT_EQ(driver->text("Panel_center/BitmapLabel_totalbet_num"), "5,000");
@@ -45,7 +47,8 @@ TEST_F(SlotSceneTest, TheStakeIsTakenAtAnExactBalanceAndRefusedBelowIt) {
     EXPECT_EQ(flowTotal(7), static_cast<unsigned long>(stake));
     EXPECT_EQ(eventTotal(SlotSceneEvent::Stake), stake);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(eventTotal(SlotSceneEvent::SpinSettled)));
+    EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(eventTotal(SlotSceneEvent::SpinSettled) +
+                                                                  eventTotal(SlotSceneEvent::BonusPaid)));
 }
 
 TEST_F(SlotSceneTest, HoldingSpinForOneSecondStartsAutomaticPlayOnlyWhenIdle) {
