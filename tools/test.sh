@@ -22,6 +22,6 @@ cmake --build build-asan -j"$jobs"
 # stage has made that check, and under the sanitizers they would only repeat every test slowly.
 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE whole
 
-# Every fuzz target briefly: SLOTS_FUZZ_SECONDS each (10 by default, so the ten targets
-# take under two minutes); tools/fuzz.sh SECONDS runs them longer.
+# Every fuzz target briefly: SLOTS_FUZZ_SECONDS each (10 by default, so all of fuzz/ takes
+# about two minutes); tools/fuzz.sh SECONDS runs them longer.
 tools/fuzz.sh "${SLOTS_FUZZ_SECONDS:-10}"
