@@ -6,10 +6,11 @@ packages=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libcli11-dev libsqlite3-dev
-  clang clang-format libclang-rt-dev
+  clang clang-format clang-tidy libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   gnuplot-nox
   abcmidi fluidsynth fluid-soundfont-gm sox libsox-fmt-all vorbis-tools libvorbis-dev
+  python3 librsvg2-bin fonts-lobster fonts-bebas-neue
   # The report's browser test, and the one-node Slurm of the cluster test (tools/cluster).
   chromium
   slurm-wlm munge

@@ -19,7 +19,17 @@
 
 namespace {
 
-constexpr int kGemFontKind = 3;
+// The gems' own green: a gem's experience is no coin amount, so not the coins' gold.
+constexpr int kGemFontKind = NUM_TYPE_GEM;
+
+// A symbol's full turn about the vertical axis that never shows it mirrored: a picture has no
+// back, so after each quarter turn edge-on it comes round again with its front (a plain 360
+// degree turn showed captions and pictures back to front for half of it).
+engine::FiniteTimeAction* frontTurn(float duration) {
+    return engine::Sequence::create(engine::OrbitCamera::create(duration / 4, 1, 0, 0, 90, 0, 0),
+                                    engine::OrbitCamera::create(duration / 2, 1, 0, -90, 180, 0, 0),
+                                    engine::OrbitCamera::create(duration / 4, 1, 0, -90, 90, 0, 0));
+}
 
 int gemExperience() {
     return static_cast<int>(LevelManager::getInstance()->getDiamondExp());
@@ -234,7 +244,7 @@ void SlotLine::playAM(int k) {
             break;
         case 4: {
             releaseAnimation(node);
-            engine::ActionInterval* turn = engine::OrbitCamera::create(0.5f, 1, 0, 0, 360, 0, 0);
+            engine::FiniteTimeAction* turn = frontTurn(0.5f);
             engine::Armature* armature = engine::Armature::create(machine.getSymbolAnimatName());
             if (!armature->getArmatureData() || !armature->getArmatureData()->movement(symbol.animatName)) {
                 // A catalogue naming an animation its files lack: the symbol stays in view
@@ -257,7 +267,7 @@ void SlotLine::playAM(int k) {
             break;
         }
         default:  // 0 and 2: a full turn about the vertical axis
-            action = engine::OrbitCamera::create(0.5f, 1, 0, 0, 360, 0, 0);
+            action = frontTurn(0.5f);
             break;
     }
     node->runAction(action);

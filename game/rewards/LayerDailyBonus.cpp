@@ -27,6 +27,8 @@ constexpr const char* kRemind = "YOU HAVE LOGGED IN FOR %d CONSECUTIVE DAYS,BIG 
 constexpr const char* kCoinIcon = "icon_coin_4.png";
 constexpr const char* kGemIcon = "icon_gem_3.png";
 constexpr const char* kDayBoard = "dailybonus_board_red.png";
+// Today's tile, the one the collect pays, stands out in gold among the red ones.
+constexpr const char* kTodayBoard = "dailybonus_board_today.png";
 
 int64_t now() {
     return engine::clock().epochSeconds();
@@ -72,6 +74,7 @@ void LayerDailyBonus::writeDays() {
         return;
     }
     const int checked = sign.signDay % 10;
+    const int today = daily_bonus::cycleDay(sign.signDay + 1);
     for (int i = 1; i <= daily_bonus::kCycleDays; ++i) {
         Widget* day = dailySeek(dayPanel, rewards_layout::format("Day_%d", i));
         if (!day) {
@@ -80,7 +83,7 @@ void LayerDailyBonus::writeDays() {
         const daily_bonus::Reward reward = daily_bonus::rewards()[static_cast<size_t>(i - 1)];
         const bool coins = reward.kind == daily_bonus::Reward::kCoins;
         if (auto* board = dynamic_cast<engine::ui::ImageView*>(day)) {
-            board->loadTexture(kDayBoard);
+            board->loadTexture(i == today ? kTodayBoard : kDayBoard);
         }
         Widget* icon = dailySeek(day, "Image_icon");
         if (auto* picture = dynamic_cast<engine::ui::ImageView*>(icon)) {
@@ -139,7 +142,7 @@ ScreenContent LayerDailyBonus::screenContent() {
                              {"Panel_popup/Panel_daily/Button_collect", "Button"},
                              {"Panel_daily/remind", ""},
                              {"Panel_daily/Panel_day", ""}}}},
-                          {kCoinIcon, kGemIcon, kDayBoard, rewards_layout::kCoinRain}};
+                          {kCoinIcon, kGemIcon, kDayBoard, kTodayBoard, rewards_layout::kCoinRain}};
     for (int i = 1; i <= daily_bonus::kCycleDays; ++i) {
         const std::string day = rewards_layout::format("Day_%d", i);
         content.layouts[0].widgets.push_back({"Panel_day/" + day, "ImageView"});

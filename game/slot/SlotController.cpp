@@ -142,7 +142,8 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
         int count = 1;
         for (int r = 1; r < reels && !dead; ++r) {
             const int s = cell(r, line[static_cast<size_t>(r + 1)]);
-            if (breaksLine(s)) {
+            // A breaker and a mismatch both end the line, as separate steps of the rule.
+            if (breaksLine(s)) {  // NOLINT(bugprone-branch-clone)
                 dead = true;
             } else if (s == first || s == SYMBOL_WILD) {
                 count += 1;

@@ -78,9 +78,9 @@ TEST_F(Diff, ARaisedPayMovesTheParSheetByExactlyItsAnalyticAmount) {
         const KucunTable& table = math_tables::builtin().reelSets[kFiveReels][static_cast<size_t>(id)];
         double fourOrWild = 1.0;
         double wild = 1.0;
-        for (int reel = 0; reel < 5; ++reel) {
-            const int fours = std::max(table.reels[reel].entries[4].count, 0);
-            const int wilds = std::max(table.reels[reel].entries[SYMBOL_WILD].count, 0);
+        for (const ReelCol& reel : table.reels) {
+            const int fours = std::max(reel.entries[4].count, 0);
+            const int wilds = std::max(reel.entries[SYMBOL_WILD].count, 0);
             fourOrWild *= (fours + wilds) / 13.0;
             wild *= wilds / 13.0;
         }

@@ -84,7 +84,7 @@ class SlotsProgramTest : public ::testing::Test {
     }
 
     std::string script(const std::string& text, const std::string& name = "s.txt") {
-        const std::string path = dir.file(name);
+        std::string path = dir.file(name);
         std::ofstream(path) << text;
         return path;
     }
@@ -137,6 +137,10 @@ TEST_F(SlotsProgramTest, BadSetupEndsWithOneLineAndStatusTwo) {
          "line 1 (wait soon): wait needs a number of seconds"},
         {{"--script", script("hold Button_spin\n", "hold.txt")}, "hold needs a widget path and a number"},
         {{"--script", script("dump now\n", "dump.txt")}, "dump takes nothing after it"},
+        {{"--script", script("drag ScrollView_level_layer -500\n", "drag.txt")},
+         "drag needs a widget path and two distances"},
+        {{"--script", script("drag ScrollView_level_layer left 0\n", "left.txt")},
+         "drag needs a widget path and two distances"},
         {{"--script", script("advance-clock 3\n", "clock.txt")}, "advance-clock needs a duration"},
         {{"--script", script("advance-clock 2w\n", "weeks.txt")}, "advance-clock needs a duration"},
         // Outside input is bounded as --seconds is: none of these may run for ever.
@@ -178,6 +182,8 @@ TEST_F(SlotsProgramTest, AFailingScriptStepEndsWithOneLineNamingTheStep) {
         {"expect-text Image_bg Welcome", "no text widget \"Image_bg\""},
         {"tap Button_spin", "no widget \"Button_spin\" in the running scene"},
         {"hold Panel_loading/Button_spin 1", "no widget \"Panel_loading/Button_spin\""},
+        {"drag Panel_loading/ScrollView_level_layer -500 0",
+         "no widget \"Panel_loading/ScrollView_level_layer\""},
         {"expect-hidden Image_bg", "the widget is shown"},
         {"expect-visible Panel_loading/Nothing", "no widget \"Panel_loading/Nothing\""},
         {"expect-scene JacksOrBetterScene", "the running scene is " + sceneAfterLoading(), "0.5"},

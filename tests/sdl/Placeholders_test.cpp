@@ -99,7 +99,7 @@ TEST_F(PlaceholderTest, WritesEveryListedFileAtItsSize) {
     // A music loop runs for seconds; a click is short.
     EXPECT_GT(fs::file_size(dir.path() / "common/music/select/theme.mp3"),
               20 * fs::file_size(dir.path() / "common/music/btn_click.mp3"));
-    EXPECT_EQ(report.written.size(), 12u);
+    EXPECT_EQ(report.written.size(), 14u) << "each font with its 1x and 2x pages";
 }
 
 TEST_F(PlaceholderTest, SameListGivesTheSameBytes) {
@@ -121,11 +121,18 @@ TEST_F(PlaceholderTest, FontParsesWithEveryPrintableGlyph) {
     std::vector<std::string> problems;
     ASSERT_TRUE(engine::ui::BitmapFont::parse(text, "coinFont_30.fnt", font, problems));
     EXPECT_TRUE(problems.empty()) << problems.front();
-    EXPECT_NE(text.find("info face=\"DejaVu Sans\" size=30"), std::string::npos) << "size from the name";
+    // Balances are in the display face, card numbers in the reading face.
+    EXPECT_NE(text.find("info face=\"Bebas Neue\" size=30"), std::string::npos) << "size from the name";
+    EXPECT_NE(readAll(dir.path() / "common/newfonts/poker_red.fnt").find("info face=\"DejaVu Sans\""),
+              std::string::npos);
     ASSERT_EQ(font.pages.size(), 1u);
     EXPECT_NE(font.pages[0].find("coinFont_30.png"), std::string::npos);
     EXPECT_GT(font.lineHeight, 30.0f);
     const SDL_Point page = pictureSize(dir.path() / "common/newfonts/coinFont_30.png");
+    // The 2x page holds the same glyphs at twice the coordinates.
+    const SDL_Point page2x = pictureSize(dir.path() / "common/newfonts/coinFont_30@2x.png");
+    EXPECT_EQ(page2x.x, 2 * page.x);
+    EXPECT_EQ(page2x.y, 2 * page.y);
     for (uint32_t c = 33; c < 127; ++c) {
         const engine::ui::BitmapGlyph* g = font.glyph(c);
         ASSERT_NE(g, nullptr) << "glyph " << c;

@@ -185,14 +185,6 @@ def money_particle(gem):
     return c
 
 
-def day_tile_picture():
-    c = Canvas(150, 170)
-    c.rounded_rect(0, 0, 150, 170, 14, (110, 10, 20, 255))
-    c.rounded_rect(4, 4, 146, 166, 11, (210, 40, 50, 255))
-    c.rounded_rect(10, 30, 140, 130, 8, (150, 20, 30, 255))
-    return c
-
-
 def check_picture():
     c = Canvas(60, 60)
     c.disc(30, 30, 28, (20, 120, 30, 230))
@@ -492,7 +484,6 @@ def main():
         "luckywheel_box_lid.png": box_picture(True),
         "luckywheel_box_bottom.png": box_picture(False),
         "luckywheel_special_plate.png": special_plate_picture(),
-        "dailybonus_board_red.png": day_tile_picture(),
         "dailybonus_check.png": check_picture(),
         "mission_card.png": mission_card_picture(),
         "mission_row.png": mission_row_picture(),

@@ -300,7 +300,8 @@ def main():
     for m in machines:
         fid = folder(m["levelid"])
         write_json(os.path.join(CONTENT, m["uiname"]), scene_layout(m))
-        background(m).save(os.path.join(CONTENT, fid, "scene_bg.png"))
+        if m["levelid"] != 2001:  # the casino's felt is drawn by tools/art
+            background(m).save(os.path.join(CONTENT, fid, "scene_bg.png"))
     theme_content.main()
     write_json(os.path.join(CONTENT, "PopupAnim.ExportJson"), popup_anim())
     write_json(os.path.join(CONTENT, "FreeSpinAnim.ExportJson"), feature_anim())

@@ -38,6 +38,11 @@ int main(int argc, char** argv) {
                  "Leave files that already exist in the output alone");
     app.add_option("--font", options.regularFont, "Regular TrueType font")->capture_default_str();
     app.add_option("--bold-font", options.boldFont, "Bold TrueType font")->capture_default_str();
+    app.add_option("--display-font", options.displayFont, "Display face of titles and big numbers")
+        ->capture_default_str();
+    std::string manifest;
+    app.add_option("--manifest", manifest,
+                   "Write the pictures generated (not kept) to this file, one a line");
     app.add_flag("--quiet", quiet, "Print only problems and the summary");
     CLI11_PARSE(app, argc, argv);
 
@@ -81,6 +86,16 @@ int main(int argc, char** argv) {
     }
     for (const std::string& e : report.errors) {
         std::fprintf(stderr, "slots-placeholders: %s\n", e.c_str());
+    }
+    if (!manifest.empty()) {
+        std::ofstream list(manifest, std::ios::trunc);
+        for (const std::string& p : report.pictures) {
+            list << p << '\n';
+        }
+        if (!list) {
+            std::fprintf(stderr, "slots-placeholders: cannot write the manifest %s\n", manifest.c_str());
+            return 1;
+        }
     }
     std::printf("slots-placeholders: %zu files written, %zu existing kept, %zu errors\n",
                 report.written.size(), report.kept.size(), report.errors.size());

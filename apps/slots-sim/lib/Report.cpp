@@ -402,7 +402,7 @@ std::string findOnPath(const std::string& program) {
         if (dir.empty()) {
             continue;
         }
-        const std::string candidate = dir + "/" + program;
+        std::string candidate = dir + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -605,12 +605,12 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         body << out.figureHtml(f);
     }
 
-    for (size_t mi = 0; mi < results.machines.size(); ++mi) {
-        const MachineConfig& base = results.machines[mi].machine;
+    for (const MachineResults& machineResults : results.machines) {
+        const MachineConfig& base = machineResults.machine;
         const std::string s = stem(base);
         body << "<h2 id=\"" << s << "\">" << html(machineLabel(base)) << "</h2>\n";
 
-        const std::vector<LevelRun>& runs = results.machines[mi].runs;
+        const std::vector<LevelRun>& runs = machineResults.runs;
         // RTP by level with its band, split by where the wins come from.
         {
             // Levels of one rule band play the same draws at stakes in the same proportion, so
@@ -992,7 +992,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         }
         // Lifetimes: players from level 1 on this machine, without top-ups.
         {
-            const ProgressionReport& report = results.machines[mi].lifetimes;
+            const ProgressionReport& report = machineResults.lifetimes;
             const ProgressionConfig& pc = report.config;
             const int64_t lifetimeSpins = pc.timeline.spins;
             body

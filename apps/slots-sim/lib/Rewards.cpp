@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <iomanip>
 
@@ -73,7 +74,7 @@ std::string amount(double value, int decimals) {
 
 // Coins whole and grouped, gems with two decimals.
 std::string coinsText(double coins) {
-    return grouped(static_cast<uint64_t>(coins + 0.5));
+    return grouped(static_cast<uint64_t>(std::round(coins)));
 }
 
 std::string padded(const std::string& text, size_t width) {

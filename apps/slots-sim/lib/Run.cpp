@@ -280,8 +280,10 @@ void writeRunText(std::ostream& out, const RunReport& report) {
 
     out << "\ntable id   paid spins      share   free spins      share\n";
     for (size_t id = 0; id < s.paidTables.size(); ++id) {
-        const double paidShare = s.paidSpins ? static_cast<double>(s.paidTables[id]) / s.paidSpins : 0.0;
-        const double freeShare = s.freeSpins ? static_cast<double>(s.freeTables[id]) / s.freeSpins : 0.0;
+        const double paidShare =
+            s.paidSpins ? static_cast<double>(s.paidTables[id]) / static_cast<double>(s.paidSpins) : 0.0;
+        const double freeShare =
+            s.freeSpins ? static_cast<double>(s.freeTables[id]) / static_cast<double>(s.freeSpins) : 0.0;
         std::snprintf(line, sizeof line, "%8zu %12s %10s %12s %10s\n", id, grouped(s.paidTables[id]).c_str(),
                       percent(paidShare, 2).c_str(), grouped(s.freeTables[id]).c_str(),
                       percent(freeShare, 2).c_str());

@@ -707,11 +707,11 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             if (!checkRewardsConfig(rewardsConfig, error)) {
                 return badArguments(err, "rewards", error);
             }
-            const RewardsReport report = computeRewards(rewardsConfig);
+            const RewardsReport rewardsReport = computeRewards(rewardsConfig);
             if (rewardsJson) {
-                writeRewardsJson(out, report);
+                writeRewardsJson(out, rewardsReport);
             } else {
-                writeRewardsText(out, report);
+                writeRewardsText(out, rewardsReport);
             }
             return 0;
         }
@@ -909,18 +909,18 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 return failed ? 1 : 0;
             }
             ProgressBar bar(err, "levels climbed under A and B");
-            const DiffReport report =
+            const DiffReport diffReport =
                 runDiff(config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
                                          : std::function<void(uint64_t, uint64_t)>{});
-            for (const std::string& failure : report.failures) {
+            for (const std::string& failure : diffReport.failures) {
                 err << "slots-sim diff: " << failure << '\n';
             }
             if (diffJson) {
-                writeDiffJson(out, report);
+                writeDiffJson(out, diffReport);
             } else {
-                writeDiffText(out, report);
+                writeDiffText(out, diffReport);
             }
-            return report.failed() ? 1 : 0;
+            return diffReport.failed() ? 1 : 0;
         }
         if (run->parsed()) {
             std::optional<Shard> shard;
@@ -967,22 +967,22 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 config.shard = *shard;
             }
             ProgressBar bar(err, "paid spins");
-            const RunReport report = runSimulation(
+            const RunReport runReport = runSimulation(
                 config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
                                  : std::function<void(uint64_t, uint64_t)>{});
             bool failed = false;
-            for (const WorkerReport& w : report.workers) {
+            for (const WorkerReport& w : runReport.workers) {
                 if (!w.stopMessage.empty()) {
                     err << "slots-sim run: " << w.stopMessage << '\n';
                 }
                 failed = failed || w.failed;
             }
             if (shard) {
-                writeRunPartial(out, report, *shard);
+                writeRunPartial(out, runReport, *shard);
             } else if (runJson) {
-                writeRunJson(out, report);
+                writeRunJson(out, runReport);
             } else {
-                writeRunText(out, report);
+                writeRunText(out, runReport);
             }
             return failed ? 1 : 0;
         }

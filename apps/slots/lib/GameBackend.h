@@ -53,7 +53,8 @@ class GameBackend {
     virtual engine::testing::SceneDriver* sceneDriver() { return nullptr; }
 };
 
-// The soak's virtual clock starts here, so the same soak gives the same ledger.
+// The soak's virtual clock starts here unless --clock-start says otherwise, so the same soak
+// gives the same ledger.
 inline constexpr double kSoakStartTime = 1700000000.0;
 
 // Made before the saved-game store and the host are installed: a backend may set up the

@@ -67,11 +67,13 @@ ParsedScript parseScript(const std::string& text) {
         {"wait", Kind::Wait},
         {"tap", Kind::Tap},
         {"hold", Kind::Hold},
+        {"drag", Kind::Drag},
         {"expect-text", Kind::ExpectText},
         {"expect-visible", Kind::ExpectVisible},
         {"expect-hidden", Kind::ExpectHidden},
         {"expect-scene", Kind::ExpectScene},
         {"dump", Kind::Dump},
+        {"check-layout", Kind::CheckLayout},
         {"back", Kind::Back},
         {"advance-clock", Kind::AdvanceClock},
     };
@@ -118,6 +120,24 @@ ParsedScript parseScript(const std::string& text) {
                 step.seconds = *seconds;
                 break;
             }
+            case Kind::Drag: {
+                step.path = firstWord(rest, tail);
+                std::string dyText;
+                const std::string dxText = firstWord(tail, dyText);
+                char* endX = nullptr;
+                char* endY = nullptr;
+                const float dx = std::strtof(dxText.c_str(), &endX);
+                const float dy = std::strtof(dyText.c_str(), &endY);
+                if (step.path.empty() || dxText.empty() || dyText.empty() || *endX != '\0' || *endY != '\0' ||
+                    !std::isfinite(dx) || !std::isfinite(dy)) {
+                    return fail(
+                        "drag needs a widget path and two distances in design points (\"drag Panel_map -600 "
+                        "0\")");
+                }
+                step.dx = dx;
+                step.dy = dy;
+                break;
+            }
             case Kind::ExpectText:
                 step.path = firstWord(rest, step.text);
                 if (step.path.empty()) {
@@ -148,6 +168,7 @@ ParsedScript parseScript(const std::string& text) {
                 break;
             }
             case Kind::Dump:
+            case Kind::CheckLayout:
             case Kind::Back:
                 if (!rest.empty()) {
                     return fail(word + " takes nothing after it");
@@ -187,6 +208,13 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
                 result.secondsPlayed += step.seconds;
                 break;
             }
+            case Kind::Drag: {
+                const std::string problem = target.drag(step.path, step.dx, step.dy);
+                if (!problem.empty()) {
+                    return fail(step, problem);
+                }
+                break;
+            }
             case Kind::ExpectText: {
                 const std::optional<std::string> text = target.textOf(step.path);
                 if (!text) {
@@ -218,6 +246,13 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
             }
             case Kind::Dump:
                 out << target.dumpTree();
+                break;
+            case Kind::CheckLayout:
+                // Reported, not failed: the run goes on to the screenshot, and the caller
+                // (tools/contact-sheet.sh) weighs the lines against the faults known.
+                for (const std::string& fault : target.layoutFaults()) {
+                    out << "layout: " << fault << std::endl;  // whole lines among the log's
+                }
                 break;
             case Kind::Back:
                 target.backKey();

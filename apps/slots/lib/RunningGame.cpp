@@ -7,6 +7,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "LayoutCheck.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/scene/Scene.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
@@ -87,6 +88,15 @@ std::string RunningGame::tap(const std::string& path, double holdSeconds) {
                                                                           : driver_.lastError();
 }
 
+std::string RunningGame::drag(const std::string& path, float dx, float dy) {
+    const std::variant<engine::Vec2, std::string> point = tapPoint(path);
+    if (const auto* why = std::get_if<std::string>(&point)) {
+        return *why;
+    }
+    return driver_.drag(path, engine::Vec2(dx, dy), kDragSeconds, kDragMoves) ? std::string()
+                                                                              : driver_.lastError();
+}
+
 namespace {
 
 engine::Node* findInRunningScene(const std::string& path) {
@@ -126,6 +136,12 @@ std::optional<bool> SceneScriptTarget::isShown(const std::string& path) {
         }
     }
     return true;
+}
+
+std::vector<std::string> SceneScriptTarget::layoutFaults() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? checkLayout(*scene, readPlaceholderManifest())
+                 : std::vector<std::string>{"no running scene"};
 }
 
 std::string SceneScriptTarget::runningSceneName() {

@@ -34,6 +34,7 @@ class SceneScriptTarget : public ScriptTarget {
     std::optional<bool> isShown(const std::string& path) override;
     std::string runningSceneName() override;
     std::string dumpTree() override;
+    std::vector<std::string> layoutFaults() override;
     // Straight to the running scene's key listeners, as a phone's back key.
     void backKey() override;
 
@@ -50,6 +51,7 @@ class RunningGame : public SceneScriptTarget {
 
     void advance(double seconds) override;
     std::string tap(const std::string& path, double holdSeconds) override;
+    std::string drag(const std::string& path, float dx, float dy) override;
     // The virtual clock jumps; frames go on from the new time.
     std::string advanceClock(double seconds) override;
     // Seconds the clock jumped, which no frame played.

@@ -98,7 +98,7 @@ std::optional<std::string> readFile(const std::string& path, size_t limit) {
 std::string formatSeconds(double seconds) {
     const double rounded = std::round(seconds * 100.0) / 100.0;
     std::ostringstream text;
-    text << std::fixed << std::setprecision(rounded == static_cast<long long>(rounded) ? 0 : 2) << rounded;
+    text << std::fixed << std::setprecision(rounded == std::trunc(rounded) ? 0 : 2) << rounded;
     return text.str();
 }
 

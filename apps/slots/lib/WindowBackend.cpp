@@ -67,6 +67,26 @@ std::string WindowScriptTarget::tap(const std::string& path, double holdSeconds)
     return {};
 }
 
+std::string WindowScriptTarget::drag(const std::string& path, float dx, float dy) {
+    const std::variant<engine::Vec2, std::string> point = tapPoint(path);
+    if (const auto* why = std::get_if<std::string>(&point)) {
+        return *why;
+    }
+    const engine::Vec2 from = std::get<engine::Vec2>(point);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, from);
+    platform_.step();
+    engine::Vec2 at = from;
+    for (int k = 1; k <= kDragMoves; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(kDragMoves);
+        at = engine::Vec2(from.x + dx * t, from.y + dy * t);
+        pushMouseMotion(at);
+        platform_.runFor(kDragSeconds / kDragMoves);
+    }
+    pushMouseButton(SDL_MOUSEBUTTONUP, at);
+    platform_.step();
+    return {};
+}
+
 void WindowScriptTarget::clickAt(const engine::Vec2& design, double holdSeconds) {
     pushMouseButton(SDL_MOUSEBUTTONDOWN, design);
     // The frames run with the button down; the first step takes the press off the queue.
@@ -90,6 +110,21 @@ void WindowScriptTarget::pushMouseButton(uint32_t type, const engine::Vec2& desi
     event.button.clicks = 1;
     event.button.x = at.x;
     event.button.y = at.y;
+    SDL_PushEvent(&event);
+}
+
+void WindowScriptTarget::pushMouseMotion(const engine::Vec2& design) {
+    if (!platform_.isRunning()) {
+        return;
+    }
+    const SDL_Point at =
+        platform_.inputMapper().toWindow(design, *engine::Director::getInstance()->getView());
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = at.x;
+    event.motion.y = at.y;
     SDL_PushEvent(&event);
 }
 

@@ -29,6 +29,7 @@ class WindowScriptTarget : public SceneScriptTarget {
 
     void advance(double seconds) override;
     std::string tap(const std::string& path, double holdSeconds) override;
+    std::string drag(const std::string& path, float dx, float dy) override;
     // Escape, released, through the event queue.
     void backKey() override;
     std::string whyOver() const override;
@@ -41,6 +42,7 @@ class WindowScriptTarget : public SceneScriptTarget {
 
   private:
     void pushMouseButton(uint32_t type, const engine::Vec2& design);
+    void pushMouseMotion(const engine::Vec2& design);
 
     engine::sdl::SdlPlatform& platform_;
     ShiftedClock& clock_;

@@ -57,7 +57,7 @@ std::string emulatedGl(SDL_Renderer* renderer) {
     if (!name) {
         return {};
     }
-    const std::string text(reinterpret_cast<const char*>(name));
+    std::string text(reinterpret_cast<const char*>(name));
     for (const char* emulation : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
         if (text.find(emulation) != std::string::npos) {
             return text;
@@ -287,6 +287,9 @@ void SdlPlatform::syncFrameSize() {
     }
     Director::getInstance()->getView()->setFrameSize(static_cast<float>(gameArea_.w),
                                                      static_cast<float>(gameArea_.h));
+    // Drawn larger than its design size, the game loads the 2x pictures from then on.
+    const View* view = Director::getInstance()->getView();
+    TextureCache::getInstance()->setPreferDoubleScale(std::max(view->getScaleX(), view->getScaleY()) > 1.0f);
     renderer_->setGameArea(options_.gameAspect > 0.0 ? gameArea_ : SDL_Rect{0, 0, 0, 0}, options_.barColor);
     input_.setFrameOffset(static_cast<float>(gameArea_.x), static_cast<float>(gameArea_.y));
     if (pointsW > 0 && pointsH > 0) {

@@ -170,8 +170,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
         upload && uploads_.count(upload)) {
         return upload->texture;
     }
-    const int w = texture->getPixelsWide();
-    const int h = texture->getPixelsHigh();
+    const int w = texture->getStoredWide();
+    const int h = texture->getStoredHigh();
     // Through a surface, so SDL stores the texture in the renderer's preferred format and a
     // software blit needs no conversion per frame.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -321,10 +321,12 @@ void SdlRenderer::drawQuad(const QuadDraw& quad) {
         if (tl.y > br.y) {
             flip |= SDL_FLIP_VERTICAL;
         }
-        const SDL_Rect src{static_cast<int>(std::lround(std::min(tl.x, br.x))),
-                           static_cast<int>(std::lround(std::min(tl.y, br.y))),
-                           static_cast<int>(std::lround(std::abs(br.x - tl.x))),
-                           static_cast<int>(std::lround(std::abs(br.y - tl.y)))};
+        // Frame rectangles are in 1x pixels; a 2x picture holds twice as many.
+        const float k = static_cast<float>(quad.texture->getStoredScale());
+        const SDL_Rect src{static_cast<int>(std::lround(std::min(tl.x, br.x) * k)),
+                           static_cast<int>(std::lround(std::min(tl.y, br.y) * k)),
+                           static_cast<int>(std::lround(std::abs(br.x - tl.x) * k)),
+                           static_cast<int>(std::lround(std::abs(br.y - tl.y) * k))};
         ++drawCalls_;
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);

@@ -96,6 +96,27 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     if (filename.empty()) {
         return nullptr;
     }
+    if (preferDouble_ && decoder_) {
+        const std::string big = doubleScaleName(filename);
+        if (FileUtils::getInstance()->isFileExist(big)) {
+            const std::optional<std::string> bigBytes = FileUtils::getInstance()->getDataFromFile(big);
+            DecodedImage decoded;
+            if (bigBytes && decoder_(big, *bigBytes, decoded) && decoded.width > 0 && decoded.height > 0 &&
+                decoded.width % 2 == 0 && decoded.height % 2 == 0 &&
+                decoded.rgba.size() ==
+                    static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4) {
+                RefPtr<Texture2D> texture(new Texture2D(filename, decoded.width / 2, decoded.height / 2));
+                texture->release();  // the RefPtr holds the only reference
+                texture->setStoredScale(2);
+                texture->setPixels(std::move(decoded.rgba));
+                reportedMissing_.erase(filename);
+                textures_[filename] = texture;
+                return texture.get();
+            }
+            log("TextureCache: \"%s\" is no picture of twice a whole size; drawing \"%s\"", big.c_str(),
+                filename.c_str());
+        }
+    }
     const std::optional<std::string> bytes = FileUtils::getInstance()->getDataFromFile(filename);
     if (!bytes) {
         if (reportedMissing_.insert(filename).second) {
@@ -120,6 +141,15 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
         return nullptr;
     }
     return addTexture(filename, decoded.width, decoded.height, std::move(decoded.rgba));
+}
+
+std::string TextureCache::doubleScaleName(const std::string& filename) {
+    const std::size_t slash = filename.find_last_of('/');
+    const std::size_t dot = filename.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return filename + "@2x";
+    }
+    return filename.substr(0, dot) + "@2x" + filename.substr(dot);
 }
 
 Texture2D* TextureCache::addTexture(const std::string& name, int width, int height,

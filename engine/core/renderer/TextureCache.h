@@ -31,11 +31,19 @@ class Texture2D : public Ref {
     Texture2D(std::string name, int width, int height);
 
     const std::string& getName() const { return name_; }
+    // The picture's size in its own (1x) pixels: what frames, sprites and layouts measure in,
+    // whichever sheet was loaded.
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    // How many stored pixels a 1x pixel holds: 2 when the "@2x" picture was loaded.
+    int getStoredScale() const { return storedScale_; }
+    void setStoredScale(int scale) { storedScale_ = scale; }
+    int getStoredWide() const { return width_ * storedScale_; }
+    int getStoredHigh() const { return height_ * storedScale_; }
 
-    // RGBA, 4 bytes a pixel, rows from the top; empty unless a decoder filled them.
+    // RGBA, 4 bytes a pixel, rows from the top, getStoredWide() x getStoredHigh(); empty
+    // unless a decoder filled them.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     void setPixels(std::vector<uint8_t> pixels) { pixels_ = std::move(pixels); }
     bool hasPixels() const { return !pixels_.empty(); }
@@ -47,6 +55,7 @@ class Texture2D : public Ref {
     std::string name_;
     int width_;
     int height_;
+    int storedScale_ = 1;
     std::vector<uint8_t> pixels_;
 };
 
@@ -76,12 +85,21 @@ class TextureCache {
 
     void setDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
 
+    // A window drawn larger than the design size asks for the 2x pictures: a picture
+    // "a/b.png" then loads from "a/b@2x.png" when that file exists and decodes at exactly
+    // twice a whole size, keeping b's name and 1x size. Pictures already loaded stay as they are.
+    void setPreferDoubleScale(bool prefer) { preferDouble_ = prefer; }
+    bool getPreferDoubleScale() const { return preferDouble_; }
+    // "a/b.png" -> "a/b@2x.png".
+    static std::string doubleScaleName(const std::string& filename);
+
   private:
     TextureCache() = default;
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> reportedMissing_;
     Decoder decoder_;
+    bool preferDouble_ = false;
 };
 
 }  // namespace engine

@@ -116,6 +116,50 @@ TEST_F(NodeKindsTest, PictureReadsGoThroughTheResourceHook) {
     EXPECT_EQ(Sprite::create("scrambled.png")->getContentSize(), Size(30, 40));
 }
 
+// A window drawn above its design size loads "name@2x.png" where it exists, keeping the 1x
+// size sprites and frames measure in; a 2x file of an odd size, or no 2x file, gives the 1x one.
+TEST_F(NodeKindsTest, DoubleScalePicturesKeepTheirOneTimesSize) {
+    write("sym.png", pngHeader(160, 140));
+    write("sym@2x.png", pngHeader(320, 280));
+    write("odd.png", pngHeader(10, 10));
+    write("odd@2x.png", pngHeader(21, 20));
+    write("plain.png", pngHeader(8, 6));
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setDecoder([](const std::string&, const std::string& bytes, TextureCache::DecodedImage& out) {
+        const auto size = readImageSize(bytes);
+        if (!size) {
+            return false;
+        }
+        out.width = size->width;
+        out.height = size->height;
+        out.rgba.assign(static_cast<std::size_t>(size->width) * static_cast<std::size_t>(size->height) * 4,
+                        255);
+        return true;
+    });
+    cache->setPreferDoubleScale(true);
+    LogCapture capture;
+    struct Case {
+        const char* name;
+        int w, h, stored;
+    };
+    const Case cases[] = {{"sym.png", 160, 140, 2}, {"odd.png", 10, 10, 1}, {"plain.png", 8, 6, 1}};
+    for (const Case& c : cases) {
+        Texture2D* t = cache->addImage(c.name);
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(t->getContentSize(), Size(static_cast<float>(c.w), static_cast<float>(c.h))) << c.name;
+        EXPECT_EQ(t->getStoredScale(), c.stored) << c.name;
+        EXPECT_EQ(t->getPixels().size(), static_cast<std::size_t>(t->getStoredWide()) *
+                                             static_cast<std::size_t>(t->getStoredHigh()) * 4)
+            << c.name;
+    }
+    EXPECT_TRUE(capture.contains("odd@2x.png")) << "the refused 2x picture is named";
+    EXPECT_EQ(TextureCache::doubleScaleName("a.b/c"), "a.b/c@2x");
+    EXPECT_EQ(TextureCache::doubleScaleName("slot_0/symbols.png"), "slot_0/symbols@2x.png");
+    cache->setPreferDoubleScale(false);
+    cache->setDecoder(nullptr);
+    cache->removeAllTextures();
+}
+
 TEST_F(NodeKindsTest, MissingPictureLogsOnceAndGivesAnEmptySprite) {
     LogCapture capture;
     Sprite* a = Sprite::create("nowhere.png");

@@ -93,6 +93,8 @@ TEST_F(SlotLineTest, GemsAreLabelledWhenMadeAndRelabelledOnRequest) {
     for (SlotSprite* gem : gems) {
         ASSERT_NE(label(gem), nullptr);
         EXPECT_EQ(label(gem)->getString(), ToolsFont::textForValue(3, static_cast<uint32_t>(experience)));
+        // In the gems' green, not the coins' gold: experience is no coin amount.
+        EXPECT_NE(label(gem)->getFntFile().find("gemFont"), std::string::npos) << label(gem)->getFntFile();
         EXPECT_EQ(label(gem)->getPosition(),
                   engine::Vec2(gem->getContentSize().width / 2, gem->getContentSize().height / 2));
     }
@@ -181,6 +183,28 @@ TEST_F(SlotLineTest, AMissingSymbolAnimationLeavesTheSymbolInView) {
     reel()->playAM(1);
     driver->advance(1.0);
     EXPECT_TRUE(reel()->getPos(1)->isVisible());
+}
+
+// A winning symbol's turn shows its front all the way round: seen edge-on it comes back
+// facing the player, never mirrored (its turn stays within a quarter of the front).
+TEST_F(SlotLineTest, AWinningSymbolsTurnNeverShowsItMirrored) {
+    openMachine(0);
+    reel()->replaceSprite({6, 6, 6});  // "Red Rose": a turn
+    reel()->setCurrentStep(0);
+    step(3);
+    SlotSprite* symbol = reel()->getPos(1);
+    ASSERT_NE(symbol, nullptr);
+    reel()->playAM(1);
+    float widest = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        driver->advance(1.0 / 60.0);
+        const float angle = std::fmod(std::fabs(symbol->getRotationY()), 360.0f);
+        widest = std::max(widest, angle);
+        EXPECT_TRUE(angle <= 90.0f + 1e-3f || angle >= 270.0f - 1e-3f) << "frame " << frame << ": " << angle;
+    }
+    EXPECT_GT(widest, 45.0f) << "it turns";
+    driver->advance(1.0);
+    EXPECT_FLOAT_EQ(std::fmod(symbol->getRotationY(), 360.0f), 0.0f) << "it ends facing the player";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/NativeBridge.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/LoadingBar.h"
 #include "game/lobby/LobbyFixture.h"
 #include "game/rewards/LayerDailyBonus.h"
@@ -62,6 +63,17 @@ class RewardScreensTest : public LobbyFixture {
         }
         return nullptr;
     }
+    // The tiles drawn on today's board.
+    std::vector<int> todayTiles() const {
+        std::vector<int> tiles;
+        for (int i = 1; i <= 10; ++i) {
+            auto* board = dynamic_cast<engine::ui::ImageView*>(driver->widget("Day_" + std::to_string(i)));
+            if (board && board->getTextureFile() == "dailybonus_board_today.png") {
+                tiles.push_back(i);
+            }
+        }
+        return tiles;
+    }
     // A player at level 25 whose roller cools down (50 gems) pays 2 gems to roll at once;
     // the coins before the roll.
     uint32_t startPaidRollAtLevel25() {
@@ -99,6 +111,7 @@ TEST_F(RewardScreensTest, OnFirstStartTheDailyBonusPaysDayOneOnceAndGoes) {
     EXPECT_EQ(driver->text("Day_1/day"), "DAY 1");
     EXPECT_EQ(driver->text("Day_1/Image_icon/win_num"), "100,000");
     EXPECT_EQ(driver->text("Day_10/Image_icon/win_num"), "5");
+    EXPECT_EQ(todayTiles(), std::vector<int>{1}) << "the tile the collect pays is marked";
     const uint32_t before = coins();
     ASSERT_TRUE(driver->tap("Panel_daily/Button_collect"));
     ASSERT_TRUE(driver->tap("Panel_daily/Button_collect"));  // a second touch is ignored
@@ -137,6 +150,7 @@ TEST_P(DailyStreakTest, ThePopupShowsTheStreakAndPaysTheNextDay) {
     waitForTheBonus();
     ASSERT_TRUE(driver->isShown("Panel_daily/Button_collect")) << c.when;
     EXPECT_EQ(shownChecks(), c.checks) << c.when;
+    EXPECT_EQ(todayTiles(), std::vector<int>{c.checks + 1}) << c.when << ": the tile after the checks";
     const uint32_t coinsBefore = coins();
     const int gemsBefore = gems();
     ASSERT_TRUE(driver->tap("Panel_daily/Button_collect"));

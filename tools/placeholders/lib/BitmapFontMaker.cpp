@@ -39,6 +39,10 @@ FontStyle fontStyleFor(const std::string& fntName) {
         style.pixelSize = 48;
     }
     auto is = [&](const char* word) { return base.find(word) != std::string::npos; };
+    // Balances, wins, popups, the big level and the roller's figures in the display face; the
+    // small reading lines (reminders, rows, the lobby's captions, cards) in the reading face.
+    style.display = is("coin") || is("gem") || is("pop") || is("big") || is("cool") || is("gold") ||
+                    is("snow") || base == "lobbyfont_28";
     style.outline = Rgba{40, 20, 0, 255};
     if (is("coin") || is("gold")) {
         style.top = Rgba{255, 240, 150, 255}, style.bottom = Rgba{240, 150, 20, 255};
@@ -99,13 +103,46 @@ bool opaqueBounds(const Canvas& c, int& x0, int& y0, int& x1, int& y1) {
 
 }  // namespace
 
+namespace {
+
+int roundUpEven(int v) {
+    return v + (v & 1);
+}
+
+// Each 1x pixel the average of its four 2x pixels, weighted by their alpha so edges keep
+// their colour.
+Canvas halve(const Canvas& big) {
+    Canvas small(big.width() / 2, big.height() / 2);
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < 4; ++k) {
+                const Rgba p = big.at(2 * x + (k & 1), 2 * y + (k >> 1));
+                const float w = p.a / 255.0f;
+                r += p.r * w, g += p.g * w, b += p.b * w, a += w;
+            }
+            if (a > 0) {
+                small.blend(
+                    x, y,
+                    Rgba{static_cast<uint8_t>(r / a + 0.5f), static_cast<uint8_t>(g / a + 0.5f),
+                         static_cast<uint8_t>(b / a + 0.5f), static_cast<uint8_t>(a / 4 * 255 + 0.5f)});
+            }
+        }
+    }
+    return small;
+}
+
+}  // namespace
+
 bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBook& fonts,
                     BitmapFontFiles& out) {
-    TTF_Font* font = fonts.font(style.pixelSize, true);
+    constexpr int kScale = 2;
+    const int pixelSize = style.pixelSize * kScale;
+    TTF_Font* font = style.display ? fonts.display(pixelSize) : fonts.font(pixelSize, true);
     if (!font) {
         return false;
     }
-    const int outline = std::max(1, style.pixelSize / 15);
+    const int outline = std::max(1, style.pixelSize / 15) * kScale;
     const int lineSkip = TTF_FontLineSkip(font);
     const int ascent = TTF_FontAscent(font);
     const int cellH = lineSkip + 2 * outline;
@@ -118,7 +155,7 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
         }
         Glyph g;
         g.id = ch;
-        g.advance = advance + outline;
+        g.advance = roundUpEven(advance + outline);
         SDL_Surface* fill =
             TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
         TTF_SetFontOutline(font, outline);
@@ -127,7 +164,7 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
         TTF_SetFontOutline(font, 0);
         if (fill && border) {
             // The cell is the whole line's height, so offsets are measured from the line's top.
-            Canvas cell(border->w, std::max(cellH, border->h));
+            Canvas cell(border->w + 1, std::max(cellH, border->h) + 1);
             cell.stamp(border, 0, 0, style.outline);
             Canvas colour(fill->w, fill->h);
             for (int y = 0; y < fill->h; ++y) {
@@ -152,10 +189,13 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
             SDL_FreeSurface(argb);
             int x0, y0, x1, y1;
             if (ch != ' ' && opaqueBounds(cell, x0, y0, x1, y1)) {
+                // On even pixels, so the 1x page holds the same glyph at half the numbers.
+                x0 &= ~1;
+                y0 &= ~1;
                 g.offsetX = x0;
                 g.offsetY = y0;
-                g.width = x1 - x0 + 1;
-                g.height = y1 - y0 + 1;
+                g.width = roundUpEven(x1 - x0 + 1);
+                g.height = roundUpEven(y1 - y0 + 1);
                 g.pixels = Canvas(g.width, g.height);
                 for (int y = 0; y < g.height; ++y) {
                     for (int x = 0; x < g.width; ++x) {
@@ -173,31 +213,31 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
         return false;
     }
 
-    // Shelf packing into a power-of-two page, 1 px apart.
-    int pageW = 128;
+    // Shelf packing into a power-of-two page, 2 px apart (1 px on the 1x page).
+    int pageW = 256;
     int pageH = 0;
     for (;;) {
-        int x = 1, y = 1, shelf = 0;
+        int x = 2, y = 2, shelf = 0;
         bool fits = true;
         for (Glyph& g : glyphs) {
             if (g.width == 0) {
                 continue;
             }
-            if (g.width + 2 > pageW) {
+            if (g.width + 4 > pageW) {
                 fits = false;
                 break;
             }
-            if (x + g.width + 1 > pageW) {
-                x = 1;
-                y += shelf + 1;
+            if (x + g.width + 2 > pageW) {
+                x = 2;
+                y += shelf + 2;
                 shelf = 0;
             }
             g.atlasX = x;
             g.atlasY = y;
-            x += g.width + 1;
+            x += g.width + 2;
             shelf = std::max(shelf, g.height);
         }
-        const int used = y + shelf + 1;
+        const int used = y + shelf + 2;
         if (fits && used <= pageW) {
             pageH = 1;
             while (pageH < used) {
@@ -207,25 +247,27 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
         }
         pageW *= 2;
     }
-    out.atlas = Canvas(pageW, pageH);
+    out.atlas2x = Canvas(pageW, pageH);
     for (const Glyph& g : glyphs) {
         for (int y = 0; y < g.height; ++y) {
             for (int x = 0; x < g.width; ++x) {
-                out.atlas.blend(g.atlasX + x, g.atlasY + y, g.pixels.at(x, y));
+                out.atlas2x.blend(g.atlasX + x, g.atlasY + y, g.pixels.at(x, y));
             }
         }
     }
+    out.atlas = halve(out.atlas2x);
+    const int k = kScale;
 
     char line[256];
     std::string& fnt = out.fnt;
-    std::snprintf(
-        line, sizeof line,
-        "info face=\"DejaVu Sans\" size=%d bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
-        "aa=1 padding=0,0,0,0 spacing=1,1 outline=%d\n",
-        style.pixelSize, outline);
+    std::snprintf(line, sizeof line,
+                  "info face=\"%s\" size=%d bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
+                  "aa=1 padding=0,0,0,0 spacing=1,1 outline=%d\n",
+                  TTF_FontFaceFamilyName(font) ? TTF_FontFaceFamilyName(font) : "", style.pixelSize,
+                  outline / k);
     fnt = line;
     std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n",
-                  cellH, ascent + outline, pageW, pageH);
+                  (cellH + 1) / k, (ascent + outline + 1) / k, pageW / k, pageH / k);
     fnt += line;
     fnt += "page id=0 file=\"" + pageFile + "\"\n";
     std::snprintf(line, sizeof line, "chars count=%zu\n", glyphs.size());
@@ -234,8 +276,8 @@ bool makeBitmapFont(const FontStyle& style, const std::string& pageFile, FontBoo
         std::snprintf(
             line, sizeof line,
             "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
-            g.id, g.width ? g.atlasX : 0, g.width ? g.atlasY : 0, g.width, g.height, g.offsetX, g.offsetY,
-            g.advance);
+            g.id, g.width ? g.atlasX / k : 0, g.width ? g.atlasY / k : 0, g.width / k, g.height / k,
+            g.offsetX / k, g.offsetY / k, g.advance / k);
         fnt += line;
     }
     return true;

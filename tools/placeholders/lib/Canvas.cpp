@@ -65,6 +65,29 @@ FontBook::~FontBook() {
             TTF_CloseFont(font);
         }
     }
+    for (auto& [key, font] : openDisplay_) {
+        if (font) {
+            TTF_CloseFont(font);
+        }
+    }
+}
+
+TTF_Font* FontBook::display(int pixelSize) {
+    if (display_.empty()) {
+        return font(pixelSize, true);
+    }
+    if (auto it = openDisplay_.find(pixelSize); it != openDisplay_.end()) {
+        return it->second;
+    }
+    TTF_Font* f = TTF_OpenFont(display_.c_str(), pixelSize);
+    if (!f) {
+        std::fprintf(stderr, "slots-placeholders: cannot open font %s: %s\n", display_.c_str(),
+                     TTF_GetError());
+    } else {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    }
+    openDisplay_[pixelSize] = f;
+    return f;
 }
 
 TTF_Font* FontBook::font(int pixelSize, bool bold) {

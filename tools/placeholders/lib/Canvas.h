@@ -38,12 +38,18 @@ class FontBook {
 
     // nullptr (after one message on standard error) when the font file cannot be opened.
     _TTF_Font* font(int pixelSize, bool bold);
+    // The display face of titles and big numbers (kept apart from the reading face); the
+    // bold reading face when none is set.
+    void setDisplayPath(std::string path) { display_ = std::move(path); }
+    _TTF_Font* display(int pixelSize);
     bool ok();
 
   private:
     std::string regular_;
     std::string bold_;
+    std::string display_;
     std::map<std::pair<int, bool>, _TTF_Font*> open_;
+    std::map<int, _TTF_Font*> openDisplay_;
 };
 
 class Canvas {

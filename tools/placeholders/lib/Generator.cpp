@@ -107,6 +107,7 @@ std::string sheetJson(const std::vector<Frame>& frames, const std::vector<std::p
 GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptions& options) {
     GeneratorReport report;
     FontBook fonts(options.regularFont, options.boldFont);
+    fonts.setDisplayPath(options.displayFont);
     if (!fonts.ok()) {
         report.errors.push_back("the TrueType fonts " + options.regularFont + " and " + options.boldFont +
                                 " are needed (Debian package fonts-dejavu-core)");
@@ -114,7 +115,7 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
     }
     const fs::path root(options.outputDir);
     auto target = [&](const std::string& rel) -> fs::path {
-        const fs::path p = root / rel;
+        fs::path p = root / rel;
         std::error_code ec;
         fs::create_directories(p.parent_path(), ec);
         return p;
@@ -140,6 +141,7 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
             case EntryKind::Picture: {
                 PictureRequest request{e.name, e.label, e.width, e.height, e.symbolId};
                 done(e.name, savePicture(paintPicture(request, fonts), target(e.name)));
+                report.pictures.push_back(e.name);
                 break;
             }
             case EntryKind::Font: {
@@ -150,6 +152,8 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
                     break;
                 }
                 done(page, files.atlas.savePng(target(page).string()));
+                const std::string page2x = withExtension(e.name, "@2x.png");
+                done(page2x, files.atlas2x.savePng(target(page2x).string()));
                 done(e.name, writeBytes(target(e.name), files.fnt));
                 break;
             }
@@ -191,6 +195,7 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
                 }
                 const std::string page = withExtension(e.name, ".png");
                 done(page, atlas.savePng(target(page).string()));
+                report.pictures.push_back(page);
                 done(e.name, writeBytes(target(e.name), sheetJson(frames, origins, fileNameOf(page))));
                 break;
             }

@@ -15,13 +15,16 @@ struct GeneratorOptions {
     std::string outputDir;
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Titles and big numbers (Debian fonts-bebas-neue); empty: the bold reading face.
+    std::string displayFont = "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf";
     // Leave files that already exist alone (authored content beats a placeholder).
     bool keepExisting = false;
 };
 
 struct GeneratorReport {
-    std::vector<std::string> written;  // relative paths, in the order written
-    std::vector<std::string> kept;     // existing files left alone
+    std::vector<std::string> written;   // relative paths, in the order written
+    std::vector<std::string> kept;      // existing files left alone
+    std::vector<std::string> pictures;  // of `written`, the placeholder pictures and sheet pages
     std::vector<std::string> errors;
 };
 
