@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <iomanip>
+#include <sstream>
 
 #include "Format.h"
 #include "game/data/DataCenter.h"
