@@ -161,7 +161,8 @@ EMSCRIPTEN_KEEPALIVE int slots_web_play_script(const char* text) {
 
 // What the page and its tests read: "scene" (the running scene's class), "text PATH",
 // "shown PATH", "point PATH" (the widget's centre in canvas points, "x y"), "frames" (frames
-// shown), "turns" (turn times in ms: last, mean, slowest, count; "turns reset" starts anew).
+// shown), "window" (the window's size in points, then the game's area in pixels: x y w h),
+// "turns" (turn times in ms: last, mean, slowest, count; "turns reset" starts anew).
 EMSCRIPTEN_KEEPALIVE const char* slots_web_query(const char* what) {
     if (!page || !page->window) {
         return "";
@@ -186,6 +187,12 @@ EMSCRIPTEN_KEEPALIVE const char* slots_web_query(const char* what) {
                 platform.inputMapper().toWindow(*design, *engine::Director::getInstance()->getView());
             answer << at.x << ' ' << at.y;
         }
+    } else if (kind == "window") {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(platform.window(), &width, &height);
+        const SDL_Rect& area = platform.gameArea();
+        answer << width << ' ' << height << ' ' << area.x << ' ' << area.y << ' ' << area.w << ' ' << area.h;
     } else if (kind == "frames") {
         answer << platform.framesShown();
     } else if (kind == "turns") {
