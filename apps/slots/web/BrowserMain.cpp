@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -21,6 +22,9 @@
 #include "WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/base/Director.h"
+#include "engine/core/scene/Scene.h"
+#include "game/app/PopupTable.h"
+#include "game/app/SceneManager.h"
 
 namespace {
 
@@ -204,6 +208,25 @@ EMSCRIPTEN_KEEPALIVE const char* slots_web_query(const char* what) {
     }
     page->answer = answer.str();
     return page->answer.c_str();
+}
+
+// The preview that tools/web/measure.mjs uses to time and picture a screen a fresh player has
+// not reached: "machine ID" opens that machine (locked or not), "popup CLASS" opens that
+// popup layer (a bonus game, the store) over the running scene. 0 when there is no such one.
+EMSCRIPTEN_KEEPALIVE int slots_web_preview(const char* what) {
+    const std::string request(what);
+    if (request.rfind("machine ", 0) == 0) {
+        SceneManager::getInstance()->showGame(std::atoi(request.c_str() + 8));
+        return 1;
+    }
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (request.rfind("popup ", 0) == 0 && scene) {
+        if (engine::Node* layer = PopupTable::create(request.substr(6))) {
+            scene->addChild(layer, 1000);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 }  // extern "C"
