@@ -52,6 +52,10 @@ describe('the game in a browser tab', { concurrency: false }, () => {
     await game.page.reload();
     await waitFor(game.page, 'scene', 'SelectLevelSceneOne');
     await waitFor(game.page, 'text Panel_coin/BitmapLabel_coin_num', kept);
+    // The saved game and the desktop host's records (store ledger, social stand-in, backup)
+    // both live in the IndexedDB-backed folder.
+    const files = await game.page.evaluate(() => FS.readdir('/data'));
+    assert.ok(files.includes('userdata.sqlite') && files.includes('host.sqlite'), files.join(' '));
   });
 
   test('a second tab is refused, and takes the game over when asked', async () => {
@@ -115,6 +119,18 @@ describe('the game in a browser tab', { concurrency: false }, () => {
       assert.ok(tab.log.includes('slots: the script passed'));
     } finally {
       await fresh.close();
+    }
+  });
+
+  test('a browser without WebGL gets a clear message instead of the game', async () => {
+    const plain = await startBrowser(['--disable-webgl', '--disable-3d-apis']);
+    try {
+      const tab = await openGame(plain.browser, server.address);
+      await tab.page.waitForFunction(() => document.getElementById('message').textContent
+        .includes('This browser cannot show the game: WebGL is turned off or missing.'), { timeout: 15000 });
+      assert.equal(await tab.page.evaluate(() => Module.calledRun === true), false);
+    } finally {
+      await plain.close();
     }
   });
 });

@@ -36,12 +36,12 @@ export async function startServer() {
   return { address, stop: () => server.kill() };
 }
 
-export async function startBrowser(profile = mkdtempSync(join(tmpdir(), 'slots-chromium-'))) {
+export async function startBrowser(extraArgs = [], profile = mkdtempSync(join(tmpdir(), 'slots-chromium-'))) {
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
     // WebGL on the processor (SwiftShader): the machines have no GPU.
-    '--enable-unsafe-swiftshader', '--window-size=1136,640',
+    '--enable-unsafe-swiftshader', '--window-size=1136,640', ...extraArgs,
   ];
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
