@@ -29,13 +29,17 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sour
   need_src=1
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ ${#missing[@]} -gt 0 ] || [ -n "$need_src" ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages or sources. Run as root:" >&2
-    [ -n "$need_src" ] && echo "  sudo tools/setup.sh   (adds $deb_src)" >&2
-    [ ${#missing[@]} -gt 0 ] && echo "  sudo apt-get install -y ${missing[*]}" >&2
+if [ "$(id -u)" -ne 0 ]; then
+  if [ -n "$need_src" ]; then
+    # Only the browser build needs it; tools/web.sh says so again if it is still missing.
+    echo "For the browser build, add a deb-src entry as root: sudo tools/setup.sh (writes $deb_src)" >&2
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
+elif [ ${#missing[@]} -gt 0 ] || [ -n "$need_src" ]; then
   export DEBIAN_FRONTEND=noninteractive
   if [ -n "$need_src" ]; then
     # The same archive and suites as the system's own entries.
