@@ -120,8 +120,9 @@ write_pc SDL2_ttf "$(cat "$prefix/versions/libsdl2-ttf")" "$sdl_cflags" SDL2_ttf
 write_pc SDL2_mixer "$(cat "$prefix/versions/libsdl2-mixer")" "$sdl_cflags" SDL2_mixer SDL2
 write_pc sqlite3 "$(cat "$prefix/versions/sqlite3")" "-I$prefix/include" sqlite3
 
-# Header-only libraries, copied from Debian's packages.
+# Header-only libraries, copied from Debian's packages with their times kept, so that an
+# unchanged copy rebuilds nothing.
 for headers in /usr/include/rapidjson /usr/include/CLI; do
   rm -rf "$prefix/include/$(basename "$headers")"
-  cp -r "$headers" "$prefix/include/"
+  cp -a "$headers" "$prefix/include/"
 done
