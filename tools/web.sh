@@ -25,7 +25,9 @@ cmake --build build -j "$jobs" --target resources
 
 tools/web/libs.sh build-web/deps/src build-web/deps/prefix "$jobs"
 
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DSLOTS_BUILD_TESTS=OFF -DSLOTS_BUILD_BENCH=OFF \
+# Built for size (-Os): the wasm is what a player downloads, and a frame costs the main thread
+# well under a millisecond either way.
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSLOTS_BUILD_TESTS=OFF -DSLOTS_BUILD_BENCH=OFF \
   -DSLOTS_WEB_RESOURCES="$root/build/resources" >/dev/null
 cmake --build build-web -j "$jobs" --target slots-web
 page=build-web/apps/slots
