@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the readers of the two saved keys beside the groups: the
-// credited purchase orders ("PAYORDERS") and the interrupted-play record
-// ("SLOTRESUMEDATA"). The input is cut at the first zero byte into the two texts, stored
-// as the game stores them. Whatever the bytes, nothing may crash; a record it keeps holds
-// only values a game could have saved, and survives a save and a second read unchanged.
+// Feeds arbitrary bytes to the readers of the three saved keys beside the groups: the
+// credited purchase orders ("PAYORDERS"), the interrupted-play record ("SLOTRESUMEDATA")
+// and the owed level-up reward ("SLOTLEVELREWARD"). The input is cut at its first two zero
+// bytes into the three texts, stored as the game stores them. Whatever the bytes, nothing
+// may crash; a record it keeps holds only values a game could have saved, and survives a
+// save and a second read unchanged; no owed reward pays more than a level-up can.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
+#include "game/data/LevelManager.h"
 #include "game/data/PlayResume.h"
 #include "game/store/PurchaseOrders.h"
 
@@ -24,8 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     engine::setUserDefault(&store);
     const std::string input(reinterpret_cast<const char*>(bytes), size);
     const size_t cut = std::min(input.find('\0'), input.size());
+    const std::string rest = cut < input.size() ? input.substr(cut + 1) : input;
+    const size_t second = std::min(rest.find('\0'), rest.size());
     DataCenter::encodeSaveData(purchase_orders::kStoreKey, input.substr(0, cut));
-    DataCenter::encodeSaveData(PlayResume::kStoreKey, cut < input.size() ? input.substr(cut + 1) : input);
+    DataCenter::encodeSaveData(PlayResume::kStoreKey, rest.substr(0, second));
+    DataCenter::encodeSaveData(LevelManager::kOwedRewardKey,
+                               second < rest.size() ? rest.substr(second + 1) : input);
+    DataCenter::getInstance();  // the bet ladder the reward is bounded by
+    if (LevelManager::getInstance()->payOwedLevelUpReward() >
+        DataCenter::betParas[DataCenter::kBetCount - 1] * 200) {
+        __builtin_trap();
+    }
 
     const std::vector<std::string> orders = purchase_orders::credited();
     if (!orders.empty()) {

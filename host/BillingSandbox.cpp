@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -174,8 +173,16 @@ void BillingSandbox::purchaseItem(const std::string& productId, bool flag) {
     const std::string price = product ? product->price : std::string();
     switch (answer) {
         case Mode::Approve: {
+            // A purchase the store cannot keep pending could be paid and never credited:
+            // without its record it is declined.
             const std::string orderId = recordApproved(productId, price);
-            deliver_(productId, orderId, true);
+            if (orderId.empty()) {
+                engine::log("Host billing: purchase of %s declined: the store cannot record it",
+                            productId.c_str());
+                deliver_(productId, std::string(), false);
+            } else {
+                deliver_(productId, orderId, true);
+            }
             break;
         }
         case Mode::Decline:
@@ -245,9 +252,8 @@ void BillingSandbox::record(const std::string& productId, const char* outcome, c
 
 std::string BillingSandbox::recordApproved(const std::string& productId, const std::string& price) {
     if (!db_) {
-        // Nothing can stay pending without a database.
-        static std::atomic<int> counter{0};
-        return "sandbox-" + runToken() + "-unsaved-" + std::to_string(++counter);
+        engine::log("Host billing ledger: no database; the purchase cannot be kept");
+        return std::string();
     }
     auto fail = [this](const char* step) {
         engine::log("Host billing ledger: %s (%s); the purchase is not kept", sqlite3_errmsg(db_), step);

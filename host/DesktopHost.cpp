@@ -59,6 +59,9 @@ DesktopHost::DesktopHost(const std::string& databasePath) : path_(databasePath) 
             SQLITE_OK ||
         sqlite3_busy_timeout(db_, engine::kSqliteBusyTimeoutMs) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        // Every record the host keeps is an answer the game was (or will be) given: an
+        // approval, a delivery. Each commit reaches the disk before the answer goes out.
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         engine::log("Host database %s cannot be opened (%s); analytics and backups are not kept",
                     databasePath.c_str(), db_ ? sqlite3_errmsg(db_) : "out of memory");

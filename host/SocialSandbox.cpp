@@ -72,9 +72,32 @@ SocialSandbox::Settings SocialSandbox::settings() const {
     std::string origin;
     if (!dataFolder_.empty()) {
         const std::filesystem::path file = std::filesystem::path(dataFolder_) / kSettingsFile;
-        std::ifstream in(file);
+        std::ifstream raw(file, std::ios::binary);
+        std::string text(kMaxSettingsBytes + 1, '\0');
+        raw.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(raw.gcount()));
+        if (text.size() > kMaxSettingsBytes) {
+            engine::log("Host social: %s is longer than %zu bytes; the rest is not read",
+                        file.string().c_str(), kMaxSettingsBytes);
+            text.resize(kMaxSettingsBytes);
+        }
+        std::istringstream in(text);
         std::string line;
         bool first = true;
+        // A name or e-mail is kept to its first kLongestValue bytes, cut before a
+        // character's continuation bytes.
+        auto bounded = [&file](const std::string& key, std::string value) {
+            if (value.size() > kLongestValue) {
+                size_t cut = kLongestValue;
+                while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
+                    --cut;
+                }
+                value.resize(cut);
+                engine::log("Host social: the %s in %s is longer than %zu bytes; cut to \"%s\"", key.c_str(),
+                            file.string().c_str(), kLongestValue, value.c_str());
+            }
+            return value;
+        };
         while (in && std::getline(in, line)) {
             line = trimmed(line);
             if (line.empty() || line[0] == '#') {
@@ -94,9 +117,9 @@ SocialSandbox::Settings SocialSandbox::settings() const {
                                 value.c_str(), file.string().c_str());
                 }
             } else if (key == "name") {
-                settings.name = value;
+                settings.name = bounded(key, value);
             } else if (key == "email") {
-                settings.email = value;
+                settings.email = bounded(key, value);
             } else if (key == "request") {
                 const std::string answer = lower(value);
                 if (answer == "sent") {

@@ -31,6 +31,10 @@ class SocialSandbox {
     enum class RequestAnswer { Sent, Cancelled, Error };
     static constexpr const char* kModeVariable = "SLOTS_SOCIAL_SANDBOX";
     static constexpr const char* kSettingsFile = "social_sandbox.txt";
+    // What of the settings file is read, and the longest name or e-mail kept: a profile
+    // line, not a file of any size (a huge name froze every screen that shows it).
+    static constexpr size_t kMaxSettingsBytes = 64 * 1024;
+    static constexpr size_t kLongestValue = 100;
 
     struct Settings {
         Mode mode = Mode::Approve;

@@ -18,6 +18,14 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=cl
   -DSLOTS_BUILD_FUZZ=ON -DSLOTS_BUILD_TESTS=OFF -DSLOTS_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 
+# Million-deep nestings of arrays and of objects, the same for every target.
+mkdir -p build-fuzz/deep
+deep=(build-fuzz/deep/arrays build-fuzz/deep/objects)
+if [ ! -f build-fuzz/deep/objects ]; then
+  { head -c 1000000 /dev/zero | tr '\0' '['; head -c 1000000 /dev/zero | tr '\0' ']'; } >build-fuzz/deep/arrays
+  { for _ in $(seq 1000); do printf '{"a":%.0s' $(seq 1000); done; printf '0'; head -c 1000000 /dev/zero | tr '\0' '}'; } >build-fuzz/deep/objects
+fi
+
 passed=0
 failed=0
 total_runs=0
@@ -29,12 +37,22 @@ for fuzzer in build-fuzz/fuzz/*_fuzz; do
   fi
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
+  rm -f "$corpus/deep-nesting"  # kept apart (below): in the corpus it slows every run down
   dirs=("$corpus")
   [ -d "fuzz/corpus/$name" ] && dirs+=("fuzz/corpus/$name")
   log=build-fuzz/$name.log
   echo "fuzzing $name for ${seconds}s" >&2
   status=0
-  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # First the million-deep nestings that once overflowed a recursive reader's stack, each
+  # read once; then the fuzzing, on inputs up to 256 KiB (-max_len; libFuzzer's default of
+  # 4096 bytes cannot nest deep enough to overflow a stack, 128 Ki levels can).
+  if ! "$fuzzer" -timeout=60 -rss_limit_mb=2048 "${deep[@]}" >"build-fuzz/$name-deep.log" 2>&1; then
+    failed=$((failed + 1))
+    printf '%-20s a million-deep nesting: FAILED (see build-fuzz/%s-deep.log)\n' "$name" "$name"
+    tail -n 60 "build-fuzz/$name-deep.log"
+    continue
+  fi
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -max_len=262144 \
     -artifact_prefix="build-fuzz/$name-" "${dirs[@]}" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   runs=${runs:-0}

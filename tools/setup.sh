@@ -9,6 +9,7 @@ packages=(
   clang clang-format libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   gnuplot-nox
+  abcmidi fluidsynth fluid-soundfont-gm sox libsox-fmt-all vorbis-tools libvorbis-dev
   # The browser build and its tests (tools/web.sh): the compiler, what building the
   # libraries from Debian's sources needs, the browser and node for the tests.
   emscripten dpkg-dev tcl chromium nodejs

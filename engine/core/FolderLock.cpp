@@ -6,17 +6,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace engine {
 
 FolderLock::Result FolderLock::acquire(const std::string& folder) {
-    const std::string path = (std::filesystem::path(folder) / kFileName).string();
     Result result;
     // Close-on-exec: a program the game starts never holds the folder after the game ends.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        result.problem = "cannot open the lock file " + path + " (" + std::strerror(errno) + ")";
+        result.problem =
+            "cannot open the data folder " + folder + " to lock it (" + std::strerror(errno) + ")";
         return result;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -26,7 +25,7 @@ FolderLock::Result FolderLock::acquire(const std::string& folder) {
             result.status = Status::InUse;
             result.problem = "the data folder " + folder + " is in use by another copy of the game";
         } else {
-            result.problem = "cannot lock " + path + " (" + std::strerror(error) + ")";
+            result.problem = "cannot lock the data folder " + folder + " (" + std::strerror(error) + ")";
         }
         return result;
     }

@@ -1,8 +1,10 @@
-// An exclusive advisory lock on a folder, held through a lock file inside it for as long as
-// the object lives. Two copies of the game on one data folder would each load the saved
-// groups and then overwrite the other's saves; the second copy takes this lock, fails, and
-// stops before it reads anything. The kernel drops the lock when the holder ends in any
-// way (a kill included), so no stale lock file ever blocks a start.
+// An exclusive advisory lock on a folder, held on the folder itself (flock on the folder's
+// own descriptor) for as long as the object lives. Two copies of the game on one data
+// folder would each load the saved groups and then overwrite the other's saves; the second
+// copy takes this lock, fails, and stops before it reads anything. The lock is no file in
+// the folder that a user could delete while a copy runs (a deleted lock file let a second
+// copy in), and the kernel drops it when the holder ends in any way (a kill included), so
+// nothing stale ever blocks a start.
 #pragma once
 
 #include <memory>
@@ -12,8 +14,6 @@ namespace engine {
 
 class FolderLock {
   public:
-    static constexpr const char* kFileName = "slots.lock";
-
     enum class Status { Locked, InUse, Failed };
     struct Result {
         std::unique_ptr<FolderLock> lock;  // set when Locked

@@ -50,11 +50,12 @@ const std::string* WriteBatch::find(const std::string& key) const {
     return nullptr;
 }
 
-bool WriteBatch::commit(KeyValueStore* store) {
+bool WriteBatch::commit(KeyValueStore* store, bool durable) {
     if (entries_.empty()) {
         return true;
     }
-    const bool ok = (store ? *store : userDefault()).setBlobs(entries_);
+    KeyValueStore& target = store ? *store : userDefault();
+    const bool ok = durable ? target.setBlobsDurably(entries_) : target.setBlobs(entries_);
     entries_.clear();
     return ok;
 }

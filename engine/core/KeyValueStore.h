@@ -21,6 +21,12 @@ class KeyValueStore {
     // are stored or none is. A key named twice keeps its last blob. False (with a log line)
     // when the store failed, and then none of them is stored.
     virtual bool setBlobs(const std::vector<std::pair<std::string, std::string>>& entries) = 0;
+    // setBlobs whose transaction is on the disk when it returns true: kept through a power
+    // cut, not only through a kill. A store that keeps nothing on a disk has nothing more
+    // to do.
+    virtual bool setBlobsDurably(const std::vector<std::pair<std::string, std::string>>& entries) {
+        return setBlobs(entries);
+    }
 };
 
 // Several keys written together: put() collects, commit() stores them in one transaction.
@@ -33,8 +39,9 @@ class WriteBatch {
     const std::string* find(const std::string& key) const;
     bool empty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }
-    // Stores the batch into store (userDefault() when null) and empties it.
-    bool commit(KeyValueStore* store = nullptr);
+    // Stores the batch into store (userDefault() when null) and empties it; durably
+    // (setBlobsDurably) when asked.
+    bool commit(KeyValueStore* store = nullptr, bool durable = false);
 
   private:
     std::vector<std::pair<std::string, std::string>> entries_;

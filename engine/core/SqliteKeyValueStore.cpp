@@ -139,6 +139,18 @@ bool SqliteKeyValueStore::setBlob(const std::string& key, std::string_view blob)
 }
 
 bool SqliteKeyValueStore::setBlobs(const std::vector<std::pair<std::string, std::string>>& entries) {
+    return writeTransaction(entries);
+}
+
+bool SqliteKeyValueStore::setBlobsDurably(const std::vector<std::pair<std::string, std::string>>& entries) {
+    // In WAL mode a FULL commit syncs the log, earlier NORMAL commits in it included.
+    exec(db_, "PRAGMA synchronous=FULL");
+    const bool ok = writeTransaction(entries);
+    exec(db_, "PRAGMA synchronous=NORMAL");
+    return ok;
+}
+
+bool SqliteKeyValueStore::writeTransaction(const std::vector<std::pair<std::string, std::string>>& entries) {
     if (entries.empty()) {
         return true;
     }

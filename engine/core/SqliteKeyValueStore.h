@@ -39,6 +39,9 @@ class SqliteKeyValueStore : public KeyValueStore {
     std::optional<std::string> getBlob(const std::string& key) override;
     bool setBlob(const std::string& key, std::string_view blob) override;
     bool setBlobs(const std::vector<std::pair<std::string, std::string>>& entries) override;
+    // The same transaction committed with synchronous=FULL: the write-ahead log reaches the
+    // disk before the commit returns (the other commits wait for the next checkpoint).
+    bool setBlobsDurably(const std::vector<std::pair<std::string, std::string>>& entries) override;
 
     const std::string& path() const { return path_; }
 
@@ -47,6 +50,7 @@ class SqliteKeyValueStore : public KeyValueStore {
     bool prepare();
     // One upsert through the prepared statement; the caller logs a failure.
     int upsert(const std::string& key, std::string_view blob);
+    bool writeTransaction(const std::vector<std::pair<std::string, std::string>>& entries);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

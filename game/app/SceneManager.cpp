@@ -1,25 +1,34 @@
 #include "game/app/SceneManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
+#include "engine/core/scene/Layer.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/MessageBox.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/app/LoadGameScene.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
 #include "game/data/PlayResume.h"
+#include "game/data/SaveFailure.h"
 #include "game/rewards/DailyBonusRules.h"
 #include "game/rewards/LayerDailyBonus.h"
 #include "game/rewards/MissionRules.h"
+#include "game/rewards/RollerRules.h"
 #include "game/services/AdManager.h"
 #include "game/slot/RTPManager.h"
 #include "game/store/LayerDiscount.h"
 #include "game/store/LayerFirstPurchase.h"
 #include "game/store/LayerPurchase.h"
 #include "game/store/MarketPurchase.h"
+#include "game/store/MarketPurchaseCallback.h"
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 
@@ -75,6 +84,7 @@ void SceneManager::showLoadingGame() {
     showLoading();
     DataCenter* data = DataCenter::getInstance();
     data->loadData();
+    DataCenter::keepLastGoodCopies();
     data->loadResources();
     loadPurchaseItem();
     // Purchases approved but never confirmed (the game was killed before it had credited
@@ -82,6 +92,8 @@ void SceneManager::showLoadingGame() {
     MarketPurchase::restorePurchases();
     // A level-up whose reward animation never ran pays its reward now.
     LevelManager::getInstance()->payOwedLevelUpReward();
+    // A roll whose reels were turning pays now, with the digits drawn at its start.
+    RollerGame::settleOwedRoll();
     AdManager::loadAd();
     targetSceneID = SceneTable::kLobbyPageOne;
     resumeInterruptedPlay();
@@ -91,6 +103,15 @@ void SceneManager::resumeInterruptedPlay() {
     DataCenter* data = DataCenter::getInstance();
     ResumeRecord record = PlayResume::load();
     if (record.empty()) {
+        return;
+    }
+    // No play on a machine the player has not unlocked was ever recorded: such a record is
+    // damage, and it would open the machine.
+    const std::vector<bool>& unlocked = data->globalData().levelStatus;
+    if (record.machine < DataCenter::kLevelCount && (static_cast<size_t>(record.machine) >= unlocked.size() ||
+                                                     !unlocked[static_cast<size_t>(record.machine)])) {
+        engine::log("Interrupted play on machine %d is dropped: the machine is locked", record.machine);
+        PlayResume::clear();
         return;
     }
     // A double-up is paid out at its last stake now, as a collect would.
@@ -166,6 +187,8 @@ bool SceneManager::onLoadGameData() {
     targetScene = scene;
     AudioManager::getInstance()->loadSceneAudioRes(id);
     DataCenter::saveDataToParse();
+    DataCenter::keepLastGoodCopies();
+    MarketPurchaseCallback::retryUnsavedPurchases();
     return true;
 }
 
@@ -184,6 +207,17 @@ void SceneManager::onLoadGameFailed() {
 void SceneManager::onLoadGameSucceeded() {
     shownSceneID = targetSceneID;
     returnSceneID = -1;
+    if (targetScene && save_failure::failing()) {
+        // Told on the loading screen, the player would never see it: each new screen tells
+        // again while saving still fails.
+        targetScene->scheduleOnce(
+            [](float) {
+                if (save_failure::failing()) {
+                    engine::ui::MessageBox::show(save_failure::lastMessage(), save_failure::kTitle);
+                }
+            },
+            0.0f, "SceneManager::saveFailure");
+    }
     showScene(targetScene.get());
     // The director holds it from here.
     targetScene = nullptr;
@@ -234,6 +268,31 @@ void SceneManager::reloadPurchaseItem() {
     if (LayerPurchase* store = openStore()) {
         store->reloadPurchaseItem();
     }
+}
+
+void SceneManager::tellPlayer(const std::string& text) {
+    engine::Scene* running = runningSceneFor("a notice");
+    if (!running) {
+        return;
+    }
+    if (engine::Node* old = running->getChildByTag(kNoticeTag)) {
+        old->removeFromParent();
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    engine::ui::TextBMFont* label = engine::ui::TextBMFont::create(text, "popFont_40.fnt");
+    label->setName("Label_notice");  // QA scripts read it: expect-text Label_notice ...
+    label->setScale(0.6f);
+    const float width = std::min(visible.width - 40.0f, label->getContentSize().width * 0.6f + 60.0f);
+    const float height = 56.0f;
+    engine::LayerColor* band = engine::LayerColor::create(engine::Color4B(20, 12, 36, 215), width, height);
+    band->setPosition(origin +
+                      engine::Vec2((visible.width - width) * 0.5f, visible.height * 0.80f - height * 0.5f));
+    label->setPosition(engine::Vec2(width * 0.5f, height * 0.5f));
+    band->addChild(label);
+    running->addChild(band, kPurchaseLayerZOrder + 1, kNoticeTag);
+    band->runAction(engine::Sequence::create(engine::DelayTime::create(2.2f), engine::FadeOut::create(0.3f),
+                                             engine::RemoveSelf::create()));
 }
 
 PurchaseListener* SceneManager::runningPurchaseListener() {

@@ -70,6 +70,10 @@ class SceneManager : public LoadGameListener, public DataScreens {
     void reloadPurchaseItem() override;
     // The running scene when it is a lobby page (tag SceneTable::kLobbyTag), else nullptr.
     PurchaseListener* runningPurchaseListener() override;
+    // The line on a dark band near the top of the running scene, above the store, for
+    // 2.5 s; a new line replaces the one still shown.
+    void tellPlayer(const std::string& text) override;
+    static constexpr int kNoticeTag = 1001;
     // The first-purchase offer, unless the player has bought anything before.
     void showFirstPurchase();
     // The discount offer with that offer id, unless that discount was bought before.

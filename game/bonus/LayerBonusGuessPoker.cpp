@@ -160,9 +160,11 @@ void LayerBonusGuessPoker::chooseCardCallback(int card) {
     }
 }
 
-void LayerBonusGuessPoker::addWinPrize(int value) {
-    // The game has added the value already; the label rolls towards it.
-    labelStep = value / 50;
+void LayerBonusGuessPoker::addWinPrize(int) {
+    // The game has added the value already; the label rolls towards it in 50 frames from
+    // where it stands. A fiftieth of the value alone would stall the label when the second
+    // pick is an empty board while the first prize still rolls.
+    labelStep = (rules.win() - winShown) / 50;
 }
 
 void LayerBonusGuessPoker::flipOthers() {

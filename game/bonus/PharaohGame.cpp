@@ -32,8 +32,8 @@ bool PharaohGame::openBox() {
         return false;
     }
     previousWin_ = win_;
-    // Thirty treasures in a row are beyond any real game, but a doubled int must not wrap
-    // to a negative win: it stays at the largest one.
+    // A doubled int must not wrap to a negative win: it stays at the largest one, which a
+    // casino game at its top bets reaches on the fifth treasure.
     win_ = win_ > INT_MAX / 2 ? INT_MAX : win_ * 2;
     return true;
 }

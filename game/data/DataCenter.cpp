@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/Clock.h"
 #include "game/slot/RTPManager.h"
 
 thread_local std::array<int, DataCenter::kBetCount> DataCenter::betParas{};
@@ -180,6 +181,8 @@ void DataCenter::addTimesToMissionTable(int id) {
     if (id < 0 || id >= kMissionCount) {
         throw std::out_of_range("addTimesToMissionTable: mission id " + std::to_string(id));
     }
+    // A count made after midnight belongs to the new day's table, whoever counts it first.
+    startMissionDayAt(engine::clock().epochSeconds());
     MissionItem& item = missions[static_cast<size_t>(id)];
     if (item.count < item.sum) {
         item.count += 1;
@@ -188,6 +191,26 @@ void DataCenter::addTimesToMissionTable(int id) {
         isHaveAward = true;
     }
     saveMissionData();
+}
+
+bool DataCenter::startMissionDayAt(int64_t now) {
+    const int64_t today = now / kSecondsPerDay;
+    if (missionDay < 0) {
+        missionDay = today;
+        return false;
+    }
+    if (today <= missionDay) {
+        return false;
+    }
+    resetMissions();
+    isHaveAward = false;
+    missionDay = today;
+    saveMissionData();
+    return true;
+}
+
+int64_t DataCenter::missionTableDay() const {
+    return missionDay >= 0 ? missionDay : engine::clock().epochSeconds() / kSecondsPerDay;
 }
 
 const int* DataCenter::spinNew() {

@@ -25,6 +25,8 @@ class DataCenter {
     static constexpr int kMissionCount = 8;
     static constexpr int kLevelCount = 12;
     static constexpr int kMaxLevel = 160;
+    // Days are whole UTC days of the game's clock.
+    static constexpr int64_t kSecondsPerDay = 86400;
     // Class-wide tables, one copy per thread like the singleton.
     static thread_local std::array<int, kBetCount> betParas;
     static thread_local std::array<MissionItem, kMissionCount> missions;
@@ -101,7 +103,13 @@ class DataCenter {
     // Throws std::out_of_range for an index outside the unlock flags.
     void unlockLevel(int index);
 
+    // Counts on the table of the day of the count: a new UTC day starts its own table first.
     void addTimesToMissionTable(int id);
+    // The mission table starts afresh when `now` falls on a later UTC day than the one it
+    // counts for (a game left running past midnight): every count 0, nothing claimed,
+    // saved. Without a table day yet (no saved groups loaded) it only notes the day; a clock
+    // set back keeps the table of the later day. True when it started afresh.
+    bool startMissionDayAt(int64_t now);
 
     GameRules* getGameRulesData() { return &global.gameRules; }
     void setGameRulesData(const GameRules* rules) { global.gameRules = *rules; }
@@ -147,6 +155,12 @@ class DataCenter {
     static std::string decodeData(const std::string& key);
     // The remote backup handed to the host.
     static void saveDataToParse();
+    // Copies every stored group that reads as a JSON object to its last good copy (its key
+    // and save_keys::kLastGoodSuffix), in one commit, where the copy differs. A group found
+    // damaged at the next load is read from that copy instead of starting from the
+    // defaults. The scene manager calls it once the groups are loaded and at every scene
+    // switch, so the copy is at most one screen old and no spin pays for it.
+    static void keepLastGoodCopies();
 
     // The group documents as they are stored (before scrambling).
     std::string ybDocument() const;
@@ -160,6 +174,9 @@ class DataCenter {
     // replaces the remembered listener and any delivered outcome forgets it.
     // Opens the store on the page of kind (any non-zero kind is the gem page).
     void justBuy(PurchaseListener* listener, PurchaseKinds kind);
+    // The same when the balance of kind cannot cover what the player asked for: the player
+    // is told so ("Not enough coins ...") as the store opens.
+    void buyForShortfall(PurchaseListener* listener, PurchaseKinds kind);
     // Spends n gems (saving YB) and returns true; when the balance is short, opens the gem
     // store for the listener and returns false. A negative n spends nothing.
     bool consumeGEM(int n, PurchaseListener* listener);
@@ -184,13 +201,15 @@ class DataCenter {
 
     std::string userEmail = "null";
     int speedUpRollerTimes = 0;
-    // The UTC day the mission table counts for while the game runs (-1: not yet asked; the
-    // table loaded at start belongs to the day of the first ask). daily_missions keeps it.
+    // The UTC day the mission table counts for, saved with it (-1: not known yet, no saved
+    // groups loaded; the first count or ask notes it).
     int64_t missionDay = -1;
 
   private:
     static void buildBetParas();
     static void resetMissions();
+    // The day saved with the table: missionDay, or today while it is not known yet.
+    int64_t missionTableDay() const;
 
     int levelID = 0;
     DataGlobal global;
@@ -228,4 +247,6 @@ inline constexpr const char* kSet = "SLOTSETDATA";
 inline constexpr const char* kLevel = "SLOTLEVELDATA";
 inline constexpr const char* kMission = "SLOTMISSION_STORAGE";
 inline constexpr const char* kPay = "PAYDATA";
+// The key of a group's last good copy is the group's key with this after it.
+inline constexpr const char* kLastGoodSuffix = "_LASTGOOD";
 }  // namespace save_keys

@@ -9,11 +9,24 @@
 
 namespace {
 
+// What the player reads when a purchase ends or a balance falls short.
+constexpr const char* kNoticeApproved = "Thank you! Your purchase is in your balance.";
+constexpr const char* kNoticeDeclined = "The purchase did not go through. Nothing was charged.";
+constexpr const char* kNoticeFewCoins = "Not enough coins for this bet. Get more in the store!";
+constexpr const char* kNoticeFewGems = "Not enough gems. Get more in the store!";
+
 std::string listenerName(PurchaseListener* listener) {
     return listener ? listener->getPurchageListerName() : std::string();
 }
 
 }  // namespace
+
+void DataCenter::buyForShortfall(PurchaseListener* listener, PurchaseKinds kind) {
+    if (DataScreens* screens = DataScreens::installed()) {
+        screens->tellPlayer(kind == PURCHASE_COIN ? kNoticeFewCoins : kNoticeFewGems);
+    }
+    justBuy(listener, kind);
+}
 
 void DataCenter::justBuy(PurchaseListener* listener, PurchaseKinds kind) {
     purchaseListener = listener;
@@ -31,7 +44,7 @@ bool DataCenter::consumeGEM(int n, PurchaseListener* listener) {
         return false;
     }
     if (global.gemNum < n) {
-        justBuy(listener, PURCHASE_GEM);
+        buyForShortfall(listener, PURCHASE_GEM);
         return false;
     }
     global.gemNum = std::max(global.gemNum - n, 0);
@@ -41,7 +54,7 @@ bool DataCenter::consumeGEM(int n, PurchaseListener* listener) {
 
 bool DataCenter::consumeCoin(uint32_t n, PurchaseListener* listener) {
     if (global.coinNum < n) {
-        justBuy(listener, PURCHASE_COIN);
+        buyForShortfall(listener, PURCHASE_COIN);
         return false;
     }
     global.coinNum -= n;
@@ -70,6 +83,7 @@ void DataCenter::purchaseNotify(PurchaseResult result, const std::string& produc
             AnalyticsData::recordingPayEvent("PAY_SUCC", name, productId, "");
             if (screens) {
                 screens->hidePurchase();
+                screens->tellPlayer(kNoticeApproved);
             }
             listener->buySuccess();
             break;
@@ -80,6 +94,7 @@ void DataCenter::purchaseNotify(PurchaseResult result, const std::string& produc
         case PURCHASE_FAILED:
             if (screens) {
                 screens->hidePurchase();
+                screens->tellPlayer(kNoticeDeclined);
             }
             listener->buyFail();
             AnalyticsData::recordingPayEvent("PAY_FAIL", name, productId, "");

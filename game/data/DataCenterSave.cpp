@@ -21,11 +21,14 @@
 #include "game/data/DataCenter.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/SaveBatch.h"
+#include "game/data/SaveFailure.h"
 #include "game/services/HostInterface.h"
 
 namespace {
 
 constexpr char kSaveKey = static_cast<char>(SLOTS_SAVE_KEY);
+// The furthest a saved mission table's day may lie ahead of today and still come back.
+constexpr int64_t kMostMissionDaysAhead = 7;
 
 // The text of one group as the general JSON writer would write it (no spaces, members in
 // order, integers as i64toa and floats as dtoa write them), built straight into a fixed
@@ -162,7 +165,9 @@ void fillLevel(SaveText& w, const DataGlobal& g) {
     w.closeArray();
 }
 
-void fillMission(SaveText& w) {
+// The table and the day it counts for travel together: a table is restored only on its own
+// day, whatever the daily bonus did.
+void fillMission(SaveText& w, int64_t day) {
     w.openArray("MISSION");
     for (int i = 0; i < DataCenter::kMissionCount; ++i) {
         const MissionItem& item = DataCenter::missions[static_cast<size_t>(i)];
@@ -174,6 +179,7 @@ void fillMission(SaveText& w) {
         w.closeItem();
     }
     w.closeArray();
+    w.putInt("MISSION_DAY", day);
 }
 
 void fillPay(SaveText& w, const DataWin& p) {
@@ -209,7 +215,7 @@ void storeScrambled(const std::string& key, std::string_view scrambled) {
         batch->put(key, scrambled);
         return;
     }
-    engine::userDefault().setBlob(key, scrambled);
+    save_failure::report(engine::userDefault().setBlob(key, scrambled));
 }
 
 // Renders, scrambles in place and stores a group without an intermediate string; the keys
@@ -241,7 +247,7 @@ std::string DataCenter::levelDocument() const {
     return documentOf([this](SaveText& w) { fillLevel(w, global); });
 }
 std::string DataCenter::missionDocument() const {
-    return documentOf([](SaveText& w) { fillMission(w); });
+    return documentOf([this](SaveText& w) { fillMission(w, missionTableDay()); });
 }
 std::string DataCenter::payDocument() const {
     return documentOf([this](SaveText& w) { fillPay(w, winData); });
@@ -260,7 +266,7 @@ void DataCenter::saveLevelData() {
     storeGroup(save_keys::kLevel, [this](SaveText& w) { fillLevel(w, global); });
 }
 void DataCenter::saveMissionData() {
-    storeGroup(save_keys::kMission, [](SaveText& w) { fillMission(w); });
+    storeGroup(save_keys::kMission, [this](SaveText& w) { fillMission(w, missionTableDay()); });
 }
 void DataCenter::savePayData() {
     storeGroup(save_keys::kPay, [this](SaveText& w) { fillPay(w, winData); });
@@ -298,8 +304,6 @@ void DataCenter::saveDataToParse() {
 }
 
 namespace {
-
-constexpr int kSecondsPerDay = 86400;
 
 // Reads the members of one stored group into fields. Every member is optional; one of the
 // wrong kind, or out of the range the game can hold, is logged and leaves its field.
@@ -402,6 +406,16 @@ class GroupReader {
 // Reads a stored group and hands its object to fill. A group never stored is skipped
 // silently (a fresh install); one that is not valid JSON or not an object is skipped with
 // a log line naming its key, and every field keeps its value.
+// A stored group's text parsed into doc; false when it is not a JSON object.
+bool parseGroup(const std::string& text, rapidjson::Document& doc) {
+    // Iterative parsing: a deeply nested damaged blob cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    return !doc.HasParseError() && doc.IsObject();
+}
+
+// A damaged group is read from its last good copy (DataCenter::keepLastGoodCopies) when
+// that reads well, so the player finds the group as it was a screen ago rather than the
+// defaults (a level of 8 back at 1).
 template <typename Fill>
 void loadGroup(const char* key, Fill fill) {
     const std::string text = DataCenter::decodeData(key);
@@ -409,19 +423,21 @@ void loadGroup(const char* key, Fill fill) {
         return;
     }
     rapidjson::Document doc;
-    // Iterative parsing: a deeply nested damaged blob cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        engine::log(
-            "Saved group %s is damaged (not valid JSON: %s at offset %zu); its fields keep their values", key,
-            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+    if (parseGroup(text, doc)) {
+        fill(GroupReader(key, doc));
         return;
     }
-    if (!doc.IsObject()) {
-        engine::log("Saved group %s is damaged (not a JSON object); its fields keep their values", key);
+    const std::string why = doc.HasParseError() ? std::string("not valid JSON: ") +
+                                                      rapidjson::GetParseError_En(doc.GetParseError()) +
+                                                      " at offset " + std::to_string(doc.GetErrorOffset())
+                                                : std::string("not a JSON object");
+    rapidjson::Document copy;
+    if (parseGroup(DataCenter::decodeData(std::string(key) + save_keys::kLastGoodSuffix), copy)) {
+        engine::log("Saved group %s is damaged (%s); its last good copy is loaded", key, why.c_str());
+        fill(GroupReader(key, copy));
         return;
     }
-    fill(GroupReader(key, doc));
+    engine::log("Saved group %s is damaged (%s); its fields keep their values", key, why.c_str());
 }
 
 }  // namespace
@@ -515,13 +531,33 @@ void DataCenter::loadLevelData() {
 }
 
 void DataCenter::loadMissionData() {
-    // Missions count for one day: they come back only when the last daily bonus was
-    // collected today (whole UTC days); otherwise the table keeps its start values.
+    // Missions count for one UTC day: the table comes back only on the day it was saved for
+    // ("MISSION_DAY"; a table saved before the day was kept belongs to the day of the last
+    // daily or welcome-back collection). A table of a later day (the clock set back, by a
+    // week at most) comes back too, so its claimed missions cannot be claimed again. Otherwise the table
+    // keeps its start values, is today's, and is saved as such at once: the stored one of an earlier day must
+    // not come back later today.
     const int64_t today = engine::clock().epochSeconds() / kSecondsPerDay;
-    if (global.signDay == 0 || static_cast<int64_t>(global.lastSignTime / kSecondsPerDay) != today) {
-        return;
-    }
-    loadGroup(save_keys::kMission, [](const GroupReader& r) {
+    bool restored = false;
+    int64_t restoredDay = today;
+    loadGroup(save_keys::kMission, [this, today, &restored, &restoredDay](const GroupReader& r) {
+        int day = -1;
+        if (r.find("MISSION_DAY")) {
+            r.readInt("MISSION_DAY", day, 0, INT_MAX);
+        } else if (global.lastSignTime != 0) {
+            day = static_cast<int>(global.lastSignTime / kSecondsPerDay);
+        }
+        if (day < 0 || day < today) {
+            return;
+        }
+        // A clock set back by more than a week (or a damaged day) would hold the table for
+        // as long: such a table starts afresh instead.
+        if (day > today + kMostMissionDaysAhead) {
+            engine::log(
+                "Saved group %s: \"MISSION_DAY\" is %lld days ahead of today; the missions start afresh",
+                r.key(), static_cast<long long>(day - today));
+            return;
+        }
         const rapidjson::Value* rows = r.find("MISSION");
         if (!rows || !rows->IsArray()) {
             if (rows) {
@@ -529,6 +565,8 @@ void DataCenter::loadMissionData() {
             }
             return;
         }
+        restored = true;
+        restoredDay = day;
         const rapidjson::SizeType count = std::min<rapidjson::SizeType>(rows->Size(), kMissionCount);
         for (rapidjson::SizeType i = 0; i < count; ++i) {
             const rapidjson::Value& row = (*rows)[i];
@@ -542,6 +580,10 @@ void DataCenter::loadMissionData() {
             rowReader.readFlag("ISGETAWARD", item.isGetAward);
         }
     });
+    missionDay = restoredDay;
+    if (!restored) {
+        saveMissionData();
+    }
 }
 
 void DataCenter::loadPayData() {
@@ -558,11 +600,24 @@ void DataCenter::loadPayData() {
     });
 }
 
+void DataCenter::keepLastGoodCopies() {
+    SaveBatch batch;
+    for (const char* key : {save_keys::kYB, save_keys::kGAME, save_keys::kSet, save_keys::kLevel,
+                            save_keys::kMission, save_keys::kPay}) {
+        const std::string text = decodeData(key);
+        const std::string copyKey = std::string(key) + save_keys::kLastGoodSuffix;
+        rapidjson::Document doc;
+        if (!text.empty() && parseGroup(text, doc) && decodeData(copyKey) != text) {
+            encodeSaveData(copyKey, text);
+        }
+    }
+}
+
 void DataCenter::loadData() {
     loadYBData();
     loadGAMEData();
     loadSetData();
     loadLevelData();
-    loadMissionData();  // needs the GAME group's sign-in pair
+    loadMissionData();  // a table saved without its day needs the GAME group's sign-in pair
     loadPayData();
 }

@@ -5,6 +5,8 @@
 // installs none, and then nothing opens.
 #pragma once
 
+#include <string>
+
 #include "game/store/PurchaseListener.h"
 
 class DataScreens {
@@ -20,6 +22,9 @@ class DataScreens {
     // The screen on view that takes a purchase outcome no screen waits for (the lobby), or
     // nullptr.
     virtual PurchaseListener* runningPurchaseListener() = 0;
+    // A short line over the running screen that tells the player what just happened (a
+    // purchase's outcome, a balance too small); it goes by itself.
+    virtual void tellPlayer(const std::string& /*text*/) {}
 
     // The installed screens of this thread, or nullptr. Install nullptr to remove them; an
     // implementation removes itself before it goes.

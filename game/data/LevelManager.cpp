@@ -201,10 +201,13 @@ int LevelManager::payOwedLevelUpReward() {
         return 0;
     }
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     const auto member = doc.IsObject() ? doc.FindMember("reward") : rapidjson::Value::MemberIterator();
+    // No level-up pays more than the top of the bet ladder times 200: a larger owed reward
+    // is damage, not a reward.
+    const int largest = DataCenter::betParas[DataCenter::kBetCount - 1] * 200;
     if (doc.HasParseError() || !doc.IsObject() || member == doc.MemberEnd() || !member->value.IsInt() ||
-        member->value.GetInt() < 0) {
+        member->value.GetInt() < 0 || member->value.GetInt() > largest) {
         engine::log("Saved key %s is damaged; no level-up reward is paid from it", kOwedRewardKey);
         DataCenter::encodeSaveData(kOwedRewardKey, std::string());
         return 0;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/SaveBatch.h"
+#include "game/gamble/DoubleWinRules.h"
 #include "game/slot/SlotController.h"
 #include "game/slot/SpinResult.h"
 
@@ -129,8 +130,17 @@ std::optional<ResumeRecord> parse(const std::string& text) {
                      return read;
                  }) &&
         readPart(doc, "doubleUp", record.doubleUp, [](const rapidjson::Value& v, DoubleUpResume& d) {
-            return readUnsigned(v, "openingStake", d.openingStake) && readUnsigned(v, "stake", d.stake) &&
-                   readInt(v, "guesses", 0, kMostGuesses, d.guesses);
+            if (!readUnsigned(v, "openingStake", d.openingStake) || !readUnsigned(v, "stake", d.stake) ||
+                !readInt(v, "guesses", 0, kMostGuesses, d.guesses) || d.openingStake > INT_MAX) {
+                return false;
+            }
+            // No stake passes what its guesses can make of the opening one (each at most x4,
+            // held at the largest int as the table holds it).
+            int most = static_cast<int>(d.openingStake);
+            for (int guess = 0; guess < d.guesses; ++guess) {
+                most = double_win::multiplySaturated(most, double_win::kFigureFactor);
+            }
+            return d.stake <= static_cast<uint32_t>(most);
         });
     if (!whole) {
         return std::nullopt;

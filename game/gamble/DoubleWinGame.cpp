@@ -1,6 +1,7 @@
 #include "game/gamble/DoubleWinGame.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
@@ -61,8 +62,12 @@ void DoubleWinGame::open() {
     record(originWinNum, winNum, leftTimes);
 }
 
+bool DoubleWinGame::stakeAtCap() const {
+    return winNum >= INT_MAX;
+}
+
 bool DoubleWinGame::guessColor(POKER_CARD_COLOR color) {
-    if (phase_ != Phase::Waiting || leftTimes <= 0) {
+    if (!canGuess()) {
         return false;
     }
     chooseColor = color;
@@ -71,7 +76,7 @@ bool DoubleWinGame::guessColor(POKER_CARD_COLOR color) {
 }
 
 bool DoubleWinGame::guessFigure(POKER_CARD_FIGURE figure) {
-    if (phase_ != Phase::Waiting || leftTimes <= 0) {
+    if (!canGuess()) {
         return false;
     }
     chooseFigure = figure;

@@ -23,8 +23,9 @@ class DoubleWinGame {
     // bet; an empty card history gets five random cards first.
     void open();
 
-    // A guess; refused (false) unless waiting with guesses left. Decides the card, lowers
-    // the guesses left and appends the card to the history (dropping the oldest).
+    // A guess; refused (false) unless waiting with guesses left and the stake below the cap.
+    // Decides the card, lowers the guesses left and appends the card to the history
+    // (dropping the oldest).
     bool guessColor(POKER_CARD_COLOR color);
     bool guessFigure(POKER_CARD_FIGURE figure);
 
@@ -46,6 +47,11 @@ class DoubleWinGame {
 
     // The fifth guess won or a recovery restored the last one: nothing is left to guess.
     bool noGuessesLeft() const { return leftTimes <= 0; }
+    // The stake is held at the largest int: a won guess would pay nothing more and a lost
+    // one would take it all, so only collecting is offered.
+    bool stakeAtCap() const;
+    // A guess would be taken now (waiting, guesses left, the stake below the cap).
+    bool canGuess() const { return phase_ == Phase::Waiting && leftTimes > 0 && !stakeAtCap(); }
 
     Phase phase() const { return phase_; }
     DoubleWinStatus gameStatus() const {

@@ -102,17 +102,20 @@ bool LayerDoubleWin::init() {
     }
 
     Widget* buttons = find(root, kButtons);
+    size_t guessButton = 0;
     for (const ColorButton& b : kColorButtons) {
         const POKER_CARD_COLOR color = b.color;
-        widget_binding::onTouchEnded(find(buttons ? buttons : root, b.name), [this, color] {
-            cardColorButtonCallback(nullptr, TouchEventType::ENDED, color);
-        });
+        Widget* button = find(buttons ? buttons : root, b.name);
+        guessButtons[guessButton++] = button;
+        widget_binding::onTouchEnded(
+            button, [this, color] { cardColorButtonCallback(nullptr, TouchEventType::ENDED, color); });
     }
     for (const FigureButton& b : kFigureButtons) {
         const POKER_CARD_FIGURE figure = b.figure;
-        widget_binding::onTouchEnded(find(buttons ? buttons : root, b.name), [this, figure] {
-            cardFigureButtonCallback(nullptr, TouchEventType::ENDED, figure);
-        });
+        Widget* button = find(buttons ? buttons : root, b.name);
+        guessButtons[guessButton++] = button;
+        widget_binding::onTouchEnded(
+            button, [this, figure] { cardFigureButtonCallback(nullptr, TouchEventType::ENDED, figure); });
     }
     widget_binding::onTouchEnded(find(buttons ? buttons : root, kTakeWin),
                                  [this] { takeWinCallback(nullptr, TouchEventType::ENDED); });
@@ -146,6 +149,7 @@ bool LayerDoubleWin::init() {
 
     winLabel = dynamic_cast<engine::ui::TextBMFont*>(find(root, kWinLabel));
     showStake(Tools::numberFormat(static_cast<unsigned long>(game.getWinNum())));
+    offerGuesses();
 
     lostPanel = find(root, kLostPanel);
     if (lostPanel) {
@@ -251,9 +255,21 @@ void LayerDoubleWin::showDoubleWinResult() {
     exitDoubleWin(false);
 }
 
+void LayerDoubleWin::offerGuesses() {
+    // At the cap a guess can only lose: the guess buttons go dim and deaf, collect stays.
+    const bool offered = !game.stakeAtCap();
+    for (Widget* button : guessButtons) {
+        if (button) {
+            button->setTouchEnabled(offered);
+            button->setBright(offered);
+        }
+    }
+}
+
 void LayerDoubleWin::continueDoubleWin() {
     AudioManager::getInstance()->playEffectMusic("doublewin_win");
     showStake(Tools::numberFormat(static_cast<unsigned long>(game.getWinNum())));
+    offerGuesses();
     if (game.noGuessesLeft()) {
         exitDoubleWin(true);
         return;

@@ -68,6 +68,8 @@ class LayerDoubleWin : public engine::Layer, public PurchaseListener {
 
   private:
     void showStake(const std::string& amount);
+    // The colour and suit buttons are offered while a guess can still gain.
+    void offerGuesses();
     void restoreAndContinue(const char* event, bool withParams);
 
     DoubleWinGame game;
@@ -87,6 +89,7 @@ class LayerDoubleWin : public engine::Layer, public PurchaseListener {
     std::array<engine::Node*, 5> historySprites{};
     std::array<engine::Vec2, 5> slotPositions{};
     engine::ui::TextBMFont* winLabel = nullptr;
+    std::array<engine::ui::Widget*, 6> guessButtons{};  // red, black, then the four suits
     engine::ui::Widget* lostPanel = nullptr;
     engine::ui::TextBMFont* remindLabel = nullptr;
 };

@@ -170,17 +170,27 @@ void LayerPaytable::setSymbolNumLine5(Widget* panel, const SymbolStruct& symbol,
     Widget* countText = child(panel, format("_%dx", count).c_str());
     Widget* payText = child(panel, format("_%dxpay", count).c_str());
     const float odds = RTPManager::getInstance()->getSymOdds(symbol.id, count);
-    // Shown in tenths of the total bet's multiplier: 2.5 reads 25.
-    const auto pay = static_cast<unsigned long>(odds * 10.0f + 0.5f);
     const bool shown = odds > 0.0f;
     if (countText) {
         setText(countText, format("%d", count));
         countText->setVisible(shown);
     }
     if (payText) {
-        setText(payText, Tools::numberFormat(pay));
+        setText(payText, LayerPaytable::payText(symbol.id, odds));
         payText->setVisible(shown);
     }
+}
+
+std::string LayerPaytable::payText(int symbolId, float odds) {
+    // Tenths are the finest step of the pay table; a whole multiple reads without them.
+    const auto tenths = static_cast<unsigned long>(odds * 10.0f + 0.5f);
+    if (symbolId == SYMBOL_FREE_SPIN) {
+        return Tools::numberFormat(tenths / 10) + " SPINS";
+    }
+    if (tenths % 10 == 0) {
+        return Tools::numberFormat(tenths / 10) + "x BET";
+    }
+    return Tools::numberFormat(tenths / 10) + "." + std::to_string(tenths % 10) + "x BET";
 }
 
 void LayerPaytable::loadWildBonusScatter() {

@@ -48,6 +48,9 @@ class LayerPaytable : public engine::Layer {
 
     // The number of line pages for a machine with that many paylines.
     static int linePagesFor(int lines);
+    // What a pay reads: free spins as their count ("7 SPINS"), every other pay as its
+    // multiple of the total bet ("0.4x BET", "25x BET").
+    static std::string payText(int symbolId, float odds);
     static ScreenContent screenContent();
 
   private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -36,6 +37,8 @@ bool SlotLine::init() {
         engine::log("SlotLine: no machine %d in the catalogue", DataCenter::getInstance()->getLevelID());
         return false;
     }
+    // The blur's copies fade the symbols through the reel's own opacity.
+    setCascadeOpacityEnabled(true);
     initDisplay();
     return true;
 }
@@ -191,6 +194,20 @@ SlotSprite* SlotLine::getPos(int k) const {
     return sprite;
 }
 
+void SlotLine::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+                     uint8_t parentOpacity, const engine::Color3B& parentColor) {
+    if (motionBlur > 0.0f && isVisible()) {
+        // The farther copy first, fainter, so the sharp pass lands on top.
+        for (const auto& [steps, share] : {std::pair{2.0f, 0.2f}, std::pair{1.0f, 0.4f}}) {
+            engine::AffineTransform trail = parentTransform;
+            trail.ty += motionBlur * steps;
+            Node::visit(renderer, trail, static_cast<uint8_t>(static_cast<float>(parentOpacity) * share),
+                        parentColor);
+        }
+    }
+    Node::visit(renderer, parentTransform, parentOpacity, parentColor);
+}
+
 void SlotLine::playAM(int k) {
     SlotSprite* node = getPos(k);
     if (!node) {
@@ -207,8 +224,9 @@ void SlotLine::playAM(int k) {
     engine::FiniteTimeAction* action = nullptr;
     switch (symbol.animat) {
         case 1: {
-            engine::ScaleBy* pulse = engine::ScaleBy::create(0.25f, 0.5f);
-            action = engine::Sequence::create(pulse, pulse->reverse());
+            // Two beats that grow the symbol a little and stay inside its win frame.
+            engine::ScaleBy* pulse = engine::ScaleBy::create(0.125f, 1.12f);
+            action = engine::Sequence::create(pulse, pulse->reverse(), pulse->clone(), pulse->reverse());
             break;
         }
         case 3:

@@ -25,6 +25,13 @@ class SlotLine : public engine::Node {
     bool init() override;
     ~SlotLine() override;
 
+    // While the reel runs at speed its symbols are drawn with two fading copies trailing
+    // above them, `pixels` apart: a blur of the motion. 0 draws them sharp. Drawing only.
+    void setMotionBlur(float pixels) { motionBlur = pixels; }
+    float getMotionBlur() const { return motionBlur; }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+               uint8_t parentOpacity, const engine::Color3B& parentColor) override;
+
     virtual int getSpriteCount() const { return spriteCount; }
     virtual void setSpriteCount(int value) { spriteCount = value; }
     virtual int getAimStep() const { return aimStep; }
@@ -106,4 +113,5 @@ class SlotLine : public engine::Node {
     Resource machine;
     // Kind-4 animations still shown; a sprite that leaves the reel takes its armature along.
     std::vector<SymbolAnimation> animations;
+    float motionBlur = 0.0f;
 };

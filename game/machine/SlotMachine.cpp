@@ -1,5 +1,6 @@
 #include "game/machine/SlotMachine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -183,16 +184,21 @@ void SlotMachine::bodyMove(SlotLine* reel) {
     const float a = static_cast<float>(reel->getAimStep());
     const float speed = DataCenter::getInstance()->globalData().fastSpinOn == 1 ? kSpeedFast : kSpeedNormal;
     const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() - a * h - 0.2f * h - 0.4f * h);
+    // Half a frame's travel at 60 frames a second between the blur's copies, at most a
+    // fifth of a symbol.
+    reel->setMotionBlur(std::min(speed / 120.0f, 0.2f * h));
     reel->runAction(engine::Sequence::create(engine::MoveTo::create(a * h / speed, to),
                                              engine::CallFunc::create([this, reel] { tailMove(reel); })));
 }
 
 void SlotMachine::tailMove(SlotLine* reel) {
     stopMoveMusic(reel);
+    reel->setMotionBlur(0.0f);
     const float h = machine.getSpriteHeight();
     const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() + 0.4f * h);
+    // Back up to the rest with a short bounce a little past it, in the same time.
     reel->runAction(
-        engine::Sequence::create(engine::EaseSineOut::create(engine::MoveTo::create(0.4f * h / 300.0f, to)),
+        engine::Sequence::create(engine::EaseBackOut::create(engine::MoveTo::create(0.4f * h / 300.0f, to)),
                                  engine::CallFunc::create([this, reel] { stopMove(reel); })));
 }
 

@@ -7,10 +7,12 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
 #include "engine/core/base/Director.h"
 #include "engine/core/base/NotificationCenter.h"
+#include "engine/core/scene/Layer.h"
 #include "engine/core/scene/ProgressTimer.h"
 #include "engine/core/scene/Sprite.h"
 #include "engine/core/scene/SpriteFrame.h"
@@ -18,6 +20,7 @@
 #include "engine/core/ui/armature/ArmatureAnimation.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
@@ -78,6 +81,10 @@ constexpr const char* kFeatureLabelFont = "common/newfonts/snowFont_30.fnt";
 constexpr const char* kFreeSpinConFont = "common/newfonts/popFont_45.fnt";
 constexpr const char* kBonusConFont = "common/newfonts/popFont_40.fnt";
 constexpr const char* kPopupLabelFont = "common/newfonts/popFont_40.fnt";
+constexpr const char* kPopupWinFont = "coinFont_40.fnt";
+constexpr const char* kCoinFountain = "common/newparticle/win_coin_fountain.plist";
+constexpr const char* kFreeSpinsBanner = "FREE SPINS!";
+constexpr const char* kBonusBanner = "BONUS GAME!";
 constexpr const char* kCongratulations = "CONGRATULATIONS!";
 
 // Bonus layers and popups over the scene, by class name.
@@ -200,6 +207,7 @@ void SlotUIScene::resumeInterruptedPlay() {
             center->setFreeSpinNum(record.freeSpins->spinsLeft);
             center->setFspTotalbet(record.freeSpins->totalBet);
             center->setIsShowFspAnim(true);
+            resumedSeriesWin = static_cast<int>(std::min<uint32_t>(record.freeSpins->runningWin, INT_MAX));
         }
         resumeBonusLayer = bonus.layer;
         savedSpinMode = 0;
@@ -506,6 +514,12 @@ void SlotUIScene::initPopAnimation() {
     levelNumLabel = bind("effect_level_font_num");
     maxBetLabel = bind("effect_level_higher_max_bet");
     awardLabel = bind("effect_level_award_credits");
+    // Below the popup's title, on the board: the win as it counts up.
+    popupWinLabel = TextBMFont::create("", kPopupWinFont);
+    popupWinLabel->setPosition(
+        Vec2(popupAnim->getContentSize().width * 0.5f, popupAnim->getContentSize().height * 0.5f - 70.0f));
+    popupWinLabel->setVisible(false);
+    popupAnim->addChild(popupWinLabel, 10);
     popupAnim->setVisible(false);
 }
 
@@ -548,7 +562,7 @@ void SlotUIScene::normalSpin() {
     DataGlobal& g = player();
     if (g.totalBetNum < 0 || g.coinNum < static_cast<uint32_t>(g.totalBetNum)) {
         emit(SlotSceneEvent::StoreOpened, g.totalBetNum);
-        data()->justBuy(this, PURCHASE_COIN);
+        data()->buyForShortfall(this, PURCHASE_COIN);
         return;
     }
     {
@@ -631,7 +645,7 @@ void SlotUIScene::refreshWinData() {
         ToolsFont::addFontNum(winLabel, nonNegative(winNum),
                               nonNegative(static_cast<long long>(winNum) + win), 0.5f, NUM_TYPE_WIN);
     }
-    winNum += win;
+    winNum = SlotController::addToSeriesTotal(winNum, win);
     center->setFspWinNum(winNum);
     player().curWinNum = winNum;
 }
@@ -809,8 +823,62 @@ void SlotUIScene::runShake(engine::Node* target) {
     target->runAction(engine::Sequence::create(steps));
 }
 
+void SlotUIScene::celebrateWin(float seconds) {
+    const uint32_t win = nonNegative(data()->getSpinResult().totalWin);
+    if (popupWinLabel) {
+        popupWinLabel->setVisible(true);
+        ToolsFont::showFontNum(popupWinLabel, 0, NUM_TYPE_POPUP_WIN);
+        ToolsFont::addFontNum(popupWinLabel, 0, win, seconds, NUM_TYPE_POPUP_WIN);
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    engine::LayerColor* flash = engine::LayerColor::create(engine::Color4B(255, 244, 200, 170));
+    flash->setPosition(origin);
+    addChild(flash, kPopupZOrder - 1);
+    flash->runAction(engine::Sequence::create(engine::FadeOut::create(0.35f), engine::RemoveSelf::create()));
+    for (const float x : {0.2f, 0.5f, 0.8f}) {
+        addParticles(kCoinFountain, origin + Vec2(visible.width * x, 0.0f), kPopupZOrder - 1);
+    }
+}
+
+void SlotUIScene::showBanner(const std::string& text) {
+    if (engine::Node* old = getChildByName("Panel_banner")) {
+        old->removeFromParent();
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    const float height = 52.0f;
+    engine::LayerColor* band =
+        engine::LayerColor::create(engine::Color4B(236, 168, 24, 235), visible.width, height);
+    band->setName("Panel_banner");
+    TextBMFont* label = TextBMFont::create(text, kPopupLabelFont);
+    label->setName("Label_banner");
+    label->setPosition(Vec2(visible.width * 0.5f, height * 0.5f));
+    label->setScale(0.85f);
+    band->addChild(label);
+    // In from the left, a moment across the top of the reels just above the announcement's
+    // badge, out to the right: 2 s, inside the announcement's own length.
+    const float y = origin.y + visible.height * 0.88f - height * 0.5f;
+    band->setPosition(Vec2(origin.x - visible.width, y));
+    addChild(band, kPopupZOrder + 1);
+    band->runAction(engine::Sequence::create(
+        engine::EaseSineOut::create(engine::MoveTo::create(0.3f, Vec2(origin.x, y))),
+        engine::DelayTime::create(1.4f),
+        engine::EaseSineIn::create(engine::MoveTo::create(0.3f, Vec2(origin.x + visible.width, y))),
+        engine::RemoveSelf::create()));
+}
+
+void SlotUIScene::addParticles(const char* file, const Vec2& at, int zOrder) {
+    if (engine::ParticleSystem* particles = engine::ParticleSystem::create(file)) {
+        particles->setPosition(at);
+        particles->setAutoRemoveOnFinish(true);
+        addChild(particles, zOrder);
+    }
+}
+
 void SlotUIScene::showBigWinAnim() {
     playPopup("BigWin_Anim");
+    celebrateWin(2.0f);
     runShake(rollPanel);
     playEffect("big_win");
     playEffectAfter("coin_add", 0.5f);
@@ -820,6 +888,7 @@ void SlotUIScene::showBigWinAnim() {
 void SlotUIScene::showMegaWinAnim() {
     runShake(rollPanel);
     playPopup("MegaWin_Anim");
+    celebrateWin(2.8f);
     playEffect("mega_win");
     playEffectAfter("coin_add", 0.5f);
     playEffectAfter("coin_add", 2.0f);
@@ -828,6 +897,7 @@ void SlotUIScene::showMegaWinAnim() {
 
 void SlotUIScene::showFiveofkindAnim() {
     playPopup("FiveOfKind_Anim");
+    celebrateWin(2.0f);
     playEffectAfter("five_of_kind", 0.1f);
     playEffectAfter("fireworks", 0.1f);
     playEffectAfter("fireworks", 0.5f);
@@ -844,6 +914,10 @@ void SlotUIScene::onPopupMovement(int type, const std::string& movement) {
     }
     if (popupAnim) {
         popupAnim->setVisible(false);
+    }
+    if (popupWinLabel) {
+        ToolsFont::stopNumRolling(popupWinLabel);
+        popupWinLabel->setVisible(false);
     }
     if (movement == "LevelUp_Anim") {
         finishLevelUp();
@@ -968,6 +1042,7 @@ void SlotUIScene::showFreeSpinAnim() {
     emit(SlotSceneEvent::FreeSpinsWon, center->getFreeSpinNum());
     createFeatureAnim(false);
     playFeature("freespin_start_anim");
+    showBanner(kFreeSpinsBanner);
     playEffect("bonus_launch");
 }
 
@@ -988,6 +1063,7 @@ void SlotUIScene::showBonusAnim() {
     bonusCredited = false;
     createFeatureAnim(true);
     playFeature("bonus_start_anim");
+    showBanner(kBonusBanner);
     playEffect("bonus_launch");
 }
 
@@ -1128,6 +1204,15 @@ void SlotUIScene::reportSeries() {
 void SlotUIScene::finishFreeSpinStart() {
     resetWinNum();
     data()->setFspWinNum(0);
+    if (resumedSeriesWin > 0) {
+        winNum = resumedSeriesWin;
+        data()->setFspWinNum(winNum);
+        player().curWinNum = winNum;
+        if (winLabel) {
+            ToolsFont::showFontNum(winLabel, nonNegative(winNum), NUM_TYPE_WIN);
+        }
+        resumedSeriesWin = 0;
+    }
     data()->setSpinMode(2);
     if (featureAnim) {
         featureAnim->setVisible(false);
@@ -1163,7 +1248,7 @@ void SlotUIScene::finishBonusEnd() {
         creditBonus();
     }
     const int bonusWin = std::max(center->getBonusWinNum(), 0);
-    player().curWinNum = bonusWin + winNum;
+    player().curWinNum = SlotController::addToSeriesTotal(winNum, bonusWin);
     if (finishedBonusLayer) {
         if (auto* node = dynamic_cast<engine::Node*>(finishedBonusLayer.get())) {
             node->removeFromParent();

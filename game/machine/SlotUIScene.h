@@ -222,6 +222,7 @@ class SlotUIScene : public engine::Scene,
     int getRandomBonusKind() const { return randomBonusKind; }
     engine::ui::Widget* getRandomBonusButton() const { return randomBonusButton; }
     engine::Armature* getPopupAnim() const { return popupAnim; }
+    engine::ui::TextBMFont* getPopupWinLabel() const { return popupWinLabel; }
     engine::Armature* getFeatureAnim() const { return featureAnim; }
     engine::Node* getBonusLayer() const { return bonusLayer.get(); }
     // True when nothing runs: no spin, announcement, bonus or series, the reels stand still.
@@ -280,6 +281,14 @@ class SlotUIScene : public engine::Scene,
     void resumeInterruptedPlay();
     void hideFeatureLabels();
     void runShake(engine::Node* target);
+    // A big win, mega win or five of a kind: the spin's win counts up in the popup over
+    // `seconds`, a flash, and a fountain of coins (particles on their own generator).
+    void celebrateWin(float seconds);
+    // The free-spin series' and the bonus game's banner: "Panel_banner" with "Label_banner",
+    // across the screen above the reels while the announcement plays.
+    void showBanner(const std::string& text);
+    // A particle file played once at `at`, removed when done.
+    void addParticles(const char* file, const engine::Vec2& at, int zOrder);
     void setSpinButtonEnabled(bool on);
     void setDisplayedProgress(float percent);
 
@@ -305,6 +314,9 @@ class SlotUIScene : public engine::Scene,
     bool spinBusy = false;
     bool freeSpinRunning = false;
     int savedSpinMode = 0;
+    // What a series given back with a bonus game won inside it had paid before the kill: its
+    // start after the bonus runs its total on from there, not from 0.
+    int resumedSeriesWin = 0;
     int spinCounter = 0;
     int winNum = 0;
     uint32_t coinsShown = 0;
@@ -319,6 +331,7 @@ class SlotUIScene : public engine::Scene,
     bool resumeChecked = false;
     std::string resumeBonusLayer;                       // the layer an interrupted bonus game opens again
     engine::ui::TextBMFont* levelNumLabel = nullptr;    // bone "effect_level_font_num"
+    engine::ui::TextBMFont* popupWinLabel = nullptr;    // the win popups' count-up
     engine::ui::TextBMFont* maxBetLabel = nullptr;      // bone "effect_level_higher_max_bet"
     engine::ui::TextBMFont* awardLabel = nullptr;       // bone "effect_level_award_credits"
     engine::ui::TextBMFont* fspTimesLabel = nullptr;    // bone "effect_freespin_times"

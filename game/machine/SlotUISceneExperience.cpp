@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
+#include "engine/core/base/Director.h"
 #include "engine/core/scene/ProgressTimer.h"
 #include "engine/core/scene/Sprite.h"
 #include "engine/core/ui/armature/Armature.h"
@@ -244,6 +245,12 @@ void SlotUIScene::upgradeStars() {
     expLevelUpSerial = expStepSerial;
     emit(SlotSceneEvent::LevelUp, g.starNum);
     playPopup("LevelUp_Anim");
+    // A burst of sparks from behind the popup's board.
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    addParticles("common/newparticle/level_up_burst.plist",
+                 engine::Director::getInstance()->getVisibleOrigin() +
+                     engine::Vec2(visible.width * 0.5f, visible.height * 0.5f),
+                 kPopupZOrder + 1);
     playEffect("new_level_up");
     playEffectAfter("coin_add", 0.5f);
     playEffectAfter("coin_add", 2.0f);

@@ -407,7 +407,7 @@ void JacksOrBetterScene::btnDEALCallback() {
     const DataGlobal& global = DataCenter::getInstance()->getGlobalData();
     coins_.setDisplayed(global.coinNum);
     if (global.coinNum < static_cast<uint32_t>(totalBet_)) {
-        DataCenter::getInstance()->justBuy(this, PURCHASE_COIN);
+        DataCenter::getInstance()->buyForShortfall(this, PURCHASE_COIN);
         busy_ = false;
         return;
     }
@@ -495,7 +495,10 @@ void JacksOrBetterScene::btnChangeCallback() {
 
 void JacksOrBetterScene::computeWin() {
     const PokerHandPay pay = table_.computeWin();
-    show(tipsDoubleWin_, pay.multiplier > 0);
+    // A win held at the cap is not offered to the double-up: the table says deal again.
+    const bool offer = JacksOrBetterTable::canDoubleUp(pay.win);
+    show(tipsDoubleWin_, pay.multiplier > 0 && offer);
+    show(tipsDeal_, pay.multiplier > 0 && !offer);
     show(tipsLose_, pay.multiplier <= 0);
     refreshWinAndCoin();
     if (pay.multiplier > 0) {
@@ -510,7 +513,7 @@ void JacksOrBetterScene::computeWin() {
 // ---------------------------------------------------------------- double-up
 
 void JacksOrBetterScene::btnDoubleWinCallback() {
-    if (busy_) {
+    if (busy_ || !JacksOrBetterTable::canDoubleUp(DataCenter::getInstance()->getGlobalData().curWinNum)) {
         return;
     }
     busy_ = true;
@@ -547,8 +550,11 @@ void JacksOrBetterScene::btnFlipDoubleWinCallback(int slot) {
 void JacksOrBetterScene::settleDoubleUp() {
     const PokerDoubleUp result = table_.settleDoubleUp(doubleFactor_);
     show(tipsPick_, false);
-    // A won gamble offers the next one.
-    show(tipsDoubleWin_, result.factor == DOUBLE_WON);
+    // A won gamble offers the next one, unless the win is held at the cap.
+    show(tipsDoubleWin_, result.factor == DOUBLE_WON && JacksOrBetterTable::canDoubleUp(result.win));
+    if (result.factor == DOUBLE_WON && !JacksOrBetterTable::canDoubleUp(result.win)) {
+        show(tipsDeal_, true);
+    }
     if (result.factor == DOUBLE_TIE) {
         show(tipsDoubleWin_, false);
         show(tipsDeal_, true);

@@ -171,6 +171,10 @@ int JacksOrBetterTable::doubleFactor(int picked, int dealer) {
     return p > d ? DOUBLE_WON : (p == d ? DOUBLE_TIE : DOUBLE_LOST);
 }
 
+bool JacksOrBetterTable::canDoubleUp(int win) {
+    return win > 0 && win < INT_MAX;
+}
+
 PokerDoubleUp JacksOrBetterTable::settleDoubleUp(int factor) {
     DataCenter* data = DataCenter::getInstance();
     DataGlobal& global = data->globalData();

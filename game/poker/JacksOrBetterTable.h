@@ -89,6 +89,9 @@ class JacksOrBetterTable {
     // The factor of a picked number against the dealer's, the ace highest.
     static int doubleFactor(int picked, int dealer);
     int dealerNumber() const { return hand_[0].number; }
+    // Whether the last win can still be gambled: it pays, and it is below the largest int
+    // (held there, a won gamble would pay nothing more and a lost one would take it all).
+    static bool canDoubleUp(int win);
     // Settles a gamble of curWinNum with `factor`: coins, the pool report, the save, the
     // saved win; a win doubles the gem price.
     PokerDoubleUp settleDoubleUp(int factor);

@@ -169,6 +169,10 @@ void LayerRoller::spin() {
         return;
     }
     game.start(now());
+    beginRolling();
+}
+
+void LayerRoller::beginRolling() {
     rolling = true;
     if (goButton) {
         goButton->setTouchEnabled(false);
@@ -290,7 +294,7 @@ void LayerRoller::continueSpin(engine::Ref*, TouchEventType type) {
         return;
     }
     purchaseAsked = true;
-    if (!game.payForRoll(this)) {
+    if (!game.payAndStart(this, now())) {
         return;  // the gem store is open, with this roller waiting for the purchase
     }
     purchaseAsked = false;
@@ -301,7 +305,7 @@ void LayerRoller::continueSpin(engine::Ref*, TouchEventType type) {
 
 void LayerRoller::startPaidRoll() {
     rewards_layout::refreshLobbyBalances();
-    spin();
+    beginRolling();
 }
 
 void LayerRoller::takeWinCallback(engine::Ref*, TouchEventType type) {
@@ -317,7 +321,7 @@ void LayerRoller::buySuccess() {
     if (rolling) {
         return;
     }
-    if (game.payForRoll(this)) {
+    if (game.payAndStart(this, now())) {
         startPaidRoll();
     } else {
         purchaseAsked = true;

@@ -74,8 +74,10 @@ class LayerRoller : public engine::Layer, public PurchaseListener {
         bool active = false;
         engine::ui::Widget* view = nullptr;
     };
-    // The paid roll's steps once the gems are taken.
+    // The paid roll's steps once the gems are taken and the roll started.
     void startPaidRoll();
+    // The reels start turning for the roll just started (RollerGame::start).
+    void beginRolling();
     void showSpeedUp();
     void hideSpeedUp();
 

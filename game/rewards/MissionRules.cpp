@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "game/data/DataCenter.h"
 #include "game/data/SaveBatch.h"
-#include "game/rewards/DailyBonusRules.h"
 #include "game/slot/RTPManager.h"
 
 namespace daily_missions {
@@ -60,20 +59,7 @@ bool claim(int id, Reward* paid) {
 }
 
 bool startAfreshOnNewDay(int64_t now) {
-    DataCenter* data = DataCenter::getInstance();
-    const int64_t today = daily_bonus::dayNumber(now);
-    const int64_t counted = data->missionDay;
-    data->missionDay = today;
-    if (counted < 0 || counted == today) {
-        return false;
-    }
-    for (MissionItem& item : DataCenter::missions) {
-        item.count = 0;
-        item.isGetAward = false;
-    }
-    data->setIsHaveAward(false);
-    data->saveMissionData();
-    return true;
+    return DataCenter::getInstance()->startMissionDayAt(now);
 }
 
 bool anyClaimable() {

@@ -37,10 +37,9 @@ bool claim(int id, Reward* paid = nullptr);
 // Some complete mission waits to be claimed.
 bool anyClaimable();
 
-// The table starts afresh when the game's day changed since it was last asked (a game left
-// running past midnight UTC): every count 0, nothing claimed, the Mission group saved. The
-// first ask of a run only notes the day (the table loaded at start follows the same rule).
-// True when it started afresh.
+// The table starts afresh when the game's day is later than the table's (a game left running
+// past midnight UTC): every count 0, nothing claimed, the Mission group saved
+// (DataCenter::startMissionDayAt; every count asks too). True when it started afresh.
 bool startAfreshOnNewDay(int64_t now);
 
 }  // namespace daily_missions

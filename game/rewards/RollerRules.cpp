@@ -1,8 +1,14 @@
 #include "game/rewards/RollerRules.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <limits>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataCenter.h"
 #include "game/data/SaveBatch.h"
@@ -87,10 +93,11 @@ Cooldown cooldownAt(int64_t startTime, int64_t now) {
         shown.ready = true;
         return shown;
     }
-    // A start time in the future (clock set back) counts as a roll that has just begun.
-    const int64_t passed = std::max<int64_t>(elapsed, 0);
-    shown.secondsLeft = static_cast<int>(kCooldownSeconds - passed);
-    shown.percent = static_cast<int>(passed * 100 / kCooldownSeconds);
+    // A start time in the future (clock set back) is the real wait: the hour from that
+    // start, counting down as the clock moves; the bar stays empty until the start.
+    const int64_t left = kCooldownSeconds - elapsed;
+    shown.secondsLeft = static_cast<int>(std::min<int64_t>(left, std::numeric_limits<int>::max()));
+    shown.percent = static_cast<int>(std::max<int64_t>(elapsed, 0) * 100 / kCooldownSeconds);
     return shown;
 }
 
@@ -131,21 +138,38 @@ bool RollerGame::payForRoll(PurchaseListener* listener) {
     return true;
 }
 
+bool RollerGame::payAndStart(PurchaseListener* listener, int64_t now) {
+    SaveBatch batch;
+    return payForRoll(listener) && start(now);
+}
+
 bool RollerGame::start(int64_t now) {
     if (!ready) {
         return false;
     }
+    // The count, the cooldown's start and the digits the roll will show are one commit: a
+    // kill while the reels turn can neither lose the roll nor draw it again.
+    SaveBatch batch;
     ready = false;
     startTime = now;
     DataCenter* data = DataCenter::getInstance();
     data->globalData().rollertimes += 1;
     data->saveGAMEData();
+    drawn = false;
+    for (int reel = 1; reel <= roller_rules::kReels; ++reel) {
+        finals[static_cast<size_t>(reel - 1)] = digitFor(reel, roller_rules::kStepsPerReel - 1);
+    }
+    drawn = true;
+    storeOwed();
     return true;
 }
 
 int RollerGame::digitFor(int reel, int step) const {
     if (step != roller_rules::kStepsPerReel - 1) {
         return static_cast<int>(engine::lrand48() % 10);
+    }
+    if (drawn && reel >= 1 && reel <= roller_rules::kReels) {
+        return finals[static_cast<size_t>(reel - 1)];
     }
     DataCenter* data = DataCenter::getInstance();
     if (data->getGlobalData().rollertimes == 1) {
@@ -154,10 +178,29 @@ int RollerGame::digitFor(int reel, int step) const {
     return roller_rules::finalDigit(reel, data->getGlobalData().starNum, doubled, data->speedUpRollerTimes);
 }
 
+void RollerGame::storeOwed() const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("startTime");
+    w.Int64(startTime);
+    w.Key("digits");
+    w.StartArray();
+    for (int digit : finals) {
+        w.Int(digit);
+    }
+    w.EndArray();
+    w.Key("doubled");
+    w.Int(doubled ? 1 : 0);
+    w.EndObject();
+    DataCenter::encodeSaveData(kOwedRollKey, std::string(buffer.GetString(), buffer.GetSize()));
+}
+
 std::pair<int, int> RollerGame::settle(int d1, int d2, int d3) {
     DataCenter* data = DataCenter::getInstance();
-    // The prize (YB), the roll's time (GAME) and the mission it counts are stored together:
-    // a kill after the prize and before the time would let the same roll pay again.
+    // The prize (YB), the roll's time (GAME), the mission it counts and the cleared owed
+    // roll are stored together: a kill after the prize and before the time would let the
+    // same roll pay again.
     SaveBatch batch;
     auto [coins, gems] = roller_rules::prize(d1, d2, d3, data->getGlobalData().starNum);
     if (doubled) {
@@ -181,5 +224,48 @@ std::pair<int, int> RollerGame::settle(int d1, int d2, int d3) {
         RTPManager::getInstance()->computeKucun(2, static_cast<unsigned long>(coins));
     }
     data->addTimesToMissionTable(daily_missions::kRoller);
+    drawn = false;
+    DataCenter::encodeSaveData(kOwedRollKey, std::string());
     return {coins, gems};
+}
+
+std::pair<int, int> RollerGame::settleOwedRoll() {
+    const std::string text = DataCenter::decodeData(kOwedRollKey);
+    if (text.empty()) {
+        return {0, 0};
+    }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    RollerGame roll;
+    bool whole = !doc.HasParseError() && doc.IsObject();
+    auto member = [&doc](const char* name) -> const rapidjson::Value* {
+        auto it = doc.FindMember(name);
+        return it == doc.MemberEnd() ? nullptr : &it->value;
+    };
+    const rapidjson::Value* start = whole ? member("startTime") : nullptr;
+    const rapidjson::Value* digits = whole ? member("digits") : nullptr;
+    const rapidjson::Value* doubled = whole ? member("doubled") : nullptr;
+    whole = start && start->IsUint64() && start->GetUint64() <= UINT32_MAX && digits && digits->IsArray() &&
+            digits->Size() == roller_rules::kReels && doubled && doubled->IsInt() &&
+            (doubled->GetInt() == 0 || doubled->GetInt() == 1);
+    for (rapidjson::SizeType i = 0; whole && i < roller_rules::kReels; ++i) {
+        const rapidjson::Value& digit = (*digits)[i];
+        whole = digit.IsInt() && digit.GetInt() >= 0 && digit.GetInt() <= 9;
+        if (whole) {
+            roll.finals[i] = digit.GetInt();
+        }
+    }
+    if (!whole) {
+        engine::log("Saved key %s is damaged; the roll it held is dropped", kOwedRollKey);
+        DataCenter::encodeSaveData(kOwedRollKey, std::string());
+        return {0, 0};
+    }
+    roll.startTime = static_cast<int64_t>(start->GetUint64());
+    roll.doubled = doubled->GetInt() == 1;
+    roll.drawn = true;
+    const bool paid = roll.doubled;
+    const std::pair<int, int> prize = roll.settle(roll.finals[0], roll.finals[1], roll.finals[2]);
+    engine::log("The interrupted roll %d %d %d%s is settled: %d coins, %d gems", roll.finals[0],
+                roll.finals[1], roll.finals[2], paid ? " (paid for)" : "", prize.first, prize.second);
+    return prize;
 }

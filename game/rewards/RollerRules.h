@@ -28,7 +28,7 @@ int finalDigit(int reel, int level, bool paid, int speedUpTimes);
 // Whole seconds of cooldown passed since `startTime`, and what the display shows.
 struct Cooldown {
     bool ready = false;   // set by cooldownAt once the hour has passed
-    int secondsLeft = 0;  // 0 when ready
+    int secondsLeft = 0;  // 0 when ready; above the hour while the start is ahead (clock set back)
     int percent = 100;    // the bar, in whole percent
 };
 Cooldown cooldownAt(int64_t startTime, int64_t now);
@@ -53,18 +53,35 @@ class RollerGame {
     // A paid roll: 2 gems through consumeGEM (which opens the gem store for listener when
     // short). On success the roller is ready, doubled, and one more paid roll is counted.
     bool payForRoll(PurchaseListener* listener);
-    // Starts a roll when ready: clears the flag, the cooldown starts now, rollertimes + 1.
-    // False (nothing changes) when not ready.
+    // payForRoll and, when paid, start(now), in one commit: the gems are never taken
+    // without the roll they bought being stored.
+    bool payAndStart(PurchaseListener* listener, int64_t now);
+    // Starts a roll when ready: clears the flag, the cooldown starts now, rollertimes + 1,
+    // the three final digits are drawn, and the roll is stored as owed (kOwedRollKey) with
+    // them, in one commit. False (nothing changes) when not ready.
     bool start(int64_t now);
     // The digit of rolling step `step` (0 to 9) of `reel`: random, the last step the final
-    // digit (always 1 on the player's very first roll).
+    // digit drawn at the start (always 1 on the player's very first roll).
     int digitFor(int reel, int step) const;
     // Pays the three digits (doubled for a paid roll), stores the start time, reports the
-    // coins to the stock pool and counts the roller mission. Returns what was paid.
+    // coins to the stock pool, counts the roller mission and clears the owed roll, in one
+    // commit. Returns what was paid.
     std::pair<int, int> settle(int d1, int d2, int d3);
 
+    // The roll in progress, kept until it is settled so that a game killed while the reels
+    // turn pays it at the next start: {"startTime":T,"digits":[d1,d2,d3],"doubled":0|1}.
+    static constexpr const char* kOwedRollKey = "SLOTROLLERDATA";
+    // At start-up: settles a roll a killed game still owes, with the digits drawn at its
+    // start (doubled when it was paid for), as its reels would have. A damaged record is
+    // logged and cleared. What was paid ({0, 0} when nothing was owed).
+    static std::pair<int, int> settleOwedRoll();
+
   private:
+    void storeOwed() const;
+
     int64_t startTime = 0;
     bool ready = false;
     bool doubled = false;
+    bool drawn = false;  // the final digits of the roll in progress are drawn
+    std::array<int, roller_rules::kReels> finals{};
 };

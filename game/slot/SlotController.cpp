@@ -1,6 +1,8 @@
 #include "game/slot/SlotController.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -191,6 +193,11 @@ int lineWin(const LineResult& line, int bet) {
 }
 
 }  // namespace
+
+int SlotController::addToSeriesTotal(int total, int win) {
+    const int64_t sum = int64_t{std::max(total, 0)} + std::max(win, 0);
+    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
 
 int SlotController::totalWinOf(const SpinResult& result, int bet) {
     int total = 0;

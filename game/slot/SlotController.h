@@ -53,6 +53,10 @@ class SlotController {
     // (kind 6); automatic play's (mode 1) is not reported, as the game always did, and free
     // spins (mode 2) report their series' total at its end.
     static void reportSpinWin(int mode, int win);
+    // A series' running total with one more spin's win, both taken as at least 0: the total
+    // is an int (the series part and the screens carry it so), and at the top bet on the
+    // casino a long series passes the largest int; it stops there rather than wrapping.
+    static int addToSeriesTotal(int total, int win);
     // What compute() will credit for result at bet, and the free spins it will give (0: none);
     // the stake's batch saves it as the spin's pending result.
     static int totalWinOf(const SpinResult& result, int bet);

@@ -5,6 +5,7 @@
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "game/data/DataCenter.h"
+#include "game/data/DataScreens.h"
 #include "game/services/AnalyticsData.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/StoreLayout.h"
@@ -19,6 +20,7 @@ using engine::ui::Widget;
 constexpr const char* kCoinChosen = "buy_itemboard_coin_choosed.png";
 constexpr const char* kGemChosen = "buy_itemboard_gem_choosed.png";
 constexpr const char* kCommon = "buy_itemboard_common.png";
+constexpr const char* kNoticeUnanswered = "No answer from the store yet: it arrives once confirmed.";
 constexpr const char* kRowTexts[] = {"lineorigin", "linepersent", "linetotal", "linedollar", "linebarblank"};
 
 std::string rowName(int row) {
@@ -184,6 +186,7 @@ void LayerPurchase::buyButtonCallBack(engine::Ref*, TouchEventType type) {
     }
     AnalyticsData::recordingEventWithParams("Purchase_Event", AnalyticsData::createParamsJsonString());
     store_layout::playClick();
+    asked_ = true;
     MarketPurchase::purchaseById(selectedId_);
 }
 
@@ -197,6 +200,13 @@ void LayerPurchase::btnCloseCallBack(engine::Ref*, TouchEventType type) {
 
 void LayerPurchase::close() {
     closing_ = true;
+    // An answer closes the store itself (hidePurchase): the player who closes it after
+    // "buy" is still waiting for one.
+    if (asked_) {
+        if (DataScreens* screens = DataScreens::installed()) {
+            screens->tellPlayer(kNoticeUnanswered);
+        }
+    }
     DataCenter::getInstance()->purchaseNotify(PURCHASE_CANCEL, "");
     store_layout::removeAfter(this, 0.0f);
 }

@@ -66,4 +66,5 @@ class LayerPurchase : public engine::LayerColor {
     engine::ui::Widget* buygems_ = nullptr;
     engine::ui::Widget* buycreditstap_ = nullptr;
     bool closing_ = false;
+    bool asked_ = false;  // "buy" was tapped and no answer has closed the store yet
 };

@@ -29,7 +29,7 @@ void readMember(const rapidjson::Value& object, const char* name, std::string& f
 std::optional<std::vector<ItemDetailBean>> MarketItemDetailCallback::parseItemDetails(
     const std::string& json) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError()) {
         engine::log("Parse json failed %s", rapidjson::GetParseError_En(doc.GetParseError()));
         return std::nullopt;

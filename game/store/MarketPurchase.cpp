@@ -1,8 +1,11 @@
 #include "game/store/MarketPurchase.h"
 
+#include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/ui/MessageBox.h"
 #include "game/data/DataCenter.h"
 #include "game/services/HostCallbacks.h"
 #include "game/services/HostInterface.h"
@@ -30,11 +33,38 @@ void MarketPurchase::loadPurchaseItem() {
     checkItemsPurchase(names);
 }
 
+namespace {
+
+// A purchase whose coins or gems the balance cannot hold would be paid for and credited
+// only in part (coins stop at 4,294,967,295, gems at 2,147,483,647): it is refused before
+// it reaches the store, and the player is told why.
+bool balanceTakes(const std::string& productId, int64_t coins, int64_t gems) {
+    const DataGlobal& g = DataCenter::getInstance()->globalData();
+    const bool coinsFit = int64_t{g.coinNum} + coins <= int64_t{UINT32_MAX};
+    const bool gemsFit = int64_t{g.gemNum} + gems <= int64_t{INT_MAX};
+    if (coinsFit && gemsFit) {
+        return true;
+    }
+    engine::log("MarketPurchase: %s refused: the balance cannot hold its %s", productId.c_str(),
+                coinsFit ? "gems" : "coins");
+    engine::ui::MessageBox::show(
+        coinsFit ? MarketPurchase::kGemsTooManyMessage : MarketPurchase::kCoinsTooManyMessage,
+        MarketPurchase::kRefusedTitle);
+    return false;
+}
+
+}  // namespace
+
 void MarketPurchase::purchaseById(int id) {
     if (const OnlyOncePurchaseItem* offer = purchase_catalogue::findOffer(id)) {
-        purchaseItem(offer->sku, false);
+        if (balanceTakes(offer->sku, offer->coinAward, offer->gemAward)) {
+            purchaseItem(offer->sku, false);
+        }
     } else if (const InappPurchaseItem* pack = purchase_catalogue::findPack(id)) {
-        purchaseItem(pack->sku, false);
+        const bool coins = pack->kind == InappPurchaseItem::kCoins;
+        if (balanceTakes(pack->sku, coins ? pack->totalNum : 0, coins ? 0 : pack->totalNum)) {
+            purchaseItem(pack->sku, false);
+        }
     } else {
         engine::log("MarketPurchase: no product with id %d; nothing bought", id);
     }

@@ -10,7 +10,16 @@ class MarketPurchase {
 
     // Asks for the details of every purchasable product (their first ids, joined by ",").
     static void loadPurchaseItem();
-    // Buys an offer's first product id or a pack's sku; an unknown id does nothing.
+    static constexpr const char* kRefusedTitle = "Store";
+    static constexpr const char* kCoinsTooManyMessage =
+        "Your balance cannot hold the coins of this purchase (at most 4,294,967,295 coins). Play "
+        "some of them first.";
+    static constexpr const char* kGemsTooManyMessage =
+        "Your balance cannot hold the gems of this purchase (at most 2,147,483,647 gems). Spend "
+        "some of them first.";
+    // Buys an offer's first product id or a pack's sku; an unknown id does nothing. A
+    // product whose coins or gems the balance cannot hold is refused with a message box and
+    // never reaches the store.
     static void purchaseById(int id);
     // Asks for the details of one pack's sku; any offer id asks for the first-purchase offer.
     static void checkPurchaseItem(int id);

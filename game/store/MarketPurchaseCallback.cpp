@@ -72,23 +72,40 @@ void creditPack(DataCenter* data, const InappPurchaseItem& pack) {
     }
 }
 
-// Credits the purchase and, in the same transaction, saves both groups it changed and the
-// order id it came with: a kill never leaves a purchase counted without being paid, paid
-// without being counted, or credited without its order id (which would credit it again
-// when the billing service delivers it once more). Then the screens hear of it.
+// Credits the purchase and, in the same durable transaction, saves both groups it changed
+// and the order id it came with: a kill (or a power cut) never leaves a purchase counted
+// without being paid, paid without being counted, or credited without its order id (which
+// would credit it again when the billing service delivers it once more). A save that fails
+// takes the credit back in memory too, so no later save can store coins whose order id was
+// never stored; the order then stays with the billing service, pending. Then the screens
+// hear of it.
 template <typename Credit>
-void creditAndSave(DataCenter* data, const std::string& orderId, Credit credit) {
+MarketPurchaseCallback::Settlement creditAndSave(DataCenter* data, const std::string& orderId,
+                                                 Credit credit) {
+    const DataWin winBefore = data->getWinData();
+    const DataGlobal globalBefore = data->getGlobalData();
     {
-        SaveBatch batch;
+        SaveBatch batch(SaveBatch::Durability::Durable);
         credit();
         data->savePayData();
         data->saveYBData();
         if (!orderId.empty()) {
             purchase_orders::markCredited(orderId);
         }
+        if (!batch.commit(MarketPurchaseCallback::kNotSavedMessage)) {
+            data->winDataRef() = winBefore;
+            data->globalData() = globalBefore;
+            engine::log("Purchase %s is not credited: it could not be saved; it stays pending",
+                        orderId.empty() ? "without an order id" : orderId.c_str());
+            return MarketPurchaseCallback::Settlement::NotSaved;
+        }
     }
     engine::NotificationCenter::getInstance()->postNotification("REFRESH_COIN_GEM_NOTIFY");
+    return MarketPurchaseCallback::Settlement::Credited;
 }
+
+// Orders left pending by a save that failed are asked for again at the next scene switch.
+bool retryOwed = false;
 
 }  // namespace
 
@@ -96,22 +113,24 @@ void MarketPurchaseCallback::purchaseSuccessCallback(const std::string& productI
     settlePurchase(productId, std::string());
 }
 
-bool MarketPurchaseCallback::settlePurchase(const std::string& productId, const std::string& orderId) {
+MarketPurchaseCallback::Settlement MarketPurchaseCallback::settlePurchase(const std::string& productId,
+                                                                          const std::string& orderId) {
     DataCenter* data = DataCenter::getInstance();
+    Settlement settled = Settlement::Ignored;
     if (const OnlyOncePurchaseItem* offer = purchase_catalogue::findOfferByProductId(productId)) {
         if (offerAlreadyBought(*offer, data->winDataRef())) {
             engine::log("Purchase of %s ignored: the offer was already bought", productId.c_str());
-            return false;
+            return Settlement::Ignored;
         }
-        creditAndSave(data, orderId, [&] { creditOffer(data, *offer); });
+        settled = creditAndSave(data, orderId, [&] { creditOffer(data, *offer); });
     } else if (const InappPurchaseItem* pack = purchase_catalogue::findPackByProductId(productId)) {
-        creditAndSave(data, orderId, [&] { creditPack(data, *pack); });
+        settled = creditAndSave(data, orderId, [&] { creditPack(data, *pack); });
     } else {
         engine::log("Purchase of %s ignored: no such product", productId.c_str());
-        return false;
+        return Settlement::Ignored;
     }
-    data->purchaseNotify(SUCCESS, productId);
-    return true;
+    data->purchaseNotify(settled == Settlement::Credited ? SUCCESS : FAILED, productId);
+    return settled;
 }
 
 void MarketPurchaseCallback::purchaseFailedCallback(const std::string& productId) {
@@ -145,11 +164,23 @@ void MarketPurchaseCallback::onPurchaseOrderCallback(const std::string& productI
         // (the game was killed in between): confirm it again, credit nothing.
         engine::log("Purchase order %s (%s) was credited before; confirmed again", orderId.c_str(),
                     productId.c_str());
-    } else {
-        settlePurchase(productId, orderId);
+    } else if (settlePurchase(productId, orderId) == Settlement::NotSaved) {
+        // Not confirmed: the billing service keeps it pending and delivers it again, at
+        // the next start or at the retry below.
+        retryOwed = true;
+        return;
     }
     // Confirmed after the credit is saved; an order that credits nothing (an offer already
     // bought, a product the game does not sell) is confirmed too, or it would come back at
     // every start.
     MarketPurchase::consumePurchase(orderId);
+}
+
+void MarketPurchaseCallback::retryUnsavedPurchases() {
+    if (!retryOwed) {
+        return;
+    }
+    retryOwed = false;
+    engine::log("Purchases left pending by a failed save are asked for again");
+    MarketPurchase::restorePurchases();
 }

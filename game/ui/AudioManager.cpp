@@ -75,6 +75,9 @@ const SoundEntry kSlotEffects[] = {
     {"win_mid_1"},
     {"win_mid_2"},
     {"win_mid_3"},
+    // The win sound draws one of five "win_mid_N" names (SlotMachine::playMatchLineEffect);
+    // the fifth keeps one draw in five from being silent.
+    {"win_mid_4"},
     {"win_long_0"},
     {"win_long_1"},
     {"win_long_2"},

@@ -189,6 +189,27 @@ TEST(BonusOddsTest, PharaohMatchesItsResidueTreeAndItsRealDraws) {
     EXPECT_EQ(least, 200);
 }
 
+// At the casino's top total bet the win reaches the largest int on the fifth treasure, where
+// the game holds it: the figures are what the game pays, cap included.
+TEST(BonusOddsTest, PharaohAtTheCasinosTopBetReportsTheCappedWin) {
+    constexpr int kTop = 80000000;
+    BonusDistribution tree;
+    openEveryBox(1, kTop, 1.0, tree);
+    double capped = 0.0;
+    double cappedShare = 0.0;
+    for (const auto& [win, p] : tree.pays) {
+        capped += p * static_cast<double>(std::min<int64_t>(win, INT32_MAX)) / kTop;
+        cappedShare += win > INT32_MAX ? p : 0.0;
+    }
+    const BonusDistribution exact = sim::pharaohExact(kTop);
+    EXPECT_NEAR(meanOf(exact, kTop), capped, 1e-9);
+    EXPECT_NEAR(meanOf(exact, kTop), 5.5706, 5e-5);
+    EXPECT_NEAR(meanOf(tree, kTop), 5.7928, 5e-5);  // what it would pay without the cap
+    EXPECT_NEAR(exact.pays.at(INT32_MAX), cappedShare, 1e-12);
+    EXPECT_NEAR(cappedShare, 0.0178, 5e-5);
+    EXPECT_EQ(exact.pays.rbegin()->first, INT32_MAX);  // nothing pays more
+}
+
 // The camel game's exact mean: every pair of cards a level can give the player.
 double missingCamelExactMean(int totalBet) {
     double reach = 1.0;

@@ -139,6 +139,14 @@ TEST_F(SlotsProgramTest, BadSetupEndsWithOneLineAndStatusTwo) {
         {{"--script", script("dump now\n", "dump.txt")}, "dump takes nothing after it"},
         {{"--script", script("advance-clock 3\n", "clock.txt")}, "advance-clock needs a duration"},
         {{"--script", script("advance-clock 2w\n", "weeks.txt")}, "advance-clock needs a duration"},
+        // Outside input is bounded as --seconds is: none of these may run for ever.
+        {{"--script", "/dev/zero"}, "the script /dev/zero is longer than 1048576 bytes"},
+        {{"--script", script("wait 1e308\n", "forever.txt")}, "wait needs a number of seconds, 0 to 604800"},
+        {{"--script", script("wait 604801\n", "week.txt")}, "wait needs a number of seconds, 0 to 604800"},
+        {{"--script", script("hold Button_spin 1e308\n", "holdlong.txt")},
+         "hold needs a widget path and a number of seconds, 0 to 604800"},
+        {{"--script", script("advance-clock 1e300d\n", "far.txt")},
+         "advance-clock moves the clock at most 3650d"},
         {{"--clock-start", "-5"}, "--clock-start"},
         {{"--log", "/nonexistent/folder/log.txt"}, "cannot write the log file"},
         // The headless backend has no pixels to take a picture of, and no renderer to pick.

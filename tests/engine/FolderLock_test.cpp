@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/TempDir.h"
 
 using engine::FolderLock;
@@ -46,10 +49,24 @@ TEST(FolderLock, OneHolderAtATimeAndFreeAgainWhenTheHolderEndsInAnyWay) {
     EXPECT_EQ(FolderLock::acquire(folder).status, FolderLock::Status::Locked);
 }
 
-TEST(FolderLock, AFolderThatCannotHoldTheLockFileFails) {
+TEST(FolderLock, AFolderThatCannotBeOpenedFails) {
     const FolderLock::Result result = FolderLock::acquire("/nonexistent/folder");
     EXPECT_EQ(result.status, FolderLock::Status::Failed);
-    EXPECT_NE(result.problem.find("cannot open the lock file /nonexistent/folder/slots.lock"),
-              std::string::npos)
+    EXPECT_NE(result.problem.find("cannot open the data folder /nonexistent/folder"), std::string::npos)
         << result.problem;
+}
+
+// Whatever a user deletes inside the folder while a copy runs (every file, a lock file of an
+// older copy too), a second copy is still refused.
+TEST(FolderLock, DeletingEverythingInTheFolderLetsNoSecondCopyIn) {
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    std::ofstream(dir.file("slots.lock")) << "";
+    std::ofstream(dir.file("userdata.sqlite")) << "";
+    FolderLock::Result first = FolderLock::acquire(folder);
+    ASSERT_EQ(first.status, FolderLock::Status::Locked) << first.problem;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        std::filesystem::remove_all(entry.path());
+    }
+    EXPECT_EQ(FolderLock::acquire(folder).status, FolderLock::Status::InUse);
 }

@@ -237,17 +237,18 @@ TEST_F(BillingSandboxTest, AnApprovedPurchaseStaysPendingUntilTheGameConfirmsIt)
     sqlite3_close(db);
 }
 
-TEST_F(BillingSandboxTest, WithoutADatabaseOrderIdsStillNeverRepeat) {
-    // The game credits an order id once: an id handed out again by a later store (a later
-    // run) would be a purchase paid and never credited.
-    std::set<std::string> ids;
-    for (int run = 0; run < 3; ++run) {
-        BillingSandbox sandbox(
-            nullptr, dir.path().string(),
-            [&](const std::string&, const std::string& orderId, bool) { ids.insert(orderId); });
-        sandbox.purchaseItem(id("gem10"), false);
-        sandbox.purchaseItem(id("gem10"), false);
-        EXPECT_TRUE(sandbox.orders().empty());
-    }
-    EXPECT_EQ(ids.size(), 6u);
+TEST_F(BillingSandboxTest, WithoutADatabaseNothingIsApproved) {
+    // An approval the store cannot keep pending could be paid and never credited: without
+    // its database the store declines every purchase, with no order id.
+    std::vector<std::pair<std::string, bool>> answers;
+    engine::LogCapture log;
+    BillingSandbox sandbox(nullptr, dir.path().string(),
+                           [&](const std::string&, const std::string& orderId, bool success) {
+                               answers.emplace_back(orderId, success);
+                           });
+    sandbox.purchaseItem(id("gem10"), false);
+    sandbox.purchaseItem(id("credit50000000"), false);
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{"", false}, {"", false}}));
+    EXPECT_TRUE(sandbox.orders().empty());
+    EXPECT_TRUE(log.contains("declined: the store cannot record it")) << log.text();
 }

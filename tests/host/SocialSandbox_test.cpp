@@ -166,4 +166,20 @@ TEST_F(SocialSandboxTest, BadSettingsAreNamedAndTheDefaultsKept) {
     }
 }
 
+// A settings file of any size is read as far as a profile goes: a 64 MB name is cut to
+// its first 100 bytes (not in the middle of a character), the file to its first 64 KiB.
+TEST_F(SocialSandboxTest, AHugeNameIsCutAndAHugeFileReadOnlyInPart) {
+    std::string name = "\xC3\xA9";  // a two-byte character astride byte 100 below
+    name = std::string(99, 'n') + name + std::string(64 * 1024 * 1024, 'x');
+    setting("name " + name + "\nemail e@x\n");
+    DesktopHost host(database);
+    const SocialSandbox::Settings s = host.social().settings();
+    EXPECT_EQ(s.name, std::string(99, 'n'));
+    EXPECT_EQ(s.email, "player@desktop.invalid") << "the e-mail line lies beyond the part read";
+    EXPECT_TRUE(log.contains("social_sandbox.txt is longer than 65536 bytes; the rest is not read"))
+        << log.text().substr(0, 400);
+    EXPECT_TRUE(log.contains("the name in")) << log.text().substr(0, 400);
+    EXPECT_LT(log.text().size(), 4096u) << "no line repeats the name whole";
+}
+
 }  // namespace

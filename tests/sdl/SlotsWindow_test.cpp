@@ -311,6 +311,18 @@ TEST(SlotsProgramWindow, RunsForSecondsInTheWindowAndEndsCleanly) {
     EXPECT_GE(backupsIn(dir.path()), 2u) << run.output;
 }
 
+// A screenshot the disk does not take (a full disk: /dev/full takes the open, fails the
+// writes) ends with status 2, not with "written".
+TEST(SlotsProgramWindow, AScreenshotThatCannotBeWrittenExitsWithStatusTwo) {
+    TempDir dir;
+    const ProgramRun run = runProgram("--screenshot /dev/full --after 0 --data-dir " + dir.path().string());
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2) << run.output;
+    EXPECT_NE(run.output.find("cannot write the screenshot /dev/full"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("screenshot written"), std::string::npos) << run.output;
+    expectNoSanitizerReport(run.output);
+}
+
 TEST(SlotsProgramWindow, ScreenshotOfTheLoadingSceneIsAPictureAPersonCanRead) {
     TempDir dir;
     const std::string shot = dir.file("loading.png");

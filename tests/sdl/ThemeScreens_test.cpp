@@ -1,7 +1,8 @@
 // The nine machine screen classes drawn by the software renderer after seven seconds of play
 // (particles running, the first butterfly and cloud on their way): each covers the window and
 // no two look alike. With SLOTS_SHOT_DIR set the screens are also written there as PNG files
-// ("screen_<id>.png") to look at side by side.
+// ("screen_<id>.png") to look at side by side. Then the first machine's celebrations: a big
+// win counting up, the free spins' banner.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,12 +15,16 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/ui/armature/ArmatureDataManager.h"
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/SceneTable.h"
 #include "game/data/DataCenter.h"
 #include "game/data/LevelManager.h"
+#include "game/machine/SlotUIScene.h"
 #include "game/slot/RTPManager.h"
+#include "game/slot/SlotController.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/Tools.h"
 
 namespace {
 
@@ -84,6 +89,23 @@ class ThemeScreensTest : public sdltest::SdlWindowTest {
         return d / static_cast<double>(a.size());
     }
 
+    // The first machine's scene on view, a second after it opened.
+    SlotUIScene* openFlowerFairy() {
+        DataCenter::getInstance()->setLevelID(0);
+        AudioManager::getInstance()->loadSceneAudioRes(0);
+        auto* scene = dynamic_cast<SlotUIScene*>(SceneTable::build(0));
+        if (scene) {
+            show(scene);
+            run(60);
+        }
+        return scene;
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            director()->mainLoop(1.0f / 60.0f);
+        }
+    }
+
     engine::MemoryKeyValueStore store;
 };
 
@@ -121,6 +143,64 @@ TEST_F(ThemeScreensTest, TheNineScreenClassesCoverTheWindowAndLookApart) {
             EXPECT_GT(distance(screens[i], screens[j]), 12.0) << ids[i] << " and " << ids[j];
         }
     }
+}
+
+// The big-win popup a second into its count-up: the figure on its board between nothing and
+// the win ("big_win_count_up.png" in SLOTS_SHOT_DIR).
+TEST_F(ThemeScreensTest, ABigWinCountsUpOnItsBoard) {
+    SlotUIScene* scene = openFlowerFairy();
+    ASSERT_NE(scene, nullptr);
+    // Symbol 6 five times on one line pays 7 x the total bet: a big win and five of a kind.
+    SpinResult result;
+    result.lineResults.push_back({1, 6, 5, 0});
+    result.isFiveOfKind = true;
+    SlotController::compute(result);
+    const auto win = static_cast<uint32_t>(DataCenter::getInstance()->getSpinResult().totalWin);
+    run(60);
+    engine::ui::TextBMFont* label = scene->getPopupWinLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_NE(label->getString(), "0");
+    EXPECT_NE(label->getString(), Tools::numberFormat(win));
+    SDL_Surface* shot = pixels();
+    ASSERT_NE(shot, nullptr);
+    if (const char* dir = std::getenv("SLOTS_SHOT_DIR")) {
+        EXPECT_TRUE(engine::sdl::savePng(shot, std::string(dir) + "/big_win_count_up.png"));
+    }
+    // The figure is drawn: its box is not one flat colour.
+    const engine::Vec2 centre = label->convertToWorldSpace(
+        engine::Vec2(label->getContentSize().width * 0.5f, label->getContentSize().height * 0.5f));
+    int differing = 0;
+    const sdltest::Pixel middle = at(centre);
+    for (int dx = -60; dx <= 60; dx += 6) {
+        const sdltest::Pixel p = at(centre + engine::Vec2(static_cast<float>(dx), 0.0f));
+        differing +=
+            std::abs(p.r - middle.r) + std::abs(p.g - middle.g) + std::abs(p.b - middle.b) > 60 ? 1 : 0;
+    }
+    EXPECT_GT(differing, 2);
+}
+
+// The free-spin announcement with its banner across the top ("free_spins_banner.png").
+TEST_F(ThemeScreensTest, FreeSpinsComeWithTheirBanner) {
+    SlotUIScene* scene = openFlowerFairy();
+    ASSERT_NE(scene, nullptr);
+    SpinResult result;
+    for (int k = 0; k < 3; ++k) {
+        result.freeSpinPos.push_back({k, 2});
+    }
+    result.freeSpinCount = 3;
+    SlotController::compute(result);
+    run(40);
+    engine::Node* banner = scene->getChildByName("Panel_banner");
+    ASSERT_NE(banner, nullptr);
+    SDL_Surface* shot = pixels();
+    ASSERT_NE(shot, nullptr);
+    if (const char* dir = std::getenv("SLOTS_SHOT_DIR")) {
+        EXPECT_TRUE(engine::sdl::savePng(shot, std::string(dir) + "/free_spins_banner.png"));
+    }
+    // The band has come in across the whole width.
+    const engine::Vec2 left = banner->convertToWorldSpace(engine::Vec2(10.0f, 10.0f));
+    EXPECT_NEAR(left.x, 10.0f, 1.0f);
 }
 
 }  // namespace

@@ -188,7 +188,9 @@ class RecordPoller final : public engine::KeyValueStore {
         const std::string text = DataCenter::decodeData(PlayResume::kStoreKey);
         engine::setUserDefault(previous);
         rapidjson::Document doc;
-        if (text.empty() || doc.Parse(text.data(), text.size()).HasParseError() || !doc.IsObject()) {
+        if (text.empty() ||
+            doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError() ||
+            !doc.IsObject()) {
             return 0;
         }
         unsigned kinds = 0;
@@ -412,7 +414,8 @@ PlayLedger readLedger(const std::string& text) {
         }
     }
     rapidjson::Document d;
-    if (json.empty() || d.Parse(json.data(), json.size()).HasParseError() || !d.IsObject()) {
+    if (json.empty() || d.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size()).HasParseError() ||
+        !d.IsObject()) {
         return l;
     }
     auto num = [](const rapidjson::Value& o, const char* key) -> int64_t {
@@ -714,7 +717,9 @@ Snapshot KillTest::inspect(std::vector<std::string>& faults) {
     for (const char* key : keys) {
         const std::string text = DataCenter::decodeData(key);
         rapidjson::Document doc;
-        if (!text.empty() && (doc.Parse(text.data(), text.size()).HasParseError() || !doc.IsObject())) {
+        if (!text.empty() &&
+            (doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError() ||
+             !doc.IsObject())) {
             faults.push_back(std::string("group ") + key + " does not decode: " + text);
         }
     }
@@ -724,8 +729,8 @@ Snapshot KillTest::inspect(std::vector<std::string>& faults) {
     const std::string owed = DataCenter::decodeData(LevelManager::kOwedRewardKey);
     if (!owed.empty()) {
         rapidjson::Document doc;
-        if (doc.Parse(owed.data(), owed.size()).HasParseError() || !doc.IsObject() ||
-            !doc.HasMember("reward") || !doc["reward"].IsInt()) {
+        if (doc.Parse<rapidjson::kParseIterativeFlag>(owed.data(), owed.size()).HasParseError() ||
+            !doc.IsObject() || !doc.HasMember("reward") || !doc["reward"].IsInt()) {
             faults.push_back("the owed level-up reward does not decode: " + owed);
         } else {
             snap.owedReward = doc["reward"].GetInt();

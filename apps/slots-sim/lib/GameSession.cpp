@@ -160,7 +160,7 @@ int64_t GameSession::playFreeSpins(const std::function<int64_t()>& nextTime,
         data_->setFreeSpinNum(data_->getFreeSpinNum() - 1);
         const SpinOutcome outcome = playOne(nextTime());
         // The scene's showFreeSpin keeps the running total of the series.
-        winNum += g.curWinNum;
+        winNum = SlotController::addToSeriesTotal(winNum, g.curWinNum);
         data_->setFspWinNum(winNum);
         g.curWinNum = winNum;
         if (onSpin) {

@@ -724,7 +724,7 @@ int mergeMain(const std::vector<std::string>& files, bool json, const std::strin
             rapidjson::IStreamWrapper stream(in);
             // Doubles travel as their bits, so the default number path loses nothing; the
             // full-precision path does undefined work on some zeros (e.g. 0e-30) of a damaged file.
-            part.doc.ParseStream(stream);
+            part.doc.ParseStream<rapidjson::kParseIterativeFlag>(stream);
             if (part.doc.HasParseError()) {
                 return fail(part.file + ": not JSON (" +
                             rapidjson::GetParseError_En(part.doc.GetParseError()) + " at byte " +

@@ -103,8 +103,8 @@ ParsedScript parseScript(const std::string& text) {
         switch (step.kind) {
             case Kind::Wait: {
                 const std::optional<double> seconds = parseSeconds(rest);
-                if (!seconds) {
-                    return fail("wait needs a number of seconds, 0 or more");
+                if (!seconds || *seconds > kMaxStepSeconds) {
+                    return fail("wait needs a number of seconds, 0 to 604800 (a week)");
                 }
                 step.seconds = *seconds;
                 break;
@@ -112,8 +112,8 @@ ParsedScript parseScript(const std::string& text) {
             case Kind::Hold: {
                 step.path = firstWord(rest, tail);
                 const std::optional<double> seconds = parseSeconds(tail);
-                if (step.path.empty() || !seconds) {
-                    return fail("hold needs a widget path and a number of seconds");
+                if (step.path.empty() || !seconds || *seconds > kMaxStepSeconds) {
+                    return fail("hold needs a widget path and a number of seconds, 0 to 604800 (a week)");
                 }
                 step.seconds = *seconds;
                 break;
@@ -140,6 +140,9 @@ ParsedScript parseScript(const std::string& text) {
                 const std::optional<double> seconds = parseDuration(rest);
                 if (!seconds) {
                     return fail("advance-clock needs a duration: a number and s, m, h or d (\"1d\", \"3h\")");
+                }
+                if (*seconds > kMaxClockJump) {
+                    return fail("advance-clock moves the clock at most 3650d (ten years)");
                 }
                 step.seconds = *seconds;
                 break;

@@ -21,6 +21,12 @@ namespace slots {
 
 // A tap keeps the finger down for one frame, as the quickest player would.
 inline constexpr double kTapSeconds = 1.0 / 60.0;
+// The longest wait or hold, as --seconds: a week. A longer one never ends a run.
+inline constexpr double kMaxStepSeconds = 7 * 24 * 3600.0;
+// The longest clock jump: ten years of days, far beyond any daily rule.
+inline constexpr double kMaxClockJump = 3650 * 86400.0;
+// The largest script read: a QA script is a page of steps, not a stream.
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 
 struct ScriptStep {
     enum class Kind {

@@ -81,14 +81,17 @@ class HostInstall {
     host::DesktopHost host_;
 };
 
-std::optional<std::string> readFile(const std::string& path) {
+// The file's text, read up to limit bytes and one more: a longer text (a device such as
+// /dev/zero never ends) shows as longer than limit without being read whole.
+std::optional<std::string> readFile(const std::string& path, size_t limit) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
 }
 
 // Whole seconds plainly, else to the hundredth ("5", "3.02").
@@ -140,10 +143,16 @@ std::unique_ptr<GameRun> GameRun::open(const SlotsOptions& options, std::ostream
     if (!options.script.empty()) {
         // A folder opens as an empty stream; it is no script either.
         const bool folder = fs::is_directory(options.script, ec);
-        const std::optional<std::string> text = folder ? std::nullopt : readFile(options.script);
+        const std::optional<std::string> text =
+            folder ? std::nullopt : readFile(options.script, kMaxScriptBytes);
         if (!text) {
             err << "slots: cannot read the script " << options.script << (folder ? " (it is a folder)" : "")
                 << '\n';
+            return nullptr;
+        }
+        if (text->size() > kMaxScriptBytes) {
+            err << "slots: the script " << options.script << " is longer than " << kMaxScriptBytes
+                << " bytes; not a QA script\n";
             return nullptr;
         }
         ParsedScript script = parseScript(*text);

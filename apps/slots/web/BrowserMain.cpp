@@ -152,7 +152,13 @@ EMSCRIPTEN_KEEPALIVE int slots_web_play_script(const char* text) {
     if (!page || !page->target) {
         return 0;
     }
-    slots::ParsedScript script = slots::parseScript(text);
+    const std::string source(text);
+    slots::ParsedScript script;
+    if (source.size() > slots::kMaxScriptBytes) {
+        script.error = "longer than " + std::to_string(slots::kMaxScriptBytes) + " bytes; not a QA script";
+    } else {
+        script = slots::parseScript(source);
+    }
     if (!script.error.empty()) {
         const std::string report = "slots: script " + script.error + '\n';
         std::cout << report << std::flush;

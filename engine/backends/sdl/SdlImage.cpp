@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -54,8 +56,25 @@ bool savePng(SDL_Surface* surface, const std::string& path) {
         log("SdlImage: no picture to write to \"%s\"", path.c_str());
         return false;
     }
-    if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        log("SdlImage: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+    // Written through our own stream so that a write the system buffered and failed later
+    // (a full disk, /dev/full) fails here too: the flush and the close are checked.
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        log("SdlImage: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);
+    const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 0) == 0;
+    const std::string why = encoded ? std::string() : IMG_GetError();
+    if (stream) {
+        SDL_RWclose(stream);  // leaves the file open
+    }
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int error = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !flushed || !closed) {
+        log("SdlImage: cannot write \"%s\": %s", path.c_str(),
+            !encoded ? why.c_str() : std::strerror(flushed ? errno : error));
         return false;
     }
     return true;

@@ -488,7 +488,7 @@ void SdlPlatform::loadWindowState(int& width, int& height, bool& fullscreen) con
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.str().c_str());
     if (doc.HasParseError() || !doc.IsObject()) {
         log("SdlPlatform: the window state in %s is not readable; using the default size",
             options_.stateFile.c_str());

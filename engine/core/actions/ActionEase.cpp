@@ -143,6 +143,27 @@ float EaseSineOut::ease(float t) const {
     return std::sin(t * kHalfPi);
 }
 
+EaseBackOut* EaseBackOut::create(ActionInterval* action) {
+    return makeEase<EaseBackOut>(action);
+}
+
+EaseBackOut* EaseBackOut::clone() const {
+    return EaseBackOut::create(inner_->clone());
+}
+
+ActionEase* EaseBackOut::reverse() const {
+    // Played backwards the bounce comes first: a sine start is the plain reverse's look.
+    ActionInterval* reversed = inner_->reverse();
+    return reversed ? static_cast<ActionEase*>(EaseSineIn::create(reversed)) : nullptr;
+}
+
+float EaseBackOut::ease(float t) const {
+    // The usual overshoot constant: a peak about 10% past the end.
+    constexpr float s = 1.70158f;
+    const float u = t - 1.0f;
+    return u * u * ((s + 1.0f) * u + s) + 1.0f;
+}
+
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
     return makeEase<EaseSineInOut>(action);
 }

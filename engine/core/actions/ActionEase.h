@@ -74,6 +74,16 @@ class EaseSineOut : public ActionEase {
     float ease(float t) const override;
 };
 
+// Out with a bounce: runs a little past the end (about a tenth of the way) and comes back
+// to it, arriving on time.
+class EaseBackOut : public ActionEase {
+  public:
+    static EaseBackOut* create(ActionInterval* action);
+    EaseBackOut* clone() const override;
+    ActionEase* reverse() const override;
+    float ease(float t) const override;
+};
+
 class EaseSineInOut : public ActionEase {
   public:
     static EaseSineInOut* create(ActionInterval* action);

@@ -73,7 +73,8 @@ void MoveBy::update(float t) {
     }
     // Whatever else moved the node since our last step moves our path with it.
     start_ += target_->getPosition() - previous_;
-    const Vec2 p = t >= 1.0f ? start_ + delta_ : start_ + delta_ * t;
+    // The end (exactly 1) lands exactly; an ease with a bounce may pass beyond it before.
+    const Vec2 p = t == 1.0f ? start_ + delta_ : start_ + delta_ * t;
     target_->setPosition(p);
     previous_ = p;
 }
@@ -106,7 +107,7 @@ void MoveTo::update(float t) {
     if (!target_) {
         return;
     }
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         target_->setPosition(end_);
         previous_ = end_;
         return;

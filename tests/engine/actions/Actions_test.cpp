@@ -114,6 +114,7 @@ TEST_F(ActionsTest, EasingsKeepTheEndPointsAndShapeTheMiddle) {
         {"EaseSineIn", [](ActionInterval* a) { return EaseSineIn::create(a); }, true},
         {"EaseSineOut", [](ActionInterval* a) { return EaseSineOut::create(a); }, false},
         {"EaseSineInOut", [](ActionInterval* a) { return EaseSineInOut::create(a); }, true},
+        {"EaseBackOut", [](ActionInterval* a) { return EaseBackOut::create(a); }, false},
     };
     for (const EaseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +133,21 @@ TEST_F(ActionsTest, EasingsKeepTheEndPointsAndShapeTheMiddle) {
         EXPECT_EQ(node->getPositionX(), 100.0f);
         node->removeFromParent();
     }
+}
+
+TEST_F(ActionsTest, ABackOutEaseBouncesPastTheEndAndSettlesOnTime) {
+    Node* node = addNode();
+    node->runAction(EaseBackOut::create(MoveTo::create(1.0f, Vec2(100.0f, 0.0f))));
+    float furthest = 0.0f;
+    for (int frame = 0; frame < 59; ++frame) {
+        frames(1);
+        furthest = std::max(furthest, node->getPositionX());
+    }
+    EXPECT_GT(furthest, 105.0f);
+    EXPECT_LT(furthest, 112.0f);
+    frames(1);
+    EXPECT_EQ(node->getPositionX(), 100.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(ActionsTest, InstantStepsOfASequenceFireOnTheFrameTheirTimeArrives) {

@@ -102,6 +102,19 @@ class BonusLayersTest : public ::testing::Test {
         return dynamic_cast<T*>(node);
     }
 
+    // The missing camel at that total bet, opened and waited for until its rocks can be
+    // lifted (the last swaps arrived).
+    LayerBonusGuessPoker* openCamelForPicks(int totalBet) {
+        auto* layer = open<LayerBonusGuessPoker>(bonus_choice::kGuessPoker, totalBet, 8);
+        if (!layer) {
+            return nullptr;
+        }
+        const GuessPokerGame& game = layer->game();
+        EXPECT_TRUE(driver.runUntil([&game] { return game.state() == GuessPokerGame::CHOOSING; }, 12.0));
+        driver.advance(3.0);
+        return layer;
+    }
+
     bool played(const std::string& name) const {
         const auto& table = AudioManager::getInstance()->getEffectTable();
         const auto it = table.find(name);
@@ -632,14 +645,40 @@ TEST_F(BonusLayersTest, AGameWithoutItsLayoutIsNotBuilt) {
     EXPECT_TRUE(stage->senders.empty());
 }
 
+// An empty board picked while the first prize still rolls: the label still arrives at the
+// win, within 50 frames of the last pick.
+TEST_F(BonusLayersTest, MissingCamelLabelArrivesWhenTheSecondPickIsAnEmptyBoard) {
+    auto* layer = openCamelForPicks(640000);
+    ASSERT_NE(layer, nullptr);
+    const GuessPokerGame& game = layer->game();
+    int camel = -1;
+    int board = -1;
+    for (std::size_t i = 0; i < game.cards().size(); ++i) {
+        const int kind = game.cards()[i].kind;
+        if (kind == GuessPokerGame::CAMEL && camel < 0) {
+            camel = static_cast<int>(i);
+        } else if (kind == GuessPokerGame::BOARD && board < 0) {
+            board = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(camel, 0);
+    ASSERT_GE(board, 0);
+    ASSERT_TRUE(driver.tap("rock_" + std::to_string(camel)));
+    driver.stepFrames(3);
+    ASSERT_LT(layer->shownWin(), game.win());  // the camel's prize is still rolling
+    ASSERT_TRUE(driver.tap("rock_" + std::to_string(board)));
+    EXPECT_EQ(game.win(), 640000);
+    driver.stepFrames(52);
+    EXPECT_EQ(layer->shownWin(), game.win());
+    EXPECT_EQ(driver.text("wincoin"), "640,000");
+}
+
 // At a small bet a prize is below 50 coins, so a fiftieth of it is 0; the win label still
 // arrives at the win.
 TEST_F(BonusLayersTest, MissingCamelSmallPrizesStillReachTheLabel) {
-    auto* layer = open<LayerBonusGuessPoker>(bonus_choice::kGuessPoker, 10, 8);
+    auto* layer = openCamelForPicks(10);
     ASSERT_NE(layer, nullptr);
     const GuessPokerGame& game = layer->game();
-    ASSERT_TRUE(driver.runUntil([&game] { return game.state() == GuessPokerGame::CHOOSING; }, 12.0));
-    driver.advance(3.0);
     int picked = 0;
     for (std::size_t i = 0; i < game.cards().size() && picked < 2; ++i) {
         if (game.cards()[i].kind != GuessPokerGame::BOARD) {

@@ -6,11 +6,14 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Pcm.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/KeyValueStore.h"
@@ -173,6 +176,50 @@ TEST_F(ContentCheck, EverySoundOfEverySceneIsInTheResourceFolder) {
         }
         return "sounds not in the resource folder:\n" + list;
     }();
+}
+
+// Every sound file of the folder decodes, is heard, does not clip, and a sound the game
+// repeats (every music, and the effects played in a loop) ends where it starts.
+TEST_F(ContentCheck, EverySoundDecodesIsHeardDoesNotClipAndItsLoopJoins) {
+    const fs::path music = fs::path(SLOTS_RESOURCES_DIR) / "common" / "music";
+    std::set<std::string> loops = {"coin_add.mp3", "gem_add.mp3", "luckywheel_roll.mp3"};
+    std::vector<int> ids = SceneTable::knownIds();
+    for (int id : ids) {
+        AudioManager::getInstance()->loadSceneAudioRes(id);
+        for (const auto& [name, file] : AudioManager::getInstance()->getMusicTable()) {
+            loops.insert(file);
+        }
+    }
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(music)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const std::string name = fs::relative(entry.path(), music).generic_string();
+        SCOPED_TRACE(name);
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        std::string error;
+        const std::optional<sounds::Pcm> pcm = sounds::decodeSound(bytes.str(), error);
+        ASSERT_TRUE(pcm) << error;
+        ASSERT_GT(pcm->frames(), 0u);
+        const sounds::Levels levels = sounds::levelsOf(*pcm);
+        EXPECT_GT(levels.peak, 0.05) << "all but silent";
+        EXPECT_GT(levels.rms, 0.003) << "all but silent";
+        EXPECT_LE(levels.fullScaleRun, 1u)
+            << "clips: " << levels.fullScaleRun << " samples in a row at full scale";
+        EXPECT_LT(levels.peak, 0.999) << "touches full scale";
+        if (loops.count(name) > 0) {
+            const sounds::Seam seam = sounds::seamOf(*pcm);
+            EXPECT_TRUE(sounds::seamJoins(seam)) << "the loop clicks: a step of " << seam.joinStep
+                                                 << " where its steps are " << seam.typicalStep;
+            loops.erase(name);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 60);
+    EXPECT_TRUE(loops.empty()) << "a looped sound is not in the folder: " << *loops.begin();
 }
 
 TEST_F(ContentCheck, EveryCatalogueFileIsInTheResourceFolder) {

@@ -285,6 +285,28 @@ TEST_F(LevelManagerTest, ARewardLeftUnpaidByTheEndOfTheGameIsPaidAtTheNextStartO
     EXPECT_TRUE(log.contains("Saved key SLOTLEVELREWARD is damaged"));
 }
 
+// An owed reward can be no more than a level-up pays at the top of the ladder (8000 x 200).
+TEST_F(LevelManagerTest, AnOwedRewardBeyondAnyLevelUpIsDamage) {
+    const struct {
+        const char* text;
+        int paid;
+    } cases[] = {
+        {"{\"reward\":1600000}", 1600000},
+        {"{\"reward\":1600001}", 0},
+        {"{\"reward\":2147483647}", 0},
+        {"{\"reward\":0}", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const uint32_t coins = g().coinNum;
+        DataCenter::encodeSaveData(LevelManager::kOwedRewardKey, c.text);
+        engine::LogCapture log;
+        EXPECT_EQ(levels()->payOwedLevelUpReward(), c.paid);
+        EXPECT_EQ(g().coinNum, coins + static_cast<uint32_t>(c.paid));
+        EXPECT_EQ(DataCenter::decodeData(LevelManager::kOwedRewardKey), "");
+    }
+}
+
 TEST_F(LevelManagerTest, NoRewardWithoutALevelUp) {
     const uint32_t coins = g().coinNum;
     EXPECT_EQ(levels()->payLevelUpReward(), 0);

@@ -45,12 +45,12 @@ TEST_F(PlayResumeTest, PartsAreKeptTogetherPerMachineAndClearedOneByOne) {
     EXPECT_TRUE(record.freeSpins);
     EXPECT_FALSE(record.bonus);
     // Play on another machine starts the record over.
-    PlayResume::saveDoubleUp(4, {3000000000u, 4000000000u, 5});
+    PlayResume::saveDoubleUp(4, {500000000u, 2000000000u, 5});
     record = PlayResume::load();
     EXPECT_EQ(record.machine, 4);
     EXPECT_FALSE(record.freeSpins);
     ASSERT_TRUE(record.doubleUp);
-    EXPECT_EQ(record.doubleUp->stake, 4000000000u);
+    EXPECT_EQ(record.doubleUp->stake, 2000000000u);
     EXPECT_TRUE(log.contains("Interrupted play on machine 7 is dropped")) << log.text();
     PlayResume::clearDoubleUp();
     EXPECT_TRUE(PlayResume::load().empty());
@@ -71,6 +71,11 @@ TEST_F(PlayResumeTest, ADamagedRecordIsLoggedClearedAndReadAsEmpty) {
         R"({"machine":7,"doubleUp":{"openingStake":1,"stake":2,"guesses":6}})",
         R"({"machine":7,"doubleUp":{"openingStake":4294967296,"stake":2,"guesses":1}})",
         R"({"machine":7,"doubleUp":"yes"})",
+        // No stake beyond what its guesses can make of the opening one (x4 each).
+        R"({"machine":7,"doubleUp":{"openingStake":1000,"stake":4294967295,"guesses":5}})",
+        R"({"machine":7,"doubleUp":{"openingStake":1000,"stake":16001,"guesses":2}})",
+        R"({"machine":7,"doubleUp":{"openingStake":1000,"stake":1001,"guesses":0}})",
+        R"({"machine":7,"doubleUp":{"openingStake":4294967295,"stake":0,"guesses":0}})",
         R"({"machine":7,"paidSpin":{"stake":100,"win":-1,"freeSpins":0,"bonus":0}})",
         R"({"machine":7,"paidSpin":{"stake":100,"win":0,"freeSpins":0,"bonus":2}})",
         R"({"machine":7,"paidSpin":{"stake":100,"win":0,"bonus":0}})",

@@ -115,7 +115,13 @@ TEST_F(SaveBatchTest, EveryChangeOfSeveralGroupsIsOneCommit) {
              const auto [coins, gems] = roller.settle(7, 7, 7);
              ASSERT_GT(coins + gems, 0);
          },
-         {save_keys::kYB, save_keys::kGAME, save_keys::kMission}},
+         {save_keys::kYB, save_keys::kGAME, save_keys::kMission, RollerGame::kOwedRollKey}},
+        {"paid roll started",
+         [](DataCenter*) {
+             RollerGame roller;
+             ASSERT_TRUE(roller.payAndStart(nullptr, 1700000000));
+         },
+         {save_keys::kYB, save_keys::kGAME, RollerGame::kOwedRollKey}},
         {"unlock for gems",
          [](DataCenter* data) {
              SaveBatch batch;

@@ -1,7 +1,8 @@
 // The stored form of the six groups must never change a byte: players' saves from every
-// earlier build are read back by the same rules. The reference below writes each group
-// through the general JSON writer, member by member in the stored order; the game's own
-// writer must produce the same documents and the same scrambled blobs on a table of states.
+// earlier build are read back by the same rules (the Mission group's last member,
+// "MISSION_DAY", came later; a table saved without it is read by the older rule). The reference below writes
+// each group through the general JSON writer, member by member in the stored order; the game's own writer
+// must produce the same documents and the same scrambled blobs on a table of states.
 #include <gtest/gtest.h>
 
 #include <rapidjson/stringbuffer.h>
@@ -97,8 +98,9 @@ std::string refLevel(const DataGlobal& g) {
     });
 }
 
-std::string refMission() {
-    return refObject([](RefWriter& w) {
+// The table's day: the fixture's clock day while no saved groups were loaded.
+std::string refMission(int64_t day = 1700000000 / 86400) {
+    return refObject([day](RefWriter& w) {
         w.Key("MISSION");
         w.StartArray();
         for (int i = 0; i < DataCenter::kMissionCount; ++i) {
@@ -111,6 +113,7 @@ std::string refMission() {
             w.EndObject();
         }
         w.EndArray();
+        refInt(w, "MISSION_DAY", day);
     });
 }
 

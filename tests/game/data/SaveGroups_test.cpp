@@ -157,19 +157,34 @@ TEST_F(SaveGroupsTest, NumbersOutsideTheirFieldsRangeAreDamageAndKeepTheField) {
     EXPECT_EQ(g().curKucunValue, 0u);
 }
 
-TEST_F(SaveGroupsTest, MissionsComeBackOnlyOnTheSameSignInDay) {
+// A table belongs to its UTC day, whatever the daily bonus did: the day is saved with it.
+// A table saved before the day was kept (no "MISSION_DAY") belongs to the day of the last
+// collection, daily or welcome-back.
+TEST_F(SaveGroupsTest, MissionsComeBackOnTheirOwnDay) {
     const int64_t now = clock.epochSeconds();
-    const int64_t dayStart = now - now % 86400;
+    const int64_t today = now / 86400;
+    const int64_t dayStart = today * 86400;
     struct Case {
         const char* name;
         int signDay;
         int64_t lastSignTime;
+        int64_t missionDay;  // -1: a table saved without its day
         bool restored;
     };
     const Case cases[] = {
-        {"earlier today", 2, now - 60, true},  {"first second of today", 1, dayStart, true},
-        {"yesterday", 2, dayStart - 1, false}, {"today but never signed in", 0, now - 60, false},
-        {"no sign-in at all", 0, 0, false},
+        {"today's table, bonus collected today", 2, now - 60, today, true},
+        {"today's table, bonus not collected yet", 2, dayStart - 1, today, true},
+        {"today's table on a welcome-back day", 0, now - 60, today, true},
+        {"today's table, never collected", 0, 0, today, true},
+        {"yesterday's table, bonus collected today", 3, now - 60, today - 1, false},
+        {"a later day's table (clock set back)", 2, now - 60, today + 1, true},
+        {"a table a week ahead", 2, now - 60, today + 7, true},
+        {"a table more than a week ahead (damaged)", 2, now - 60, today + 8, false},
+        {"no day, collected earlier today", 2, now - 60, -1, true},
+        {"no day, collected at the first second of today", 1, dayStart, -1, true},
+        {"no day, welcome-back collected today", 0, now - 60, -1, true},
+        {"no day, collected yesterday", 2, dayStart - 1, -1, false},
+        {"no day, no collection at all", 0, 0, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,14 +192,61 @@ TEST_F(SaveGroupsTest, MissionsComeBackOnlyOnTheSameSignInDay) {
         g().signDay = c.signDay;
         g().lastSignTime = static_cast<uint32_t>(c.lastSignTime);
         data->saveGAMEData();
-        data->addTimesToMissionTable(0);
-        data->addTimesToMissionTable(6);
-        DataCenter::missions[6].isGetAward = true;
-        data->saveMissionData();
-        restart();
+        std::string rows;
+        for (int i = 0; i < DataCenter::kMissionCount; ++i) {
+            rows += std::string(i ? "," : "") + "{\"MISSION_ID\":" + std::to_string(i) +
+                    ",\"SUM\":" + std::to_string(DataCenter::missions[static_cast<size_t>(i)].sum) +
+                    ",\"COUNT\":" + (i == 0 || i == 6 ? "1" : "0") +
+                    ",\"ISGETAWARD\":" + (i == 6 ? "true" : "false") + "}";
+        }
+        storeGroup(
+            save_keys::kMission,
+            "{\"MISSION\":[" + rows + "]" +
+                (c.missionDay >= 0 ? ",\"MISSION_DAY\":" + std::to_string(c.missionDay) : std::string()) +
+                "}");
+        {
+            engine::LogCapture quiet;  // a table too far ahead is logged
+            restart();
+        }
         EXPECT_EQ(DataCenter::missions[0].count, c.restored ? 1 : 0);
         EXPECT_EQ(DataCenter::missions[6].count, c.restored ? 1 : 0);
         EXPECT_EQ(DataCenter::missions[6].isGetAward, c.restored);
+        // A table that does not come back is today's from now on, saved as such.
+        restart();
+        EXPECT_EQ(DataCenter::missions[6].isGetAward, c.restored);
+        EXPECT_NE(data->missionDocument().find(
+                      "\"MISSION_DAY\":" +
+                      std::to_string(c.restored && c.missionDay > today ? c.missionDay : today)),
+                  std::string::npos);
+    }
+}
+
+// Day D: three spins. Day D+1: the fresh table (not saved by anything yet) must not give
+// way to D's table once D+1's bonus is collected.
+TEST_F(SaveGroupsTest, YesterdaysTableNeverComesBackAfterTodaysCollection) {
+    const int64_t d = clock.epochSeconds() / 86400 * 86400 + 600;  // early on day D
+    clock.set(static_cast<double>(d));
+    g().signDay = 1;
+    g().lastSignTime = static_cast<uint32_t>(d);
+    data->saveGAMEData();
+    for (int i = 0; i < 3; ++i) {
+        data->addTimesToMissionTable(0);
+    }
+    for (int id = 0; id < DataCenter::kMissionCount; ++id) {
+        DataCenter::missions[static_cast<size_t>(id)].isGetAward = true;
+    }
+    data->saveMissionData();
+    clock.set(static_cast<double>(d + 90000));
+    restart();
+    EXPECT_EQ(DataCenter::missions[0].count, 0);
+    g().signDay = 2;
+    g().lastSignTime = static_cast<uint32_t>(clock.epochSeconds());
+    data->saveGAMEData();
+    clock.set(static_cast<double>(d + 93600));
+    restart();
+    EXPECT_EQ(DataCenter::missions[0].count, 0);
+    for (const MissionItem& m : DataCenter::missions) {
+        EXPECT_FALSE(m.isGetAward) << m.title;
     }
 }
 
@@ -376,6 +438,35 @@ TEST_F(SaveGroupsTest, ADamagedGroupIsSkippedWithALineNamingItsKey) {
             }
         }
     }
+}
+
+// A damaged group comes back as its last good copy left it, not as the defaults: the
+// player at level 8 with 3,000,000,000 coins finds both again.
+TEST_F(SaveGroupsTest, ADamagedGroupComesBackFromItsLastGoodCopy) {
+    g().starNum = 8;
+    data->refreshDataValue();
+    g().coinNum = 3000000000u;
+    data->unlockLevel(3);
+    data->saveGAMEData();
+    data->saveYBData();
+    DataCenter::keepLastGoodCopies();
+    for (const char* key : kAllKeys) {
+        EXPECT_EQ(DataCenter::decodeData(std::string(key) + save_keys::kLastGoodSuffix),
+                  DataCenter::decodeData(key))
+            << key;
+    }
+    for (const char* key : {save_keys::kGAME, save_keys::kYB, save_keys::kLevel}) {
+        storeGroup(key, "{\"starNum\":");
+    }
+    // A damaged group is never copied over its last good copy.
+    DataCenter::keepLastGoodCopies();
+    engine::LogCapture log;
+    restart();
+    EXPECT_EQ(g().starNum, 8);
+    EXPECT_EQ(g().coinNum, 3000000000u);
+    EXPECT_TRUE(g().levelStatus[3]);
+    EXPECT_TRUE(log.contains("Saved group SLOTGAMEDATA is damaged (not valid JSON: ")) << log.text();
+    EXPECT_TRUE(log.contains("its last good copy is loaded")) << log.text();
 }
 
 TEST_F(SaveGroupsTest, MembersOfTheWrongKindKeepTheirFields) {

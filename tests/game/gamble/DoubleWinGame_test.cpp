@@ -218,9 +218,43 @@ TEST_F(DoubleWinGameTest, AHugeStakeHoldsAtTheLargestIntInsteadOfWrapping) {
     suit(true);
     suit(true);
     EXPECT_EQ(game.getWinNum(), INT_MAX);
-    suit(true);
+    // Held there, a further guess could only lose: it is not taken.
+    EXPECT_FALSE(game.guessFigure(HEART));
     EXPECT_EQ(game.getWinNum(), INT_MAX);
     ASSERT_TRUE(game.settle());
     EXPECT_EQ(data->globalData().curWinNum, INT_MAX);
     EXPECT_EQ(data->globalData().coinNum, UINT32_MAX);  // credited up to the largest balance
+}
+
+// Held at the largest int a guess could only lose: none is taken, collecting still settles.
+TEST_F(DoubleWinGameTest, AtTheCapOnlyCollectingIsOffered) {
+    struct Case {
+        const char* name;
+        int openingStake;
+        bool suitFirst;  // a won suit guess brings the stake to the cap
+    };
+    const Case cases[] = {{"opened at the cap", INT_MAX, false},
+                          {"a won suit reaches it", INT_MAX / 4 + 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data->globalData().coinNum = 0;
+        lastSpinPaid(c.openingStake);
+        game = DoubleWinGame{};
+        game.open();
+        if (c.suitFirst) {
+            EXPECT_TRUE(game.canGuess());
+            suit(true);
+        }
+        EXPECT_EQ(game.getWinNum(), INT_MAX);
+        EXPECT_TRUE(game.stakeAtCap());
+        EXPECT_FALSE(game.canGuess());
+        const int left = game.getLeftTimes();
+        EXPECT_FALSE(game.guessColor(RED));
+        EXPECT_FALSE(game.guessFigure(SPADE));
+        EXPECT_EQ(game.getLeftTimes(), left);
+        EXPECT_EQ(game.phase(), DoubleWinGame::Phase::Waiting);
+        ASSERT_TRUE(game.settle());
+        EXPECT_EQ(data->globalData().coinNum, static_cast<uint32_t>(INT_MAX));
+        EXPECT_EQ(data->globalData().curWinNum, INT_MAX);
+    }
 }

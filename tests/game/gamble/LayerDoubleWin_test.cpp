@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -314,6 +316,30 @@ TEST_F(LayerDoubleWinTest, FiveWonGuessesCloseByThemselvesWithThirtyTwoTimesTheS
     EXPECT_EQ(data->globalData().coinNum, coinsBefore + 15500);
     driver.advance(0.6);
     EXPECT_TRUE(layerGone());
+}
+
+// A won guess that brings the stake to the largest int: the guess buttons go dim and take no
+// touch, and collect pays the stake.
+TEST_F(LayerDoubleWinTest, AtTheCapOnlyCollectIsOffered) {
+    openAfterWin(INT_MAX / 2 + 1);
+    EXPECT_TRUE(driver.isTouchEnabled("redbutton"));
+    guessRed(true);
+    waitForSlide();
+    ASSERT_EQ(layer->getGame().getWinNum(), INT_MAX);
+    for (const char* button :
+         {"redbutton", "blackbutton", "diamondbutton", "spadebutton", "heartsbutton", "clubsbutton"}) {
+        EXPECT_FALSE(driver.isTouchEnabled(button)) << button;
+        EXPECT_FALSE(dynamic_cast<engine::ui::Widget*>(driver.find(button))->isBright()) << button;
+    }
+    driver.tap("blackbutton");
+    driver.tap("clubsbutton");
+    driver.advance(0.5);
+    EXPECT_EQ(layer->getGame().getLeftTimes(), 4);
+    EXPECT_EQ(layer->getGame().getWinNum(), INT_MAX);
+    tap("takewinbutton");
+    driver.advance(0.6);
+    EXPECT_TRUE(layerGone());
+    EXPECT_EQ(data->globalData().coinNum, coinsBefore + static_cast<uint32_t>(INT_MAX - (INT_MAX / 2 + 1)));
 }
 
 TEST_F(LayerDoubleWinTest, TheHistorySlotsShowTheLastFiveCardsOldestFirst) {

@@ -35,12 +35,16 @@ class LobbyPurchaseTest : public ::testing::Test {
     FileHooksScope fileHooks;
 
     void SetUp() override {
-        // An approving store, as the desktop host's sandbox answers by default.
+        // An approving store, as the desktop host's sandbox answers by default; a test may
+        // have it decline or never answer.
         driver.host().on(HostInterface::kBillingClass, "purchaseItem", "(Ljava/lang/String;Z)V",
-                         [](const engine::NativeArgs& a) {
+                         [this](const engine::NativeArgs& a) {
+                             if (answer == Answer::Never) {
+                                 return;
+                             }
                              const std::string& productId = std::get<std::string>(a[0]);
                              Java_com_vedrix_client_marketbilling_BillingController_jniPurchaseCallback(
-                                 nullptr, nullptr, productId.c_str(), true);
+                                 nullptr, nullptr, productId.c_str(), answer == Answer::Approve);
                          });
         driver.host().on(HostInterface::kBillingClass, "checkItemsPurchase", "(Ljava/lang/String;)V");
         ASSERT_TRUE(driver.launch(app));
@@ -69,9 +73,50 @@ class LobbyPurchaseTest : public ::testing::Test {
         return running && running->getChildByTag(SceneManager::kPurchaseLayerTag);
     }
 
+    enum class Answer { Approve, Decline, Never };
+    Answer answer = Answer::Approve;
     SceneDriver driver{driverOptions()};
     AppDelegate app{SLOTS_RESOURCES_DIR};
 };
+
+TEST_F(LobbyPurchaseTest, ThePlayerIsToldHowAPurchaseEnded) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool buy;          // "buy" tapped (else the store is only closed)
+        const char* says;  // the notice, or nullptr for none
+    };
+    const Case cases[] = {
+        {"approved", Answer::Approve, true, "Thank you! Your purchase is in your balance."},
+        {"declined", Answer::Decline, true, "The purchase did not go through. Nothing was charged."},
+        {"left unanswered", Answer::Never, true, "No answer from the store yet: it arrives once confirmed."},
+        {"closed without buying", Answer::Approve, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.answer;
+        tap("Panel_top/Panel_gem/Button_buy");
+        driver.advance(1.0);
+        ASSERT_TRUE(storeOpen());
+        if (c.buy) {
+            tap("buybutton");
+            driver.advance(0.5);
+        }
+        if (storeOpen()) {
+            tap("Panel_buy_area/closebutton");
+            driver.advance(0.5);
+        }
+        ASSERT_FALSE(storeOpen());
+        if (c.says) {
+            EXPECT_EQ(driver.text("Label_notice"), std::string(c.says));
+        } else {
+            EXPECT_FALSE(driver.exists("Label_notice"));
+        }
+        // It goes by itself.
+        driver.advance(3.0);
+        EXPECT_FALSE(driver.exists("Label_notice"));
+    }
+}
 
 TEST_F(LobbyPurchaseTest, BuyingGemsFromTheLobbyCreditsThemAndClosesTheStore) {
     tap("Panel_top/Panel_gem/Button_buy");

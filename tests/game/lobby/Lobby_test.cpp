@@ -9,9 +9,11 @@
 #include "LobbyFixture.h"
 #include "engine/core/base/NotificationCenter.h"
 #include "engine/core/scene/Scene.h"
+#include "engine/core/ui/MessageBox.h"
 #include "engine/core/ui/particles/ParticleSystem.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Helper.h"
+#include "game/data/SaveFailure.h"
 #include "game/machine/SlotUIScene.h"
 #include "game/services/HostCallbacks.h"
 #include "game/store/PurchaseCatalogue.h"
@@ -513,6 +515,43 @@ TEST_F(LobbyTest, ARollerPaymentFliesIconsToTheCountersAndRollsThem) {
     driver->advance(3.0);
     EXPECT_EQ(driver->text("Panel_coin/BitmapLabel_coin_num"), "20,111,000");
     EXPECT_EQ(driver->text("Panel_gem/BitmapLabel_gem_num"), "55");
+}
+
+}  // namespace
+
+namespace {
+
+// A store whose every write fails, as a full disk or a lock held by another program makes
+// them fail.
+struct FailingStore : engine::MemoryKeyValueStore {
+    bool setBlob(const std::string&, std::string_view) override { return false; }
+    bool setBlobs(const std::vector<std::pair<std::string, std::string>>&) override { return false; }
+};
+
+class SaveFailureTest : public LobbyFixture {};
+
+// Saving fails from the start: the player is told on the lobby, not on the loading screen
+// that goes a moment later.
+TEST_F(SaveFailureTest, ThePlayerIsToldOnTheLobbyWhenTheGameCannotSave) {
+    savePlayer();
+    FailingStore failing;
+    for (const char* key : {save_keys::kYB, save_keys::kGAME, save_keys::kSet, save_keys::kLevel,
+                            save_keys::kMission, save_keys::kPay}) {
+        failing.MemoryKeyValueStore::setBlob(key, *store.getBlob(key));
+    }
+    engine::setUserDefault(&failing);
+    launch();
+    driver->advance(0.5);
+    const std::string box = engine::ui::MessageBox::kName;
+    ASSERT_TRUE(driver->exists(box)) << driver->logText();
+    EXPECT_EQ(driver->text(box + "/" + engine::ui::MessageBox::kTitle), "Saving");
+    EXPECT_NE(driver->text(box + "/" + engine::ui::MessageBox::kMessage)
+                  .value_or("")
+                  .find("The game cannot save right now"),
+              std::string::npos);
+    stop();
+    engine::setUserDefault(&store);
+    save_failure::report(true);  // the next test starts with saving working
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ TEST_F(ExperienceBarTest, AWinSettledDuringALevelUpIsShownWhenTheLevelUpEnds) {
         ASSERT_TRUE(data()->getIsLevelUpPlaying());
         driver->stepFrames(2);
         ASSERT_EQ(popupMovement(), "LevelUp_Anim");
+        EXPECT_EQ(particlesOf("common/newparticle/level_up_burst.plist"), 1) << "the level-up's burst";
         SlotController::compute(c.outcome());
         EXPECT_EQ(data()->getPopupAnimID(), c.parked);
         driver->stepFrames(2);

@@ -2,7 +2,9 @@
 // mid-bonus and mid-double-up on the same saved data and started again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <set>
 
 #include "SlotSceneFixture.h"
@@ -226,6 +228,36 @@ TEST_F(InterruptedPlayTest, ABonusAndSeriesWonByAnInterruptedSpinAreGivenBack) {
     EXPECT_TRUE(PlayResume::load().empty());
 }
 
+// Killed inside a bonus game won by a free spin, mid-series: the bonus is played again,
+// then the spins left, with the series' total running on from what it had paid (and, near
+// the largest int, stopping there instead of wrapping).
+TEST_F(InterruptedPlayTest, ABonusWonInsideASeriesResumesTheSeriesWithItsRunningTotal) {
+    for (const uint32_t runningWin : {2800000u, 2147000000u}) {
+        SCOPED_TRACE(runningWin);
+        openMachine(0, 5);
+        const int stake = data()->globalData().totalBetNum;
+        PlayResume::saveFreeSpins(0, {3, stake, runningWin});
+        PlayResume::saveBonus(0, {bonus_choice::allLayers().front(), 0, 0, stake});
+        ASSERT_NO_FATAL_FAILURE(relaunch());
+        installTestBonus(2000, 0.5);
+        ASSERT_NO_FATAL_FAILURE(waitForMachine(0));
+        ASSERT_TRUE(waitFor([&] { return eventCount(SlotSceneEvent::BonusPaid) == 1; }, 20.0))
+            << driver->logText();
+        ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_end_anim"; }, 120.0));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(freeSpinsSettled(), 3);
+        long long spinWins = 0;
+        for (const SlotSceneEvent& e : events) {
+            spinWins += e.kind == SlotSceneEvent::SpinSettled && e.mode == 2 ? e.amount : 0;
+        }
+        EXPECT_EQ(eventTotal(SlotSceneEvent::FreeSpinsEnded),
+                  std::min<long long>(runningWin + spinWins, INT_MAX));
+        EXPECT_TRUE(PlayResume::load().empty());
+        stop();
+        startDriver();
+    }
+}
+
 // Killed while the bonus game is announced, before its layer opened: it is still owed.
 TEST_F(InterruptedPlayTest, ABonusGameAnnouncedButNotYetOpenedIsStillOwed) {
     openMachine(0, 5);
@@ -307,6 +339,23 @@ TEST_F(InterruptedPlayTest, ADamagedRecordIsDroppedWithOneLineAndTheLobbyOpens) 
     launch();
     EXPECT_NE(driver->logText().find("is damaged"), std::string::npos);
     EXPECT_TRUE(PlayResume::load().empty());
+}
+
+// A record for a machine the player has not unlocked is damage: nothing of it is paid and
+// the lobby opens, not the machine.
+TEST_F(InterruptedPlayTest, ARecordForALockedMachineIsDroppedAndTheLobbyOpens) {
+    uint32_t coins = 0;
+    savePlayer([&](DataCenter& d) {
+        coins = d.globalData().coinNum;
+        PlayResume::saveFreeSpins(3, {5, 5000, 0});
+        PlayResume::savePaidSpin(3, {5000, 90000, 0, false});
+    });
+    launch();
+    EXPECT_NE(driver->logText().find("Interrupted play on machine 3 is dropped: the machine is locked"),
+              std::string::npos)
+        << driver->logText();
+    EXPECT_TRUE(PlayResume::load().empty());
+    EXPECT_EQ(data()->globalData().coinNum, coins);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(LayerPaytableTest, LinePagesHoldSixteenLinesEachAndTheButtonsFollowThePag
     }
 }
 
-TEST_F(LayerPaytableTest, PaysShowInTenthsAndAZeroPayHidesBothTexts) {
+TEST_F(LayerPaytableTest, PaysSayTheirUnitAndAZeroPayHidesBothTexts) {
     // 25 lines is a three-reel machine, which pays three of a kind only.
     for (int lines : {30, 25}) {
         SCOPED_TRACE(std::to_string(lines) + " lines");
@@ -146,15 +146,15 @@ TEST_F(LayerPaytableTest, PaysShowInTenthsAndAZeroPayHidesBothTexts) {
                 EXPECT_EQ(driver->isVisible(pay), odds > 0.0f) << pay;
                 EXPECT_EQ(driver->isVisible(p + "/Panel_num/_" + std::to_string(count) + "x"), odds > 0.0f);
                 if (odds > 0.0f) {
-                    EXPECT_EQ(driver->text(pay),
-                              Tools::numberFormat(static_cast<unsigned long>(odds * 10 + 0.5f)));
+                    EXPECT_NE(driver->text(pay).value_or("").find("x BET"), std::string::npos) << pay;
                 }
             }
         }
     }
-    // On a five-reel machine, symbol 5 pays 2.5 for four of a kind: shown as 25.
+    // On a five-reel machine, symbol 5 pays 2.5 times the total bet for four of a kind (it
+    // read "25" once, the tenths without their point).
     open(machineWith(30));
-    EXPECT_EQ(driver->text("Panel_symbol/Panel_symbol_2/Panel_num/_4xpay"), "25");
+    EXPECT_EQ(driver->text("Panel_symbol/Panel_symbol_2/Panel_num/_4xpay"), "2.5x BET");
     // The first page: wild, bonus, free spins.
     const Resource& machine = data->getResource(machineWith(30));
     EXPECT_EQ(driver->text(panel("Panel_First", 1) + "/title"), machine.getSpriteByID(1).name + ":");
@@ -196,4 +196,16 @@ TEST_F(LayerPaytableTest, ClosingRedrawsTheCoinsAtOnceAndRemovesThePopupOnTheNex
     }
 }
 
+TEST(PaytablePayText, FreeSpinsCountAndPaysAreMultiplesOfTheTotalBet) {
+    struct Case {
+        int symbol;
+        float odds;
+        const char* text;
+    };
+    for (const Case& c : {Case{SYMBOL_FREE_SPIN, 7.0f, "7 SPINS"}, Case{SYMBOL_FREE_SPIN, 15.0f, "15 SPINS"},
+                          Case{4, 0.4f, "0.4x BET"}, Case{4, 2.5f, "2.5x BET"}, Case{5, 25.0f, "25x BET"},
+                          Case{SYMBOL_WILD, 1000.0f, "1,000x BET"}}) {
+        EXPECT_EQ(LayerPaytable::payText(c.symbol, c.odds), c.text) << c.odds;
+    }
+}
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,23 @@ TEST_F(SlotMachineTest, AutoAndFreeSpinsPostAutoSpinOnceThePresentationEnds) {
     }
 }
 
+TEST_F(SlotMachineTest, RunningReelsBlurAndStopSharpWithinTheSpinsTime) {
+    openMachine(0);
+    host->presentWins = false;
+    const std::size_t before = host->settledAt.size();
+    machine().spin();
+    // Into the body move: every reel runs, drawn with its motion blur.
+    driver->advance(0.3);
+    for (SlotLine* reel : reels()) {
+        EXPECT_GT(reel->getMotionBlur(), 0.0f) << "reel " << reel->getLineID();
+        EXPECT_LE(reel->getMotionBlur(), 0.2f * DataCenter::getInstance()->getResource().getSpriteHeight());
+    }
+    ASSERT_TRUE(driver->runUntil([&] { return host->settledAt.size() > before; }, 10.0));
+    for (SlotLine* reel : reels()) {
+        EXPECT_EQ(reel->getMotionBlur(), 0.0f) << "reel " << reel->getLineID();
+    }
+}
+
 TEST_F(SlotMachineTest, WinSoundsFollowTheLineCountAndTheWinClass) {
     openMachine(0);
     struct SoundCase {
@@ -353,22 +371,24 @@ TEST_F(SlotMachineTest, WinSoundsFollowTheLineCountAndTheWinClass) {
         {"a big win", 1, true, "win_long_", 3},
     };
     for (const SoundCase& c : cases) {
-        for (long seed = 1; seed <= 8; ++seed) {
+        std::set<long> drawn;
+        // Enough seeds that every one of the names is drawn at least once.
+        for (long seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
             SpinResult result;
             result.lineResults.assign(static_cast<std::size_t>(c.lines), LineResult{1, 4, 3, 10});
             result.isBigWin = c.big;
             engine::srand48(seed);
             const long pick = engine::lrand48() % c.choices;
+            drawn.insert(pick);
             engine::srand48(seed);
             driver->backend().audio().clear();
             machine().playMatchLineEffect(result);
             const std::string file = c.prefix + std::to_string(pick) + ".mp3";
-            // The slot set names win_mid_0 to 3 only: a draw of 4 asks for a sound it lacks.
-            const bool inSet =
-                AudioManager::getInstance()->getEffectTable().count(c.prefix + std::to_string(pick)) > 0;
-            EXPECT_EQ(played(file), inSet ? 1u : 0u);
+            // Every draw names a sound of the slot set: none is silent.
+            EXPECT_EQ(played(file), 1u);
         }
+        EXPECT_EQ(drawn.size(), static_cast<std::size_t>(c.choices)) << c.name;
     }
 }
 

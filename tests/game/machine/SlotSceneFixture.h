@@ -12,6 +12,7 @@
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/armature/Armature.h"
 #include "engine/core/ui/armature/ArmatureAnimation.h"
+#include "engine/core/ui/particles/ParticleSystem.h"
 #include "game/bonus/BonusChoice.h"
 #include "game/machine/SlotMachine.h"
 #include "game/machine/SlotUIScene.h"
@@ -127,6 +128,16 @@ class SlotSceneFixture : public LobbyFixture {
         }
         r.freeSpinCount = freeSpinSymbols;
         return r;
+    }
+
+    // How many particle systems of that file play on the scene.
+    int particlesOf(const std::string& file) const {
+        int count = 0;
+        for (engine::Node* child : scene()->getChildren()) {
+            auto* system = dynamic_cast<engine::ParticleSystem*>(child);
+            count += system && system->getResourceFile() == file ? 1 : 0;
+        }
+        return count;
     }
 
     std::string popupMovement() const {

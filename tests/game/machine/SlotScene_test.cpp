@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SlotSceneFixture.h"
+#include "engine/core/scene/Layer.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/Tools.h"
 
@@ -27,10 +28,13 @@ TEST_F(SlotSceneTest, TheStakeIsTakenAtAnExactBalanceAndRefusedBelowIt) {
     driver->stepFrames(2);
     EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(stake - 1));
     EXPECT_NE(scene()->getChildByTag(SceneManager::kPurchaseLayerTag), nullptr);
+    // The player reads why the store opened, for a moment.
+    EXPECT_EQ(driver->text("Label_notice"), "Not enough coins for this bet. Get more in the store!");
     EXPECT_FALSE(reels()->getIsSpinning());
     EXPECT_EQ(flowTotal(7), 0u);
     SceneManager::getInstance()->hidePurchase();
-    driver->stepFrames(2);
+    driver->advance(3.0);
+    EXPECT_FALSE(driver->exists("Label_notice"));
 
     // Exactly the stake: it is taken, leaving 0, and the reels run.
     data()->globalData().coinNum = static_cast<uint32_t>(stake);
@@ -94,6 +98,33 @@ TEST_F(SlotSceneTest, TheSixtyFirstPaidSpinShowsAnInterstitialAndRestartsTheCoun
     EXPECT_EQ(hostCalls("showAd"), adsBefore + 1);
 }
 
+TEST_F(SlotSceneTest, ABigWinsPopupCountsTheWinUpWithAFlashAndACoinFountain) {
+    openMachine(0, 5);
+    // Symbol 6 five times pays 7 x the total bet: a big win.
+    SlotController::compute(outcome(6, 5, 1));
+    const auto win = static_cast<uint32_t>(data()->getSpinResult().totalWin);
+    ASSERT_GT(win, 0u);
+    driver->stepFrames(2);
+    ASSERT_EQ(popupMovement(), "BigWin_Anim");
+    engine::ui::TextBMFont* label = scene()->getPopupWinLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(particlesOf("common/newparticle/win_coin_fountain.plist"), 3);
+    bool flash = false;
+    for (engine::Node* child : scene()->getChildren()) {
+        flash = flash || dynamic_cast<engine::LayerColor*>(child) != nullptr;
+    }
+    EXPECT_TRUE(flash);
+    // Halfway the figure is on its way, then it stands at the win until the popup goes.
+    driver->advance(1.0);
+    EXPECT_NE(label->getString(), Tools::numberFormat(win));
+    EXPECT_NE(label->getString(), "0");
+    driver->advance(1.1);
+    EXPECT_EQ(label->getString(), Tools::numberFormat(win));
+    ASSERT_TRUE(waitFor([&] { return !scene()->getPopupAnim()->isVisible(); }));
+    EXPECT_FALSE(label->isVisible());
+}
+
 TEST_F(SlotSceneTest, ABigWinWithABonusShowsThePopupThenTheBonusGame) {
     openMachine(0, 5);
     installTestBonus(123456);
@@ -138,7 +169,12 @@ TEST_F(SlotSceneTest, ABonusWithFreeSpinsPlaysTheBonusFirstThenTheWholeSeries) {
     ASSERT_EQ(freeSpins, 7);
     driver->stepFrames(2);
     EXPECT_EQ(featureMovement(), "bonus_start_anim");
+    // Each announcement brings its banner, gone before the announcement ends.
+    EXPECT_EQ(driver->text("Label_banner"), "BONUS GAME!");
+    driver->advance(2.1);
+    EXPECT_FALSE(driver->exists("Label_banner"));
     ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_start_anim"; }, 20.0));
+    EXPECT_EQ(driver->text("Label_banner"), "FREE SPINS!");
     EXPECT_EQ(eventTotal(SlotSceneEvent::BonusPaid), 5000);
     ASSERT_TRUE(waitFor([&] { return data()->getSpinMode() == 2; }, 10.0));
     // The series plays itself on "AUTO_SPIN", one free spin at a time, no stake taken.

@@ -4,6 +4,8 @@
 // ladder, the payout table's sample hands, the store, home, and the balance after a restart.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <set>
 #include <string>
 
@@ -249,6 +251,43 @@ TEST_F(PokerSceneTest, ADoubleUpWonDoublesTheWinAndTheGemPrice) {
     EXPECT_FALSE(driver->isTouchEnabled(slot(picked == 1 ? 2 : 1)));
     const int price = JacksOrBetterTable::gemPriceFor(table()->getBet());
     EXPECT_GE(table()->table().gemPrice(), 2 * price);
+}
+
+// A won gamble that brings the win to the largest int is not offered again: the table says
+// deal, and the double-up button does nothing.
+TEST_F(PokerSceneTest, AWinHeldAtTheCapIsNotOfferedToTheDoubleUp) {
+    launchAndOpen();
+    constexpr int kStake = INT_MAX / 2 + 1;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!shown("BitmapLabel_tips_doublewin") && payHand() <= 0) {
+            continue;
+        }
+        data()->globalData().curWinNum = kStake;
+        startDoubleUp();
+        const int picked = slotGiving(DOUBLE_WON);
+        if (picked < 0) {
+            const int tie = slotGiving(DOUBLE_TIE);
+            ASSERT_TRUE(driver->tap(slot(tie >= 0 ? tie : 1)));
+            ASSERT_TRUE(driver->runUntil([&] { return idle(); }, 3.0));
+            if (shown("Panel_lose_win")) {
+                ASSERT_TRUE(driver->tap("Panel_lose_win/Button_no"));
+            }
+            continue;
+        }
+        const uint32_t before = coins();
+        ASSERT_TRUE(driver->tap(slot(picked)));
+        ASSERT_TRUE(driver->runUntil([&] { return idle(); }, 3.0));
+        EXPECT_EQ(data()->getGlobalData().curWinNum, INT_MAX);
+        EXPECT_EQ(coins(), before + static_cast<uint32_t>(INT_MAX - kStake));
+        EXPECT_FALSE(shown("BitmapLabel_tips_doublewin"));
+        EXPECT_TRUE(shown("BitmapLabel_tips_deal"));
+        table()->btnDoubleWinCallback();
+        driver->advance(1.0);
+        EXPECT_FALSE(shown("BitmapLabel_tips_pick"));
+        EXPECT_EQ(data()->getGlobalData().curWinNum, INT_MAX);
+        return;
+    }
+    FAIL() << "no double-up was won";
 }
 
 TEST_F(PokerSceneTest, ADoubleUpTieKeepsTheWinAndEndsTheGamble) {

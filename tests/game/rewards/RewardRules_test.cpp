@@ -205,11 +205,82 @@ TEST_F(RewardRulesTest, TheCooldownShowsTheTimeLeftAndTheBarAndEndsAfterAnHour) 
     EXPECT_EQ(late.percent, 98);
     EXPECT_FALSE(roller_rules::cooldownAt(kNoon, kNoon + 3600).ready);
     EXPECT_TRUE(roller_rules::cooldownAt(kNoon, kNoon + 3601).ready);
-    // Never rolled: ready. A start in the future (clock set back): a full hour to wait.
+    // Never rolled: ready.
     EXPECT_TRUE(roller_rules::cooldownAt(0, kNoon).ready);
-    const roller_rules::Cooldown back = roller_rules::cooldownAt(kNoon, kNoon - 600);
-    EXPECT_EQ(back.secondsLeft, 3600);
-    EXPECT_EQ(back.percent, 0);
+}
+
+// A start in the future (the clock set back) shows the real wait, the hour after that start,
+// and counts it down as the clock moves; the bar stays empty until the start.
+// A roll started and never settled is paid once by the next start, with the digits drawn at
+// its start, doubled when paid for; a damaged record is logged and dropped.
+TEST_F(RewardRulesTest, AnOwedRollIsPaidOnceAndADamagedOneIsDropped) {
+    at(kNoon);
+    setLevel(15);
+    data->globalData().rollertimes = 4;
+    data->globalData().gemNum = 10;
+    data->saveGAMEData();
+    {
+        RollerGame roller;
+        ASSERT_TRUE(roller.payAndStart(nullptr, kNoon));
+        EXPECT_EQ(data->getGlobalData().gemNum, 8);
+        std::array<int, 3> digits{};
+        for (int reel = 1; reel <= 3; ++reel) {
+            digits[static_cast<size_t>(reel - 1)] = roller.digitFor(reel, roller_rules::kStepsPerReel - 1);
+            // The final step shows what was drawn at the start, every time it is asked.
+            EXPECT_EQ(roller.digitFor(reel, roller_rules::kStepsPerReel - 1),
+                      digits[static_cast<size_t>(reel - 1)]);
+        }
+        EXPECT_LE(digits[0], 5);  // a paid roll's first reel at level 20 or below
+        // The game ends here, the reels still turning.
+        const auto [coins, gems] = roller_rules::prize(digits[0], digits[1], digits[2], 15);
+        const uint32_t before = data->getGlobalData().coinNum;
+        engine::LogCapture log;
+        EXPECT_EQ(RollerGame::settleOwedRoll(), (std::pair<int, int>{2 * coins, 2 * gems}));
+        EXPECT_TRUE(log.contains("(paid for) is settled")) << log.text();
+        EXPECT_EQ(data->getGlobalData().coinNum, before + static_cast<uint32_t>(2 * coins));
+        EXPECT_EQ(data->getGlobalData().gemNum, 8 + 2 * gems);
+        EXPECT_EQ(data->getGlobalData().lastRollTime, static_cast<uint32_t>(kNoon));
+        EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].count, 1);
+        EXPECT_EQ(RollerGame::settleOwedRoll(), (std::pair<int, int>{0, 0}));
+    }
+    const char* const damaged[] = {
+        "not json",
+        "[1,2,3]",
+        R"({"startTime":-5,"digits":[1,2,3],"doubled":0})",
+        R"({"startTime":1700000000,"digits":[1,2],"doubled":0})",
+        R"({"startTime":1700000000,"digits":[1,2,10],"doubled":0})",
+        R"({"startTime":1700000000,"digits":[1,2,3],"doubled":2})",
+        R"({"startTime":1700000000,"digits":[1,2,3]})",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        DataCenter::encodeSaveData(RollerGame::kOwedRollKey, text);
+        const uint32_t coins = data->getGlobalData().coinNum;
+        engine::LogCapture log;
+        EXPECT_EQ(RollerGame::settleOwedRoll(), (std::pair<int, int>{0, 0}));
+        EXPECT_TRUE(log.contains("Saved key SLOTROLLERDATA is damaged")) << log.text();
+        EXPECT_EQ(data->getGlobalData().coinNum, coins);
+        EXPECT_TRUE(DataCenter::decodeData(RollerGame::kOwedRollKey).empty());
+    }
+}
+
+TEST_F(RewardRulesTest, WithTheClockSetBackTheCooldownShowsTheRealWaitCountingDown) {
+    struct Case {
+        int64_t back;  // seconds the clock is before the roll's start
+        const char* shown;
+    };
+    const Case cases[] = {{600, "01:10:00"}, {kDay, "25:00:00"}, {kDay - 600, "24:50:00"}, {1, "01:00:01"}};
+    for (const Case& c : cases) {
+        const roller_rules::Cooldown shown = roller_rules::cooldownAt(kNoon, kNoon - c.back);
+        EXPECT_FALSE(shown.ready) << c.shown;
+        EXPECT_EQ(Tools::getTimeStr(shown.secondsLeft), c.shown);
+        EXPECT_EQ(shown.percent, 0) << c.shown;
+    }
+    // Ten minutes on, ten minutes less.
+    EXPECT_EQ(roller_rules::cooldownAt(kNoon, kNoon - kDay + 600).secondsLeft,
+              roller_rules::cooldownAt(kNoon, kNoon - kDay).secondsLeft - 600);
+    // A start as far ahead as a saved time can be still shows a wait, never a negative one.
+    EXPECT_GT(roller_rules::cooldownAt(4294967295LL, 0).secondsLeft, 0);
 }
 
 TEST_F(RewardRulesTest, TheFirstRollEverShowsOnesAndARollIsPaidSavedReportedAndCounted) {
@@ -421,6 +492,58 @@ TEST_F(RewardRulesTest, MissionsStayOverARestartTheSameDayAndStartAfreshTheNextD
     EXPECT_FALSE(DataCenter::missions[daily_missions::kBonusGame].isGetAward);
     EXPECT_EQ(DataCenter::missions[daily_missions::kBonusGame].count, 0);
     EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 0);
+}
+
+// On a welcome-back day (signDay 0 after the collection) the day's missions survive a
+// restart, and a claimed one stays claimed.
+TEST_F(RewardRulesTest, AWelcomeBackDaysMissionsSurviveARestartAndPayOnce) {
+    auto restartAt = [&](int64_t when) {
+        at(when);
+        DataCenter::Destory();
+        data = DataCenter::getInstance();
+        data->loadData();
+    };
+    restartAt(kNoon);
+    daily_bonus::collectDaily(data->getSignData(), kNoon);
+    const int64_t back = kNoon + 3 * kDay + 3600;
+    restartAt(back);
+    daily_bonus::collectWelcomeBack(back);
+    for (int i = 0; i < 5; ++i) {
+        data->addTimesToMissionTable(daily_missions::kLuckyWheel);
+    }
+    const int gems = data->getGlobalData().gemNum;
+    ASSERT_TRUE(daily_missions::claim(daily_missions::kLuckyWheel));
+    EXPECT_EQ(data->getGlobalData().gemNum, gems + 2);
+    restartAt(back + 3600);
+    EXPECT_EQ(DataCenter::missions[daily_missions::kLuckyWheel].count, 5);
+    EXPECT_TRUE(DataCenter::missions[daily_missions::kLuckyWheel].isGetAward);
+    data->addTimesToMissionTable(daily_missions::kLuckyWheel);
+    engine::LogCapture quiet;
+    EXPECT_FALSE(daily_missions::claim(daily_missions::kLuckyWheel));
+    EXPECT_EQ(data->getGlobalData().gemNum, gems + 2);
+}
+
+// A count after midnight starts the new day's table itself, whoever asks next: the counts
+// made before the lobby notices the day are kept, and a start straight into play (no lobby
+// visit) counts on the day of each count, not on the table loaded at start.
+TEST_F(RewardRulesTest, ACountAfterMidnightCountsOnTheNewDaysTable) {
+    at(kNoon);
+    data->loadData();
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    at(kNoon + kDay / 2 + 10);  // just past midnight
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    data->addTimesToMissionTable(daily_missions::kSpin);
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 2);
+    // The lobby's ask and the board's ask change nothing more.
+    EXPECT_FALSE(daily_missions::startAfreshOnNewDay(kNoon + kDay / 2 + 20));
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 2);
+    // And a restart the same day finds them.
+    DataCenter::Destory();
+    data = DataCenter::getInstance();
+    data->loadData();
+    EXPECT_EQ(DataCenter::missions[daily_missions::kSpin].count, 2);
 }
 
 TEST_F(RewardRulesTest, AGameLeftRunningIntoANewDayStartsThatDaysMissions) {

@@ -62,6 +62,23 @@ class RewardScreensTest : public LobbyFixture {
         }
         return nullptr;
     }
+    // A player at level 25 whose roller cools down (50 gems) pays 2 gems to roll at once;
+    // the coins before the roll.
+    uint32_t startPaidRollAtLevel25() {
+        savePlayer([](DataCenter& d) {
+            atLevel(d, 25);
+            d.globalData().lastRollTime = kNow - 60;
+            d.globalData().rollertimes = 7;
+        });
+        launch();
+        driver->advance(1.1);
+        EXPECT_TRUE(driver->tap("Button_go"));
+        driver->advance(0.6);
+        const uint32_t before = coins();
+        EXPECT_EQ(gems(), 50);
+        EXPECT_TRUE(driver->tap("Panel_speedup/yesbutton"));
+        return before;
+    }
     int shownChecks() const {
         int checks = 0;
         for (int i = 1; i <= 10; ++i) {
@@ -450,23 +467,44 @@ TEST_F(RewardScreensTest, WhileCoolingDownTwoGemsRollAtOnceForADoublePrize) {
 }
 
 TEST_F(RewardScreensTest, LeavingTheLobbyMidRollStillPaysThePaidRoll) {
-    savePlayer([](DataCenter& d) {
-        atLevel(d, 25);
-        d.globalData().lastRollTime = kNow - 60;
-        d.globalData().rollertimes = 7;
-    });
-    launch();
-    driver->advance(1.1);
-    ASSERT_TRUE(driver->tap("Button_go"));
-    driver->advance(0.6);
-    const uint32_t coinsBefore = coins();
-    ASSERT_TRUE(driver->tap("Panel_speedup/yesbutton"));
+    const uint32_t coinsBefore = startPaidRollAtLevel25();
     ASSERT_TRUE(roller()->isRolling());
     openPage(SceneTable::kLobbyPageTwo);  // before the reels stop
     // Any three digits at level 25 pay at least 2 x 2,000 x 1 coins doubled, or a row of equals.
     EXPECT_GT(coins(), coinsBefore);
     EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].count, 1);
     EXPECT_GT(data()->getGlobalData().lastRollTime, kNow - 60);
+}
+
+// A kill while the paid roll's reels turn: the store as it was at that moment is what the
+// next start finds, and it pays the roll, once.
+TEST_F(RewardScreensTest, APaidRollKilledMidRollIsPaidAtTheNextStart) {
+    const int gemsBefore = 50;
+    const uint32_t coinsBefore = startPaidRollAtLevel25();
+    ASSERT_TRUE(roller()->isRolling());
+    const int64_t rollStart = roller()->getLastSpinTime();
+    driver->advance(0.4);
+    ASSERT_TRUE(roller()->isRolling());
+    const engine::MemoryKeyValueStore atKill = store;
+    stop();
+    store = atKill;
+    startDriver(kStartTime + 5.0);
+    launch();
+    EXPECT_TRUE(driver->logContains("The interrupted roll")) << driver->logText();
+    // Any three digits at level 25 pay, doubled; a row of equal digits pays gems too.
+    EXPECT_GT(coins(), coinsBefore);
+    EXPECT_TRUE(gems() == gemsBefore - 2 || gems() == gemsBefore - 2 + 10 || gems() == gemsBefore - 2 + 20)
+        << gems();
+    EXPECT_EQ(data()->getGlobalData().lastRollTime, static_cast<uint32_t>(rollStart));
+    EXPECT_EQ(DataCenter::missions[daily_missions::kRoller].count, 1);
+    driver->advance(1.1);
+    EXPECT_TRUE(driver->isShown("Label_lefttime"));  // the hour runs from the roll
+    // Paid once: a further start pays nothing more.
+    const uint32_t paid = coins();
+    const int gemsPaid = gems();
+    restart();
+    EXPECT_EQ(coins(), paid);
+    EXPECT_EQ(gems(), gemsPaid);
 }
 
 TEST_F(RewardScreensTest, APaidRollShortOfGemsOpensTheStoreAndAPurchaseRollsIt) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -285,4 +286,21 @@ TEST_F(SlotControllerTest, SettlementWithoutATotalBetDoesNotDivideByZero) {
     SlotController::compute(result);
     EXPECT_EQ(data->getSpinResult().totalWin, 0);
     EXPECT_FALSE(data->getSpinResult().isBigWin || data->getSpinResult().isMegaWin);
+}
+
+// The series total at the casino's top bet passes the largest int: it stops there.
+TEST(SeriesTotalTest, AddsAndStopsAtTheLargestInt) {
+    const struct {
+        int total;
+        int win;
+        int expected;
+    } cases[] = {
+        {2800000, 1760000, 4560000},
+        {2100000000, 256000000, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {0, -5, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SlotController::addToSeriesTotal(c.total, c.win), c.expected) << c.total << " + " << c.win;
+    }
 }

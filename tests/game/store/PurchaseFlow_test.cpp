@@ -110,6 +110,44 @@ TEST_F(PurchaseFlowTest, CreditsStopAtTheLargestBalance) {
     EXPECT_EQ(data->globalData().gemNum, 2147483647);
 }
 
+// A purchase the balance cannot hold is refused with a message before the store hears of
+// it: sold, it would be paid in full and credited in part.
+TEST_F(PurchaseFlowTest, APurchaseTheBalanceCannotHoldNeverReachesTheStore) {
+    std::vector<std::string> asked;
+    engine::NativeBridge::registerStaticMethod(
+        HostInterface::kBillingClass, "purchaseItem", "(Ljava/lang/String;Z)V",
+        [&](const engine::NativeArgs& a) { asked.push_back(std::get<std::string>(a[0])); });
+    const struct {
+        const char* suffix;
+        uint32_t coins;
+        int gems;
+        bool sold;
+        const char* message;
+    } cases[] = {
+        {"credit50000000", 4200000000u, 50, false, MarketPurchase::kCoinsTooManyMessage},
+        {"credit50000000", 3494967295u, 50, true, nullptr},
+        {"gem500", 4200000000u, 2147483000, false, MarketPurchase::kGemsTooManyMessage},
+        {"gem500", 4200000000u, 50, true, nullptr},
+        {"firstpurchase", 4294967295u, 50, false, MarketPurchase::kCoinsTooManyMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        asked.clear();
+        data->globalData().coinNum = c.coins;
+        data->globalData().gemNum = c.gems;
+        const int productId = std::string(c.suffix) == "firstpurchase"
+                                  ? purchase_catalogue::kFirstPurchaseId
+                                  : purchase_catalogue::findPackByProductId(id(c.suffix))->id;
+        engine::LogCapture log;
+        MarketPurchase::purchaseById(productId);
+        EXPECT_EQ(asked.size(), c.sold ? 1u : 0u);
+        if (c.message) {
+            EXPECT_TRUE(log.contains(std::string("MessageBox Store: ") + c.message)) << log.text();
+        }
+        EXPECT_EQ(data->globalData().coinNum, c.coins);
+    }
+}
+
 TEST_F(PurchaseFlowTest, OffersCreditOnceAndEndTheRunningDiscount) {
     struct Case {
         const char* suffix;

@@ -201,7 +201,7 @@ int intMember(const rapidjson::Value& v, const char* key, int fallback) {
 EntryList readCatalogue(const std::string& json, const std::string& sourceName) {
     EntryList out;
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("levels") || !doc["levels"].IsArray()) {
         out.errors.push_back(sourceName + ": not a catalogue (a JSON object with a \"levels\" array)");
         return out;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Pcm.h"
+
 namespace placeholders {
 
 SoundKind soundKindOf(const std::string& name, bool music) {
@@ -134,34 +136,7 @@ std::vector<int16_t> synthesize(SoundKind kind, uint32_t seed) {
 }
 
 std::string wavFile(const std::vector<int16_t>& samples) {
-    std::string out;
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out += static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    auto put16 = [&](uint16_t v) {
-        out += static_cast<char>(v & 0xFF);
-        out += static_cast<char>(v >> 8);
-    };
-    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    out += "RIFF";
-    put32(36 + dataBytes);
-    out += "WAVE";
-    out += "fmt ";
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(kSampleRate);
-    put32(kSampleRate * 2);
-    put16(2);
-    put16(16);
-    out += "data";
-    put32(dataBytes);
-    for (int16_t s : samples) {
-        put16(static_cast<uint16_t>(s));
-    }
-    return out;
+    return sounds::encodeWav(sounds::Pcm{kSampleRate, 1, samples});
 }
 
 }  // namespace placeholders

@@ -297,7 +297,7 @@ class Parser {
 ArmatureFileData parseArmatureFile(const std::string& text, const std::string& file) {
     ArmatureFileData out;
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         log("ArmatureDataManager: \"%s\" is not an armature file (a JSON object expected)", file.c_str());
         return out;

@@ -696,7 +696,7 @@ Widget* LayoutReader::widgetFromJsonFile(const std::string& file) {
 Widget* LayoutReader::widgetFromJsonString(const std::string& json, const std::string& origin) {
     problems_ = 0;
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         problems_ = 1;
         log("LayoutReader: \"%s\" is not a layout (a JSON object expected)", origin.c_str());

@@ -71,7 +71,7 @@ bool ParticleSystem::initWithJson(const std::string& json, const std::string& or
     file_ = origin;
     init();
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         log("ParticleSystem: \"%s\" is not a particle file (a JSON object expected); nothing is emitted",
             origin.c_str());

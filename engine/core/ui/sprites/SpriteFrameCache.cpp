@@ -56,7 +56,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 bool SpriteFrameCache::addSpriteFramesWithJson(const std::string& json, const std::string& origin,
                                                const std::string& textureFile) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         log("SpriteFrameCache: \"%s\" is not a sprite sheet (JSON object expected)", origin.c_str());
         return false;

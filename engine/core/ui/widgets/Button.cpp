@@ -68,9 +68,10 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform, uint8_t 
                   const Color3B& color) {
     const Size& size = getContentSize();
     AffineTransform world = transform;
-    if (look_ == Look::PRESSED && pressedActionEnabled_) {
-        // Grow about the centre.
-        const float k = 1.0f + zoomScale_;
+    if (look_ == Look::PRESSED) {
+        // Grow about the centre when the layout asks for it; otherwise sink in a little, so
+        // that every button shows the finger on it.
+        const float k = pressedActionEnabled_ ? 1.0f + zoomScale_ : kPressedSink;
         AffineTransform zoom;
         zoom.a = k;
         zoom.d = k;
@@ -82,6 +83,10 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform, uint8_t 
     Color3B tint = color;
     if (look_ == Look::PRESSED && pressed_.isLoaded()) {
         picture = &pressed_;
+    } else if (look_ == Look::PRESSED) {
+        // No pressed picture: the normal one, a shade darker.
+        tint = Color3B(static_cast<uint8_t>(color.r * 4 / 5), static_cast<uint8_t>(color.g * 4 / 5),
+                       static_cast<uint8_t>(color.b * 4 / 5));
     } else if (look_ == Look::DISABLED) {
         if (disabled_.isLoaded()) {
             picture = &disabled_;

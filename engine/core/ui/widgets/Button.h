@@ -70,6 +70,8 @@ class Button : public Widget {
     std::string titleFontName_;
     float titleFontSize_ = 14.0f;
     Color3B titleColor_ = Color3B::WHITE;
+    // The size a pressed button without the pressed action sinks to.
+    static constexpr float kPressedSink = 0.94f;
     bool pressedActionEnabled_ = false;
     float zoomScale_ = 0.1f;
     Look look_ = Look::NORMAL;
