@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole suite twice: the normal build and the
-# sanitizer (ASan + UBSan) build; between them the browser build and its tests. Then a clang build runs every libFuzzer target
-# briefly (SLOTS_FUZZ_SECONDS each, 10 by default) from its seed corpus.
+# sanitizer (ASan + UBSan) build; between them the browser build and its tests in Chromium.
+# Then a clang build runs every libFuzzer target briefly (SLOTS_FUZZ_SECONDS each, 10 by default) from its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -17,7 +17,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSLOTS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 # The whole-program runs (label whole) check that tests leave no state behind; the Release
 # stage has made that check, and under the sanitizers they would only repeat every test slowly.
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE whole
+# The browser tests drive the page, which the sanitizers do not build.
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'whole|web'
 
 # Every fuzz target briefly: SLOTS_FUZZ_SECONDS each (10 by default, so the ten targets
 # take under two minutes); tools/fuzz.sh SECONDS runs them longer.
