@@ -24,6 +24,10 @@ class RecordingTarget : public ScriptTarget {
         calls.push_back("press " + path);
         return path == "Missing" ? "no widget \"Missing\" in the running scene" : "";
     }
+    std::string drag(const std::string& path, float, float) override {
+        calls.push_back("drag " + path);
+        return "";
+    }
     std::optional<std::string> textOf(const std::string&) override { return text; }
     std::optional<bool> isShown(const std::string&) override { return true; }
     std::string runningSceneName() override { return "SelectLevelSceneOne"; }

@@ -221,7 +221,7 @@ std::optional<double> ScriptPlayer::play() {
                 return step.seconds > 0 ? step.seconds : kTapSeconds;
             }
             case Kind::Drag: {
-                const std::string problem = target.drag(step.path, step.dx, step.dy);
+                const std::string problem = target_.drag(step.path, step.dx, step.dy);
                 if (!problem.empty()) {
                     return fail(step, problem);
                 }
@@ -262,8 +262,8 @@ std::optional<double> ScriptPlayer::play() {
             case Kind::CheckLayout:
                 // Reported, not failed: the run goes on to the screenshot, and the caller
                 // (tools/contact-sheet.sh) weighs the lines against the faults known.
-                for (const std::string& fault : target.layoutFaults()) {
-                    out << "layout: " << fault << std::endl;  // whole lines among the log's
+                for (const std::string& fault : target_.layoutFaults()) {
+                    out_ << "layout: " << fault << std::endl;  // whole lines among the log's
                 }
                 break;
             case Kind::Back:
