@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
+#include <sstream>
 
 #include "Format.h"
 #include "game/data/DataCenter.h"

@@ -27,6 +27,7 @@ class HeadlessGameBackend : public GameBackend {
     void terminate() override { driver_.backend().terminate(); }
     ScriptTarget& scriptTarget() override { return target_; }
     engine::testing::SceneDriver* sceneDriver() override { return &driver_; }
+    engine::Platform& platform() override { return driver_.backend(); }
 
   private:
     static engine::testing::SceneDriver::Options driverOptions(std::optional<double> startTime) {
