@@ -9,6 +9,7 @@
 #include "Diff.h"
 #include "GameSession.h"
 #include "Par.h"
+#include "PlayerClock.h"
 #include "Progression.h"
 #include "Run.h"
 #include "SimLog.h"
@@ -50,6 +51,47 @@ void workerCounts(benchmark::internal::Benchmark* b) {
     b->Arg(cores);
 }
 BENCHMARK(BM_Run)->Apply(workerCounts)->ArgName("workers")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The timeline's cost: one worker's run on the fixed clock (0) and on the paced one (1). The
+// draws differ (other seconds), so the figure is the spins, paid and free, per second of each.
+void BM_RunTimeline(benchmark::State& state) {
+    sim::RunConfig config;
+    sim::MachineOptions options;
+    options.level = 30;
+    std::string error;
+    config.machine = *sim::resolveMachine(options, error);
+    config.timeline.spins = kSpinsPerWorker;
+    config.timeline.paced = state.range(0) == 1;
+    uint64_t spins = 0;
+    for (auto _ : state) {
+        const sim::RunReport report = sim::runSimulation(config);
+        // Free spins count: the two clocks' draws win other numbers of them.
+        spins += report.total.paidSpins + report.total.freeSpins;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(spins));
+}
+BENCHMARK(BM_RunTimeline)->Arg(0)->Arg(1)->ArgName("paced")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The paced clock's own work for one paid spin (its time, the reels' seconds, the pace), against
+// the fixed clock's: what the timeline adds to a spin whatever it draws.
+void BM_PlayerClockPerSpin(benchmark::State& state) {
+    sim::MachineOptions options;
+    std::string error;
+    const sim::MachineConfig machine = *sim::resolveMachine(options, error);
+    sim::Timeline timeline;
+    timeline.paced = state.range(0) == 1;
+    sim::PlayerClock clock(timeline, 1, 0, machine);
+    sim::SpinOutcome spin;
+    spin.drumColumn = -1;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        sum += clock.next();
+        clock.paidSettled(spin);
+        clock.paidDone();
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_PlayerClockPerSpin)->Arg(0)->Arg(1)->ArgName("paced");
 
 // slots-sim diff at its defaults (every player from level 1 to 160 under two sets, here the
 // built-in tables and a copy with one pay raised), by worker count: the command's wall time.

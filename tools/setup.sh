@@ -6,27 +6,64 @@ packages=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev libcli11-dev libsqlite3-dev
-  clang clang-format libclang-rt-dev
+  clang clang-format clang-tidy libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   gnuplot-nox
   abcmidi fluidsynth fluid-soundfont-gm sox libsox-fmt-all vorbis-tools libvorbis-dev
   python3 librsvg2-bin fonts-lobster fonts-bebas-neue
+  # The browser build and its tests (tools/web.sh): the compiler, what building the
+  # libraries from Debian's sources needs, the browser and node for the tests. The browser also
+  # runs the report's test.
+  emscripten dpkg-dev tcl chromium nodejs
+  # The one-node Slurm of the cluster test (tools/cluster).
+  slurm-wlm munge
 )
+# npm comes with some node packages; Debian's own only where none is there.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# The browser build builds its libraries from Debian's source packages: apt needs a deb-src
+# entry for the suite the system uses.
+deb_src=/etc/apt/sources.list.d/slots-deb-src.sources
+need_src=
+if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  need_src=1
 fi
-if [ "$(id -u)" -eq 0 ]; then
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "$(id -u)" -ne 0 ]; then
+  if [ -n "$need_src" ]; then
+    # Only the browser build needs it; tools/web.sh says so again if it is still missing.
+    echo "For the browser build, add a deb-src entry as root: sudo tools/setup.sh (writes $deb_src)" >&2
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+elif [ ${#missing[@]} -gt 0 ] || [ -n "$need_src" ]; then
   export DEBIAN_FRONTEND=noninteractive
+  if [ -n "$need_src" ]; then
+    # The same archive and suites as the system's own entries.
+    . /etc/os-release
+    cat >"$deb_src" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: ${VERSION_CODENAME} ${VERSION_CODENAME}-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  fi
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "Missing packages. Run as root:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+fi
+# The web tests' node packages (package.json, locked): puppeteer-core drives the system's
+# Chromium and downloads no browser.
+if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+  (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -1,5 +1,7 @@
 #include "engine/testing/ScriptedHost.h"
 
+#include <utility>
+
 #include "engine/core/Clock.h"
 
 namespace engine::testing {
@@ -12,7 +14,7 @@ bool ScriptedHost::on(const std::string& className, const std::string& methodNam
                       const std::string& signature, NativeStaticMethod handler) {
     const bool ok = NativeBridge::registerStaticMethod(
         className, methodName, signature,
-        [this, className, methodName, signature, handler](const NativeArgs& args) {
+        [this, className, methodName, signature, handler = std::move(handler)](const NativeArgs& args) {
             calls_.push_back(HostCall{className, methodName, signature, args, clock().now()});
             if (handler) {
                 handler(args);
@@ -37,7 +39,9 @@ std::vector<HostCall> ScriptedHost::callsOf(const std::string& methodName) const
 std::size_t ScriptedHost::count(const std::string& methodName) const {
     std::size_t n = 0;
     for (const HostCall& call : calls_) {
-        n += call.methodName == methodName ? 1 : 0;
+        if (call.methodName == methodName) {
+            ++n;
+        }
     }
     return n;
 }

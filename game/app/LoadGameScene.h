@@ -24,7 +24,7 @@ class LoadGameScene : public engine::Scene {
     static LoadGameScene* create(LoadGameListener* listener);
 
     LoadGameScene() = default;
-    explicit LoadGameScene(LoadGameListener* listener) : listener(listener) {}
+    explicit LoadGameScene(LoadGameListener* value) : listener(value) {}
 
     void setListener(LoadGameListener* value) { listener = value; }
     LoadGameListener* getListener() const { return listener; }

@@ -12,6 +12,18 @@ const std::vector<std::string>& allLayers() {
     return all;
 }
 
+std::string playerName(const std::string& layer) {
+    // The two find-two-of-a-kind layers are one game in two looks.
+    static const std::map<std::string, std::string> names = {
+        {kFindTwoKind, "Find Two of a Kind"}, {kTwoSame, "Find Two of a Kind"},
+        {kPharaoh, "Pharaoh's Treasure"},     {kGuessPoker, "Missing Camel"},
+        {kPickGrape, "Pick a Grape"},         {kSleepingTreasure, "Sleeping Treasure"},
+        {kGuessAnimal, "Guess the Animal"},
+    };
+    const auto found = names.find(layer);
+    return found == names.end() ? layer : found->second;
+}
+
 const std::vector<std::string>& layersOf(const std::string& sceneClass) {
     static const std::map<std::string, std::vector<std::string>> table = {
         {"SlotUISceneLevels", {kFindTwoKind, kPharaoh, kPickGrape, kSleepingTreasure}},

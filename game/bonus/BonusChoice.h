@@ -19,6 +19,9 @@ inline constexpr const char* kGuessAnimal = "LayerBonusGuessAnimal";
 // Every bonus layer class.
 const std::vector<std::string>& allLayers();
 
+// The game's name as a player knows it ("Pharaoh's Treasure"); the class itself when unknown.
+std::string playerName(const std::string& layer);
+
 // The bonus layers a scene class chooses among ("SlotUISceneLevels", "SlotUIScene_morva",
 // ...), position 0 first; empty for an unknown class.
 const std::vector<std::string>& layersOf(const std::string& sceneClass);

@@ -1,6 +1,7 @@
 #include "game/bonus/BonusLayer.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -96,7 +97,7 @@ void BonusLayer::turnOver(engine::Node* back, engine::Node* face, std::function<
     face->setVisible(false);
     back->setRotationY(0.0f);
     back->runAction(Sequence::create(DelayTime::create(delay), OrbitCamera::create(0.2f, 1, 0, 0, 90, 0, 0),
-                                     CallFunc::create([back, face, done] {
+                                     CallFunc::create([back, face, done = std::move(done)] {
                                          back->setVisible(false);
                                          face->setVisible(true);
                                          face->setRotationY(270.0f);

@@ -23,6 +23,11 @@ engine::Node* closedPicture(Widget* box) {
     return box && !box->getChildren().empty() ? box->getChildren().front() : nullptr;
 }
 
+// A box with the treasure (the game goes on), not the snake (it ends).
+bool treasureMovement(const std::string& movement) {
+    return movement.find("_treasure") != std::string::npos;
+}
+
 }  // namespace
 
 // The layout is loaded by then (BonusLayer::init).
@@ -92,7 +97,23 @@ void LayerBonusPharaoh::createOpenBoxAnim(int box, bool treasure) {
         [this](Armature* played, MovementEventType type, const std::string& movement) {
             OpenBoxAnimEventCallback(played, type, movement);
         });
-    armature->getAnimation()->play(movementFor(box, treasure));
+    const std::string movement = movementFor(box, treasure);
+    if (!armature->getAnimation()->hasMovement(movement)) {
+        // Without the movement (its file missing) the box opens at once, on the next frame,
+        // with what the movement's events and end would have done: the game goes on.
+        engine::log("LayerBonusPharaoh: the armature \"%s\" has no movement \"%s\"; the box opens without it",
+                    kArmature, movement.c_str());
+        Armature* played = armature;
+        scheduleOnce(
+            [this, played, movement](float) {
+                OpenBoxAnimFrameEventCallback(
+                    nullptr, treasureMovement(movement) ? "showWinNum" : "snake_game_over", 0, 0);
+                OpenBoxAnimEventCallback(played, MovementEventType::COMPLETE, movement);
+            },
+            0.0f, "LayerBonusPharaoh::openWithoutMovement");
+        return;
+    }
+    armature->getAnimation()->play(movement);
 }
 
 void LayerBonusPharaoh::OpenBoxAnimFrameEventCallback(engine::Bone*, const std::string& event, int, int) {
@@ -109,7 +130,7 @@ void LayerBonusPharaoh::OpenBoxAnimEventCallback(engine::Armature* played, engin
     if (type != engine::MovementEventType::COMPLETE) {
         return;
     }
-    if (movement.find("_treasure") != std::string::npos) {
+    if (treasureMovement(movement)) {
         played->setVisible(false);
         played->runAction(engine::RemoveSelf::create());
         if (played == armature) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ActionInterval.h"
 #include "engine/core/ui/armature/Armature.h"
@@ -112,12 +113,15 @@ void LayerBonusSleepingTreasure::openDoor() {
             Vec2(behindDoor->getContentSize().width / 2, behindDoor->getContentSize().height / 2));
         behindDoor->addChild(effect);
     }
-    if (Armature* open = doorArmature(opening, "door_open")) {
+    if (Armature* open = doorArmature(opening, "door_open");
+        open && open->getAnimation()->hasMovement("open")) {
         open->setVisible(true);
         if (closing) {
             closing->setVisible(false);
         }
         open->getAnimation()->play("open");
+    } else {
+        doorWithoutMovement("open", "doorOpenCompleted");
     }
     if (right) {
         scheduleOnce([this](float) { moneyrain(); }, 1.0f, "moneyrain");
@@ -138,6 +142,15 @@ void LayerBonusSleepingTreasure::moneyrain() {
         behindDoor->addChild(rain);
     }
     playEffect("coin_add");
+}
+
+void LayerBonusSleepingTreasure::doorWithoutMovement(const char* movement, const std::string& event) {
+    // Without the door's movement (its file or the door missing) the door's end comes on
+    // the next frame, as its frame event would have: the game goes on.
+    engine::log("LayerBonusSleepingTreasure: the door has no movement \"%s\"; the game goes on without it",
+                movement);
+    scheduleOnce([this, event](float) { doorOpenOrCloseComplete(event); }, 0.0f,
+                 std::string("LayerBonusSleepingTreasure::") + movement);
 }
 
 void LayerBonusSleepingTreasure::doorOpenOrCloseComplete(const std::string& event) {
@@ -165,12 +178,15 @@ void LayerBonusSleepingTreasure::showResult() {
 
 void LayerBonusSleepingTreasure::closeDoor() {
     playEffect("gemini_close_door");
-    if (engine::Armature* close = doorArmature(closing, "door_close")) {
+    if (engine::Armature* close = doorArmature(closing, "door_close");
+        close && close->getAnimation()->hasMovement("close")) {
         close->setVisible(true);
         if (opening) {
             opening->setVisible(false);
         }
         close->getAnimation()->play("close");
+    } else {
+        doorWithoutMovement("close", "doorCloseCompleted");
     }
 }
 

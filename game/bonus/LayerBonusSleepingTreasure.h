@@ -41,6 +41,8 @@ class LayerBonusSleepingTreasure : public BonusLayer {
     void openDoor();
     void closeDoor();
     void doorOpenOrCloseComplete(const std::string& event);
+    // The door's end on the next frame when its armature has no such movement.
+    void doorWithoutMovement(const char* movement, const std::string& event);
     void showResult();
     void moneyrain();
     void ghost();

@@ -113,13 +113,16 @@ InappPurchaseItem DataCenter::getPurchaseItem(int id) const {
 }
 
 std::string DataCenter::getRealPriceById(int id) const {
-    const InappPurchaseItem* pack = purchase_catalogue::findPack(id);
-    if (!pack) {
-        return "";
+    // A pack of the store or an offer (first purchase, discounts): the price the store
+    // described for one of its product ids.
+    std::vector<std::string> skus;
+    if (const InappPurchaseItem* pack = purchase_catalogue::findPack(id)) {
+        skus = {pack->sku, pack->iosSku, pack->otherSku};
+    } else if (const OnlyOncePurchaseItem* offer = purchase_catalogue::findOffer(id)) {
+        skus = {offer->sku, offer->iosSku, offer->otherSku};
     }
     for (const ItemDetailBean& detail : itemDetails) {
-        if (detail.mSku == pack->sku || detail.mSku == pack->iosSku ||
-            (!pack->otherSku.empty() && detail.mSku == pack->otherSku)) {
+        if (!detail.mSku.empty() && std::find(skus.begin(), skus.end(), detail.mSku) != skus.end()) {
             return detail.mPrice;
         }
     }

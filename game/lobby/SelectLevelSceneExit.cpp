@@ -1,5 +1,6 @@
 // The lobby's exit panel and keys: the home button and the back key ask whether to leave
-// the game; the back key or a tap around the board closes the question.
+// the game; the back key or a tap around the board closes the question. With a popup over
+// the page the key closes the popup first.
 #include "game/lobby/SelectLevelScene.h"
 
 #include <algorithm>
@@ -67,8 +68,20 @@ void SelectLevelScene::initKeyboard() {
         if (exitShown) {
             hideExitPanel();
             playEffect("btn_click");
-        } else {
-            showExitPanel();
+            return;
         }
+        // The popup on top hears the key first, as in a machine: a board, menu, store or
+        // offer closes through its own close button (one asking for an answer stays), and
+        // the unlock offer closes as its close button does. Only a bare page asks to leave.
+        if (widget_binding::isPopupOver(this, rootLayer)) {
+            widget_binding::closePopupOnTop();
+            return;
+        }
+        if (unlockMenu && unlockMenu->isVisible()) {
+            playEffect("btn_click");
+            hideUnlockPopup();
+            return;
+        }
+        showExitPanel();
     });
 }

@@ -49,20 +49,19 @@ void SelectLevelScene::showMarkerOn(Widget* point) {
     const engine::Size size = point->getContentSize();
     const Vec2 base = map->convertToNodeSpace(point->convertToWorldSpace(Vec2(size.width * 0.5f, 0.0f)));
     const float h = size.height;
-    auto at = [base](float heights, float h) { return Vec2(base.x, base.y + heights * h); };
+    auto at = [base, h](float heights) { return Vec2(base.x, base.y + heights * h); };
     engine::Sprite* marker = engine::Sprite::create(kHereMarker);
     marker->setName(kMarkerName);
     marker->setAnchorPoint(Vec2(0.5f, 0.0f));
-    marker->setPosition(at(3.0f, h));
+    marker->setPosition(at(3.0f));
     marker->setOpacity(0);
     map->addChild(marker, kMarkerZOrder);
     auto bob = [&] {
-        return engine::Sequence::create(engine::MoveTo::create(0.7f, at(1.5f, h)),
-                                        engine::MoveTo::create(0.7f, at(0.75f, h)));
+        return engine::Sequence::create(engine::MoveTo::create(0.7f, at(1.5f)),
+                                        engine::MoveTo::create(0.7f, at(0.75f)));
     };
     marker->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::FadeIn::create(0.3f), engine::MoveTo::create(0.3f, at(0.75f, h))),
-        bob(), bob(),
-        engine::Spawn::create(engine::FadeOut::create(0.2f), engine::MoveTo::create(0.2f, at(-3.5f, h))),
+        engine::Spawn::create(engine::FadeIn::create(0.3f), engine::MoveTo::create(0.3f, at(0.75f))), bob(),
+        bob(), engine::Spawn::create(engine::FadeOut::create(0.2f), engine::MoveTo::create(0.2f, at(-3.5f))),
         engine::RemoveSelf::create()));
 }

@@ -1,6 +1,7 @@
 #include "game/machine/LayerPaytable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -183,7 +184,7 @@ void LayerPaytable::setSymbolNumLine5(Widget* panel, const SymbolStruct& symbol,
 
 std::string LayerPaytable::payText(int symbolId, float odds) {
     // Tenths are the finest step of the pay table; a whole multiple reads without them.
-    const auto tenths = static_cast<unsigned long>(odds * 10.0f + 0.5f);
+    const auto tenths = static_cast<unsigned long>(std::round(odds * 10.0f));
     if (symbolId == SYMBOL_FREE_SPIN) {
         return Tools::numberFormat(tenths / 10) + " SPINS";
     }

@@ -16,6 +16,7 @@
 #include "engine/core/ui/particles/ParticleSystem.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/SlotController.h"
+#include "game/slot/SpinTiming.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Tools.h"
 
@@ -39,10 +40,6 @@ const char* const kUpdateLineKey = "updateLine";
 const char* const kShowWinFrameKey = "showWinFrameAction";
 const char* const kDrumArmatureFile = "drummode.ExportJson";
 const char* const kExpParticleFile = "common/newparticle/exp_fly.plist";
-
-// Points per second of the body move.
-constexpr float kSpeedNormal = 3000.0f;
-constexpr float kSpeedFast = 6000.0f;
 
 std::string format(const char* pattern, auto... values) {
     char text[256];
@@ -129,10 +126,7 @@ void SlotMachine::spin() {
     for (std::size_t index = 0; index < reels.size(); ++index) {
         const int i = static_cast<int>(index);
         SlotLine* reel = reels[index];
-        int filler = 10 + 6 * i;
-        if (drumColumn > 0 && i > drumColumn) {
-            filler += 13 * (i - drumColumn + 1);
-        }
+        const int filler = spin_timing::fillerSymbols(i, drumColumn);
         std::vector<int> list;
         list.reserve(static_cast<std::size_t>(filler + rows));
         for (int f = 0; symbols > 0 && f < filler; ++f) {
@@ -173,33 +167,36 @@ void SlotMachine::updateLine(float) {
 
 void SlotMachine::headMove(SlotLine* reel) {
     const float h = machine.getSpriteHeight();
-    const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() + 0.2f * h);
-    reel->runAction(
-        engine::Sequence::create(engine::EaseIn::create(engine::MoveTo::create(0.2f * h / 100.0f, to), 2.0f),
-                                 engine::CallFunc::create([this, reel] { bodyMove(reel); })));
+    const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() + spin_timing::kHeadRise * h);
+    reel->runAction(engine::Sequence::create(
+        engine::EaseIn::create(engine::MoveTo::create(spin_timing::headSeconds(h), to), 2.0f),
+        engine::CallFunc::create([this, reel] { bodyMove(reel); })));
 }
 
 void SlotMachine::bodyMove(SlotLine* reel) {
     const float h = machine.getSpriteHeight();
     const float a = static_cast<float>(reel->getAimStep());
-    const float speed = DataCenter::getInstance()->globalData().fastSpinOn == 1 ? kSpeedFast : kSpeedNormal;
-    const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() - a * h - 0.2f * h - 0.4f * h);
+    const bool fast = DataCenter::getInstance()->globalData().fastSpinOn == 1;
+    const float speed = fast ? spin_timing::kSpeedFast : spin_timing::kSpeedNormal;
+    const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() - a * h - spin_timing::kHeadRise * h -
+                                                    spin_timing::kOvershoot * h);
     // Half a frame's travel at 60 frames a second between the blur's copies, at most a
     // fifth of a symbol.
     reel->setMotionBlur(std::min(speed / 120.0f, 0.2f * h));
-    reel->runAction(engine::Sequence::create(engine::MoveTo::create(a * h / speed, to),
-                                             engine::CallFunc::create([this, reel] { tailMove(reel); })));
+    reel->runAction(engine::Sequence::create(
+        engine::MoveTo::create(spin_timing::bodySeconds(reel->getAimStep(), h, fast), to),
+        engine::CallFunc::create([this, reel] { tailMove(reel); })));
 }
 
 void SlotMachine::tailMove(SlotLine* reel) {
     stopMoveMusic(reel);
     reel->setMotionBlur(0.0f);
     const float h = machine.getSpriteHeight();
-    const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() + 0.4f * h);
+    const engine::Vec2 to(reel->getPositionX(), reel->getPositionY() + spin_timing::kOvershoot * h);
     // Back up to the rest with a short bounce a little past it, in the same time.
-    reel->runAction(
-        engine::Sequence::create(engine::EaseBackOut::create(engine::MoveTo::create(0.4f * h / 300.0f, to)),
-                                 engine::CallFunc::create([this, reel] { stopMove(reel); })));
+    reel->runAction(engine::Sequence::create(
+        engine::EaseBackOut::create(engine::MoveTo::create(spin_timing::tailSeconds(h), to)),
+        engine::CallFunc::create([this, reel] { stopMove(reel); })));
 }
 
 void SlotMachine::stopMoveMusic(SlotLine* reel) {
@@ -289,7 +286,7 @@ void SlotMachine::startWinFrameAction(int mode) {
             setRemindText(format("Free Spin Left: %d", DataCenter::getInstance()->getFreeSpinNum()));
         }
     }
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
+    runAction(engine::Sequence::create(engine::DelayTime::create(spin_timing::kWinFrameDelay),
                                        engine::CallFunc::create([this, mode] { startWinFrameAm(mode); })));
 }
 
@@ -322,16 +319,17 @@ void SlotMachine::startWinFrameAm(int mode) {
     if (!result.lineResults.empty()) {
         const auto show = [this](float dt) { showWinFrameAction(dt); };
         if (mode == 0) {
-            const float interval = 2.0f * static_cast<float>(result.lineResults.size()) + 0.2f;
+            const float interval = spin_timing::kLineSeconds * static_cast<float>(result.lineResults.size()) +
+                                   spin_timing::kWinFrameDelay;
             schedule(show, interval, 1000, 0.01f, kShowWinFrameKey);
         } else {
             schedule(show, 0.0f, 0, 0.01f, kShowWinFrameKey);
         }
         playMatchLineEffect(result);
     } else if (mode == 1 || mode == 2) {
-        runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this] {
-                                               showWinFrameFinishCallback();
-                                           })));
+        runAction(
+            engine::Sequence::create(engine::DelayTime::create(spin_timing::kNoLineSeconds),
+                                     engine::CallFunc::create([this] { showWinFrameFinishCallback(); })));
     }
 }
 
@@ -340,7 +338,7 @@ void SlotMachine::showWinFrameAction(float) {
     std::vector<engine::FiniteTimeAction*> steps;
     for (const LineResult& line : result.lineResults) {
         steps.push_back(engine::CallFunc::create([this, line] { showWinFrame(line); }));
-        steps.push_back(engine::DelayTime::create(2.0f));
+        steps.push_back(engine::DelayTime::create(spin_timing::kLineSeconds));
         steps.push_back(engine::CallFunc::create([this] { stopWinFrame(); }));
     }
     steps.push_back(engine::CallFunc::create([this] { showWinFrameFinishCallback(); }));

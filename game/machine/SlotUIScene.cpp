@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/FileUtils.h"
@@ -24,6 +25,7 @@
 #include "engine/core/ui/sprites/SpriteFrameCache.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
 #include "engine/core/ui/widgets/Button.h"
+#include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/ImageView.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/app/PopupTable.h"
@@ -68,6 +70,10 @@ constexpr const char* kMinus = "Panel_center/Button_minus";
 constexpr const char* kAdd = "Panel_center/Button_add";
 constexpr const char* kExpBg = "Panel_exp_bg/Image_exp_bg";
 constexpr const char* kLevelLabel = "Panel_exp_bg/level_num";
+// The star badge under the level, and the part of its picture's width the level may take
+// (the star itself, without the picture's margins).
+constexpr const char* kLevelBadge = "Image_level_badge";
+constexpr float kBadgeInner = 0.7f;
 constexpr const char* kPaytable = "Panel_star/Button_paytable";
 constexpr const char* kExpStart = "Image_exp_bg/Image_exp_start";
 constexpr const char* kExpEnd = "Image_exp_bg/Image_exp_end";
@@ -77,6 +83,7 @@ constexpr const char* kRoll = "Panel_roll";
 constexpr const char* kRollSym = "Panel_roll/Panel_roll_sym";
 
 constexpr const char* kLongPressKey = "SlotUIScene::longPress";
+constexpr const char* kDeferredAnnouncementKey = "SlotUIScene::deferredAnnouncement";
 constexpr const char* kFeatureLabelFont = "common/newfonts/snowFont_30.fnt";
 constexpr const char* kFreeSpinConFont = "common/newfonts/popFont_45.fnt";
 constexpr const char* kBonusConFont = "common/newfonts/popFont_40.fnt";
@@ -86,6 +93,9 @@ constexpr const char* kCoinFountain = "common/newparticle/win_coin_fountain.plis
 constexpr const char* kFreeSpinsBanner = "FREE SPINS!";
 constexpr const char* kBonusBanner = "BONUS GAME!";
 constexpr const char* kCongratulations = "CONGRATULATIONS!";
+
+// The random reward button's name, for QA scripts and tests.
+constexpr const char* kRandomBonusButton = "Button_random_bonus";
 
 // Bonus layers and popups over the scene, by class name.
 constexpr const char* kDoubleWinLayer = "LayerDoubleWin";
@@ -212,6 +222,7 @@ void SlotUIScene::resumeInterruptedPlay() {
         resumeBonusLayer = bonus.layer;
         savedSpinMode = 0;
         bonusCredited = false;
+        bonusAnnouncing = true;
         scheduleOnce(
             [this](float) {
                 createFeatureAnim(true);
@@ -236,6 +247,7 @@ void SlotUIScene::resumeInterruptedPlay() {
 }
 
 void SlotUIScene::onExit() {
+    endLevelUpInFlight();
     engine::Scene::onExit();
     engine::KeyboardDispatcher::getInstance()->removeListenersForTarget(this);
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
@@ -407,6 +419,7 @@ void SlotUIScene::initBottom() {
     levelLabel = dynamic_cast<TextBMFont*>(seek(kLevelLabel));
     ToolsFont::showFontNum(levelLabel, static_cast<uint32_t>(player().starNum), NUM_TYPE_PLAIN);
     ToolsFont::showFontNum(winLabel, 0, NUM_TYPE_WIN);
+    fitBottomLabels();
 
     // The experience bar: a bar timer over its background, growing from the left.
     expBarBg = seek(kExpBg);
@@ -426,6 +439,32 @@ void SlotUIScene::initBottom() {
         }
     }
     refreshTotalBet();
+}
+
+void SlotUIScene::fitBottomLabels() {
+    // The win is centred where the layout puts it, and the double-up button shows beside it
+    // after a line win: the win keeps to the room from its panel's left edge to the button,
+    // so every digit of a long win stays readable.
+    if (winLabel && winLabel->getParent() && doubleWinButton && doubleWinButton->getParent()) {
+        const engine::Node* panel = winLabel->getParent();
+        const float buttonLeft = doubleWinButton->getPositionX() -
+                                 doubleWinButton->getAnchorPoint().x *
+                                     doubleWinButton->getContentSize().width * doubleWinButton->getScaleX();
+        const Vec2 edge = panel->convertToNodeSpace(
+            doubleWinButton->getParent()->convertToWorldSpace(Vec2(buttonLeft, 0.0f)));
+        ToolsFont::fitBetween(winLabel, panel, 0.0f, edge.x);
+    }
+    // The level stays inside its star badge, three digits too.
+    if (levelLabel && layout) {
+        if (Widget* badge = engine::ui::Helper::seekWidgetByName(layout, kLevelBadge)) {
+            if (badge->getParent() == levelLabel->getParent()) {
+                const float width = badge->getContentSize().width * std::fabs(badge->getScaleX());
+                const float centre = badge->getPositionX() + (0.5f - badge->getAnchorPoint().x) * width;
+                ToolsFont::fitBetween(levelLabel, badge->getParent(), centre - width * kBadgeInner * 0.5f,
+                                      centre + width * kBadgeInner * 0.5f, 0.0f);
+            }
+        }
+    }
 }
 
 void SlotUIScene::initSlotMachine() {
@@ -791,7 +830,13 @@ void SlotUIScene::playPopup(const std::string& movement) {
 void SlotUIScene::playMovement(engine::Armature* armature, const std::string& movement,
                                const std::string& key,
                                void (SlotUIScene::*onMovement)(int, const std::string&)) {
-    if (!armature) {
+    // The engine gives an empty armature for a file that is missing, and a movement that is
+    // not there never ends: either is treated as no armature.
+    if (!armature || !armature->getAnimation()->hasMovement(movement)) {
+        if (armature) {
+            engine::log("SlotUIScene: the armature \"%s\" has no movement \"%s\"; play goes on without it",
+                        armature->getArmatureName().c_str(), movement.c_str());
+        }
         // The armature files have not arrived (or are missing): the flow goes on as if the
         // movement had played, on the next frame.
         scheduleOnce(
@@ -926,13 +971,40 @@ void SlotUIScene::onPopupMovement(int type, const std::string& movement) {
     }
 }
 
-void SlotUIScene::finishWinPopup(const std::string& movement) {
+bool SlotUIScene::startPendingAnnouncement() {
     DataCenter* center = data();
+    if (!center->getIsShowBonusAnim() && !center->getIsShowFspAnim()) {
+        return false;
+    }
+    // A series or bonus never plays under a layer over the machine (the double-up above all:
+    // a series' spins would rewrite the win it gambles with, and its total with it). It
+    // starts the frame that layer is gone, and not while a level-up's popup plays.
+    if (isPopupOpen() || center->getIsLevelUpPlaying()) {
+        schedule(
+            [this](float) {
+                if (isPopupOpen() || data()->getIsLevelUpPlaying()) {
+                    return;
+                }
+                unschedule(kDeferredAnnouncementKey);
+                // Started meanwhile (a level-up's end starts it too): nothing is left to do.
+                startPendingAnnouncement();
+            },
+            kDeferredAnnouncementKey);
+        return true;
+    }
     if (center->getIsShowBonusAnim()) {
         showBonusAnim();
-    } else if (center->getIsShowFspAnim()) {
+        return true;
+    }
+    if (center->getIsShowFspAnim()) {
         showFreeSpinAnim();
-    } else {
+        return true;
+    }
+    return false;
+}
+
+void SlotUIScene::finishWinPopup(const std::string& movement) {
+    if (!startPendingAnnouncement()) {
         enableBottomBtn(true);
         setSpinButtonEnabled(true);
     }
@@ -1061,6 +1133,7 @@ void SlotUIScene::showBonusAnim() {
     center->setSpinMode(0);
     spinBusy = true;
     bonusCredited = false;
+    bonusAnnouncing = true;
     createFeatureAnim(true);
     playFeature("bonus_start_anim");
     showBanner(kBonusBanner);
@@ -1089,6 +1162,7 @@ void SlotUIScene::showBonusWinAnim(engine::Ref* layer) {
 void SlotUIScene::openBonusLayer(const std::string& className) {
     engine::Node* layer = PopupTable::create(className);
     data()->setBonusWinNum(0);
+    bonusAnnouncing = false;
     if (!layer) {
         engine::log("SlotUIScene: the bonus game %s is not available yet; it pays nothing",
                     className.c_str());
@@ -1363,9 +1437,9 @@ void SlotUIScene::btnBackCallback() {
     // Leaving while the reels run, during a free-spin series or before an announced bonus
     // would lose what the player was owed (the spin's settlement, the free spins left, the
     // bonus game): the lobby waits until the scene is back to normal play.
-    DataCenter* center = data();
-    if ((slotMachine && slotMachine->getIsSpinning()) || freeSpinRunning || bonusLayer ||
-        center->getIsShowBonusAnim() || center->getIsShowFspAnim() || center->getSpinMode() == 2) {
+    // A level-up leaves too once its popup has ended: its end pays the reward, ends the
+    // level-up and plays what it parked.
+    if (mustStay()) {
         engine::log("SlotUIScene: back to the lobby after the spin, series or bonus under way");
         return;
     }
@@ -1450,8 +1524,14 @@ void SlotUIScene::popupClosed() {
 }
 
 bool SlotUIScene::isIdle() const {
-    return !spinBusy && !freeSpinRunning && !bonusLayer && !data()->getIsLevelUpPlaying() &&
-           (!slotMachine || !slotMachine->getIsSpinning());
+    return !spinBusy && !freeSpinRunning && !bonusLayer && !bonusAnnouncing &&
+           !data()->getIsLevelUpPlaying() && (!slotMachine || !slotMachine->getIsSpinning());
+}
+
+bool SlotUIScene::mustStay() const {
+    const DataCenter* center = data();
+    return !isIdle() || center->getIsShowBonusAnim() || center->getIsShowFspAnim() ||
+           center->getSpinMode() == 2;
 }
 
 void SlotUIScene::logEventToFlurry(int kind) {
@@ -1505,8 +1585,12 @@ void SlotUIScene::showWatchVideoButton() {
                                  engine::FadeOut::create(1.0f)),
         1000));
     const int kind = randomBonusKind;
+    button->setName(kRandomBonusButton);
     widget_binding::onTouchEnded(button, [this, kind] { btnWatchVideoCallback(kind); });
-    addChild(button, kPopupZOrder - 1);
+    // Part of the machine, so under every layer over it (the double-up at 3, a bonus game
+    // at 5, the paytable, menus and store above): a modal layer hides it and takes its
+    // touches.
+    addChild(button, kRandomBonusZOrder);
     randomBonusButton = button;
 }
 

@@ -93,6 +93,8 @@ class SlotUIScene : public engine::Scene,
     // Layers over the scene.
     static constexpr int kBonusZOrder = 5;
     static constexpr int kDoubleWinZOrder = 3;
+    // The random reward button: above the reels, under every popup layer.
+    static constexpr int kRandomBonusZOrder = kDoubleWinZOrder - 1;
     static constexpr int kPopupZOrder = 100;
     // Seconds between the screen built and interrupted play given back.
     static constexpr float kResumeDelay = 0.5f;
@@ -225,8 +227,13 @@ class SlotUIScene : public engine::Scene,
     engine::ui::TextBMFont* getPopupWinLabel() const { return popupWinLabel; }
     engine::Armature* getFeatureAnim() const { return featureAnim; }
     engine::Node* getBonusLayer() const { return bonusLayer.get(); }
-    // True when nothing runs: no spin, announcement, bonus or series, the reels stand still.
+    // True when nothing runs: no spin, announcement, bonus, level-up or series, the reels
+    // stand still.
     bool isIdle() const;
+    // True while leaving would lose what the player is owed or freeze the next visit: the
+    // reels run, a level-up, a bonus (its announcement included) or a series is under way,
+    // or an announcement waits. The home button and the back key wait then.
+    bool mustStay() const;
     // Every coin and spin event, in order (the soak's ledger and the tests listen here).
     void setEventObserver(std::function<void(const SlotSceneEvent&)> observer) {
         eventObserver = std::move(observer);
@@ -249,6 +256,8 @@ class SlotUIScene : public engine::Scene,
 
   private:
     void bindButtons();
+    // The win and level labels keep to their room in the bottom bar, whatever their length.
+    void fitBottomLabels();
     // Listens for the back key while the scene runs.
     void initBackKey();
     void playEffect(const char* name);
@@ -262,7 +271,14 @@ class SlotUIScene : public engine::Scene,
                       void (SlotUIScene::*onMovement)(int, const std::string&));
     void onPopupFrameEvent(const std::string& event);
     void finishWinPopup(const std::string& movement);
+    // The bonus or free-spin announcement a win popup (or the level-up that cut it short)
+    // left waiting, the bonus first; false when none waits. Under a popup layer or a
+    // level-up's popup it starts once they are gone.
+    bool startPendingAnnouncement();
     void finishLevelUp();
+    // A level-up whose popup has not ended when the scene goes: its reward is paid and the
+    // level-up ends, so the next visit does not find it still playing.
+    void endLevelUpInFlight();
     // A new featureAnim with its labels (popFont_45 for free spins, popFont_40 for the bonus).
     void createFeatureAnim(bool bonus);
     void playFeature(const std::string& movement);
@@ -326,6 +342,8 @@ class SlotUIScene : public engine::Scene,
     engine::Armature* popupAnim = nullptr;
     engine::Armature* featureAnim = nullptr;
     bool featureIsBonus = false;
+    // From the bonus announcement until its layer is open (or known to be missing).
+    bool bonusAnnouncing = false;
     bool bonusCredited = true;
     bool seriesReported = true;
     bool resumeChecked = false;

@@ -219,9 +219,14 @@ void SlotUIScene::showAddExpAnim(engine::Ref*) {
     const float gain = LevelManager::getInstance()->getExpRatio(1) *
                        static_cast<float>(DataCenter::getInstance()->getAddExpNum());
     if (gain > 0.0f) {
+        // Counted as about to show from now (the home button keeps it), stored and shown
+        // after the delay: once each, not again through addExp.
         expGainPending(gain);
         runAction(engine::Sequence::create(engine::DelayTime::create(kGemExpDelay),
-                                           engine::CallFunc::create([this, gain] { addExp(gain); })));
+                                           engine::CallFunc::create([this, gain] {
+                                               storeExperience(gain);
+                                               showExpGain(gain);
+                                           })));
     }
 }
 
@@ -273,8 +278,12 @@ void SlotUIScene::finishLevelUp() {
             spinCounter = 0;
             AdManager::showAd();
         }
-        enableBottomBtn(true);
-        setSpinButtonEnabled(true);
+        // A level-up that began during a win popup cut it short, and with it the popup's
+        // end, which starts the bonus or series the spin won: it starts here instead.
+        if (!startPendingAnnouncement()) {
+            enableBottomBtn(true);
+            setSpinButtonEnabled(true);
+        }
     } else {
         data->setPopupAnimID(0);
         switch (parked) {
@@ -288,10 +297,13 @@ void SlotUIScene::finishLevelUp() {
                 showFiveofkindAnim();
                 break;
             case 4:
-                showFreeSpinAnim();
-                break;
             case 5:
-                showBonusAnim();
+                // The series or bonus the settlement parked (its flag is set): under the
+                // double-up, if the player opened it meanwhile, it waits until it closes.
+                if (!startPendingAnnouncement()) {
+                    enableBottomBtn(true);
+                    setSpinButtonEnabled(true);
+                }
                 break;
             default:
                 engine::log("SlotUIScene: no popup %d to play after the level-up", parked);
@@ -303,4 +315,20 @@ void SlotUIScene::finishLevelUp() {
         data->unlockLevel(machine);
         showNextSlot(machine);
     }
+}
+
+void SlotUIScene::endLevelUpInFlight() {
+    DataCenter* data = DataCenter::getInstance();
+    if (!data->getIsLevelUpPlaying()) {
+        return;
+    }
+    // The reward is owed until the popup shows it; a scene that goes first pays it now. A
+    // popup it parked cannot play any more: a win was credited with its spin, a series or
+    // bonus game stays in the interrupted-play record for the machine's next visit.
+    const int reward = LevelManager::getInstance()->payLevelUpReward();
+    if (reward > 0) {
+        emit(SlotSceneEvent::LevelUpReward, reward);
+    }
+    LevelManager::getInstance()->finishLevelUp();
+    data->setPopupAnimID(0);
 }

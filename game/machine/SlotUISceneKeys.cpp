@@ -14,28 +14,15 @@
 // finger could not.
 #include "engine/core/Log.h"
 #include "engine/core/ui/touch/KeyboardDispatcher.h"
-#include "engine/core/ui/touch/WidgetPress.h"
 #include "engine/core/ui/widgets/Widget.h"
 #include "game/data/DataCenter.h"
 #include "game/machine/SlotUIScene.h"
+#include "game/ui/WidgetBinding.h"
 
 namespace {
 
 constexpr const char* kHomeButton = "Button_home";
 constexpr const char* kAutoStopButton = "Button_auto";
-// The close buttons of the popups a machine opens: the settings menu's, the paytable's, the
-// new-machine and rating popups' ("Button_close") and the store's ("closebutton"). Answers
-// ("nobutton": the double-up's buy-back question, the video offer) are the player's to give.
-constexpr const char* kPopupCloseButtons[] = {"Button_menu_close", "Button_close", "closebutton"};
-
-bool tapReachable(const char* name) {
-    engine::WidgetPress press(engine::WidgetPress::kFirstTouchId + 2);
-    if (!press.press(name)) {
-        return false;
-    }
-    press.release();
-    return true;
-}
 
 }  // namespace
 
@@ -51,12 +38,7 @@ void SlotUIScene::initBackKey() {
 }
 
 bool SlotUIScene::isPopupOpen() const {
-    for (const engine::Node* child : getChildren()) {
-        if (child != rootLayer && child->isVisible() && dynamic_cast<const engine::Layer*>(child)) {
-            return true;
-        }
-    }
-    return false;
+    return widget_binding::isPopupOver(this, rootLayer);
 }
 
 void SlotUIScene::btnBackKeyCallback() {
@@ -64,22 +46,17 @@ void SlotUIScene::btnBackKeyCallback() {
         return;
     }
     if (isPopupOpen()) {
-        for (const char* close : kPopupCloseButtons) {
-            if (tapReachable(close)) {
-                return;
-            }
-        }
+        widget_binding::closePopupOnTop();
         return;
     }
     DataCenter* center = DataCenter::getInstance();
     if (center->getSpinMode() == 1 && autoButton && autoButton->isVisible()) {
-        tapReachable(kAutoStopButton);
+        widget_binding::tapReachable(kAutoStopButton);
         return;
     }
-    if (!isIdle() || center->getIsShowBonusAnim() || center->getIsShowFspAnim() ||
-        center->getSpinMode() == 2) {
+    if (mustStay()) {
         engine::log("SlotUIScene: the back key waits for the spin, announcement, series or bonus under way");
         return;
     }
-    tapReachable(kHomeButton);
+    widget_binding::tapReachable(kHomeButton);
 }

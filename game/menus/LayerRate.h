@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/scene/Layer.h"
-#include "game/content/ScreenContent.h"
 #include "game/app/UICallbackListener.h"
+#include "game/content/ScreenContent.h"
 
 namespace engine::ui {
 class Widget;

@@ -34,7 +34,7 @@ std::string compactObject(Fill fill) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void record(const char* method, const char* signature, engine::NativeArgs args) {
+void record(const char* method, const char* signature, const engine::NativeArgs& args) {
     HostInterface::call(HostInterface::kAnalyticsClass, method, signature, args, kNotLive);
 }
 

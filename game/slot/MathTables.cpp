@@ -107,7 +107,11 @@ std::shared_ptr<const MathTables> currentShared() {
 
 ScopedMathTables::ScopedMathTables(std::shared_ptr<const MathTables> tables)
     : previous_(std::move(currentOwner)) {
-    currentOwner = tables ? std::move(tables) : builtinShared();
+    if (tables) {
+        currentOwner = std::move(tables);
+    } else {
+        currentOwner = builtinShared();
+    }
     detail::scoped = currentOwner.get();
 }
 

@@ -388,9 +388,8 @@ int RTPManager::getKucunId(int rate) {
             }
             break;
         case BandRule::Rate:
-            if (rate <= band->rateAtMost) {
-                id = getKucunIdTable(rate);
-            } else if (drawMod(band->rateOneIn) == 0) {
+            // The one-in draw is made only above the rate.
+            if (rate <= band->rateAtMost || drawMod(band->rateOneIn) == 0) {
                 id = getKucunIdTable(rate);
             } else if (betAtMost(b, m, band->lowBetShare)) {
                 id = drawMod(8);
@@ -426,9 +425,8 @@ int RTPManager::getKucunId(int rate) {
                     toZ = true;
                 }
                 if (toX) {
-                    if (h <= 5) {
-                        toZ = true;
-                    } else if (drawMod(3) == 0) {
+                    // X's one-in-three draw is made only for an h above 5.
+                    if (h > 5 && drawMod(3) == 0) {
                         id = drawMod(7);
                     } else {
                         toZ = true;
@@ -525,11 +523,7 @@ const int* RTPManager::getColResult() {
     } else {
         const int rate = computeKucunRate(0);
         id = getKucunId(rate);
-        reseed();
-        const int reels = std::clamp(data->getReelsNum(), 0, reel_tables::kMaxReels);
-        for (int r = 0; r < reels; ++r) {
-            colResult[static_cast<size_t>(r)] = drawMod(12);
-        }
+        drawReelPositions();
         if (firstSpinPending) {
             firstSpinPending = false;
             id = drawIn(stripsOfCurrentTables().tables->pool.firstSpinIds);
@@ -547,6 +541,14 @@ const int* RTPManager::getColResult() {
     lastTableId = id;
     loadKucunTable(id);
     return colResult.data();
+}
+
+void RTPManager::drawReelPositions() {
+    reseed();
+    const int reels = std::clamp(DataCenter::getInstance()->getReelsNum(), 0, reel_tables::kMaxReels);
+    for (int r = 0; r < reels; ++r) {
+        colResult[static_cast<size_t>(r)] = drawMod(12);
+    }
 }
 
 void RTPManager::set(const symbolNumInCol* entry) {

@@ -51,6 +51,9 @@ class RTPManager {
     static int getKucunIdTable(int rate);
     int getCasinoKucunId();
     void oopsLuckyTime(GameRules* rules);
+    // A normal spin's stop positions, after its table choice: reseeded from the clock, one
+    // draw per reel. The simulator's effective par draws them second by second.
+    void drawReelPositions();
     bool loadKucunTable(int id);
     void loadReelCols(const ReelCol* reel);
     void set(const symbolNumInCol* entry);

@@ -63,8 +63,12 @@ SymbolMatrix SlotController::spin() {
     DataCenter* data = DataCenter::getInstance();
     const int* c = data->spinNew();
     const Resource& machine = data->getResource();
-    const int reels = std::clamp(machine.getLineCount(), 0, 5);
-    const int rows = std::max(machine.getLineDisplayCount(), 0);
+    return windowOf(c, machine.getLineCount(), machine.getLineDisplayCount());
+}
+
+SymbolMatrix SlotController::windowOf(const int* c, int reelCount, int rowCount) {
+    const int reels = std::clamp(reelCount, 0, 5);
+    const int rows = std::max(rowCount, 0);
     SymbolMatrix matrix(static_cast<size_t>(reels));
     for (int r = 0; r < reels; ++r) {
         std::vector<int>& column = matrix[static_cast<size_t>(r)];
@@ -138,7 +142,8 @@ SpinResult SlotController::getSpinResult(const SymbolMatrix& matrix, int reels, 
         int count = 1;
         for (int r = 1; r < reels && !dead; ++r) {
             const int s = cell(r, line[static_cast<size_t>(r + 1)]);
-            if (breaksLine(s)) {
+            // A breaker and a mismatch both end the line, as separate steps of the rule.
+            if (breaksLine(s)) {  // NOLINT(bugprone-branch-clone)
                 dead = true;
             } else if (s == first || s == SYMBOL_WILD) {
                 count += 1;

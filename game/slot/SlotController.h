@@ -19,6 +19,9 @@ class SlotController {
 
     // The matrix in strip order, one column per reel of the current machine.
     static SymbolMatrix spin();
+    // The window of a column result (getColResult's stop positions and strips): rows cells of
+    // each reel's strip from its stop position on, wrapping after the 13th.
+    static SymbolMatrix windowOf(const int* colResult, int reels, int rows);
     static SpinResult getSpinResult(const SymbolMatrix& matrix, int reels, int rows, int lineCount);
     // Throws std::out_of_range for a line number outside the table of the shape.
     static PaylineRow getSingleLineByID(int lineId, int reels, int rows);

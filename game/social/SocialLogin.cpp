@@ -44,11 +44,11 @@ void SocialLogin::onLogInFbCallback(int remoteLevel, bool flag) {
     const float buyNums = data->winDataRef().buyNums;
     const std::string email = data->userEmail;
 
-    if (!flag && remoteLevel >= 0) {
+    const bool rewarded = !flag && remoteLevel >= 0;
+    if (rewarded) {
         data->addCoins(kLoginReward);
         data->saveYBData();
         RTPManager::getInstance()->computeKucun(kPayoutKind, kLoginReward);
-        engine::NotificationCenter::getInstance()->postNotification(kRefreshNotification);
     }
     if (remoteLevel > level) {
         global.starNum = remoteLevel;
@@ -63,6 +63,11 @@ void SocialLogin::onLogInFbCallback(int remoteLevel, bool flag) {
         HostInterface::call(HostInterface::kActivityClass, "saveDataToParse", "(IJIIFLjava/lang/String;)V",
                             {global.starNum, static_cast<int64_t>(coins), gems, buyTimes, buyNums, email},
                             "JNI saveDataToParse is not exist");
+    }
+    // After both changes, so the screen shown (the lobby's level, coins and gems) shows the
+    // level taken over too.
+    if (rewarded || remoteLevel > level) {
+        engine::NotificationCenter::getInstance()->postNotification(kRefreshNotification);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/store/PurchaseCatalogue.h"
 #include "game/store/StoreLayout.h"
 #include "game/ui/Tools.h"
+#include "game/ui/ToolsFont.h"
 #include "game/ui/WidgetBinding.h"
 
 namespace {
@@ -19,6 +20,8 @@ using engine::ui::TouchEventType;
 using engine::ui::Widget;
 
 constexpr float kCloseDelay = 0.2f;
+constexpr const char* kPriceLabel = "Label_price";
+constexpr const char* kPriceFont = "common/newfonts/coinFont_40.fnt";
 constexpr const char* kExpireKey = "LayerDiscount::updateExpire";
 constexpr const char* kCountdownPaths[] = {"Panel_expire/Image_black1/Label_num",
                                            "Panel_expire/Image_black2/Label_num",
@@ -67,9 +70,19 @@ bool LayerDiscount::init() {
     for (int i = 0; i < 3; ++i) {
         countdown_[i] = store_layout::seek(root_, kCountdownPaths[i], kLayoutFile);
     }
-    if (Widget* price = store_layout::seek(root_, "Image_price", kLayoutFile)) {
-        price->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::Blink::create(2.0f, 3), engine::DelayTime::create(1.0f))));
+    if (Widget* picture = store_layout::seek(root_, "Image_price", kLayoutFile)) {
+        // The price picture is a placeholder: the price shows as text in its place, and blinks
+        // as the picture would (3 blinks in 2 s, then 1 s still).
+        picture->setVisible(false);
+        if (engine::Node* parent = picture->getParent()) {
+            price_ = engine::ui::TextBMFont::create("", kPriceFont);
+            price_->setName(kPriceLabel);
+            price_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            price_->setPosition(picture->getPosition());
+            parent->addChild(price_, picture->getLocalZOrder() + 1);
+            price_->runAction(engine::RepeatForever::create(
+                engine::Sequence::create(engine::Blink::create(2.0f, 3), engine::DelayTime::create(1.0f))));
+        }
     }
     if (buy) {
         buy->runAction(engine::RepeatForever::create(
@@ -98,7 +111,35 @@ void LayerDiscount::setItemID(int id) {
         }
         widget_binding::setText(store_layout::seek(root_, "Label_price_origin", kLayoutFile),
                                 look.originPrice);
+        showPrice(*offer);
     }
+}
+
+void LayerDiscount::showPrice(const OnlyOncePurchaseItem& offer) {
+    if (!price_) {
+        return;
+    }
+    // The price the store described, or the catalogue's until it has.
+    std::string text = DataCenter::getInstance()->getRealPriceById(offer.id);
+    if (text.empty()) {
+        char fallback[24];
+        std::snprintf(fallback, sizeof fallback, "$%.2f", static_cast<double>(offer.price));
+        text = fallback;
+    }
+    price_->setString(text);
+    // The gem count keeps to the left of the price, the coin count to its right, inside the
+    // board: "16,000,000" no longer runs under the price.
+    engine::Node* board = price_->getParent();
+    const float width = price_->getContentSize().width * price_->getScaleX();
+    const float left = price_->getPositionX() - width * price_->getAnchorPoint().x;
+    const float right = left + width;
+    const float boardWidth = board->getContentSize().width;
+    ToolsFont::fitBetween(dynamic_cast<engine::ui::TextBMFont*>(
+                              store_layout::seek(root_, "Image_gem/Label_count", kLayoutFile)),
+                          board, 0.0f, left, 8.0f);
+    ToolsFont::fitBetween(dynamic_cast<engine::ui::TextBMFont*>(
+                              store_layout::seek(root_, "Image_coin/Label_count", kLayoutFile)),
+                          board, right, boardWidth, 8.0f);
 }
 
 void LayerDiscount::updateExpire(float) {
@@ -155,7 +196,7 @@ ScreenContent LayerDiscount::screenContent() {
                              {"Label_price_origin", "TextBMFont"},
                              {"Button_close", "Button"},
                              {"Button_buynow", "Button"}}}},
-                          {"ui_discount_font_price1.png", "ui_discount_font_price2.png"}};
+                          {"ui_discount_font_price1.png", "ui_discount_font_price2.png", kPriceFont}};
     for (const char* path : kCountdownPaths) {
         content.layouts[0].widgets.push_back({path, "TextBMFont"});
     }

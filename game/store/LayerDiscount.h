@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/scene/Layer.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
 #include "engine/core/ui/widgets/Widget.h"
 #include "game/content/ScreenContent.h"
 
@@ -26,9 +27,13 @@ class LayerDiscount : public engine::Layer {
 
   private:
     void close();
+    // The offer's price as text where the price picture stands, and the counts kept clear
+    // of it (LayerDiscount.cpp).
+    void showPrice(const struct OnlyOncePurchaseItem& offer);
 
     int itemID_ = 0;
     engine::ui::Widget* root_ = nullptr;
     engine::ui::Widget* countdown_[3] = {nullptr, nullptr, nullptr};
+    engine::ui::TextBMFont* price_ = nullptr;  // "Label_price", made over "Image_price"
     bool closing_ = false;
 };

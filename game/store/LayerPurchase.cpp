@@ -1,15 +1,18 @@
 #include "game/store/LayerPurchase.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/base/Director.h"
 #include "engine/core/ui/widgets/ImageView.h"
+#include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/data/DataCenter.h"
 #include "game/data/DataScreens.h"
 #include "game/services/AnalyticsData.h"
 #include "game/store/MarketPurchase.h"
 #include "game/store/StoreLayout.h"
 #include "game/ui/Tools.h"
+#include "game/ui/ToolsFont.h"
 #include "game/ui/WidgetBinding.h"
 
 namespace {
@@ -130,6 +133,12 @@ void LayerPurchase::writeRow(Widget* row, int packId) {
     widget_binding::setText(rowChild(row, "linetotal"),
                             Tools::numberFormat(static_cast<unsigned long>(pack.totalNum)));
     widget_binding::setText(rowChild(row, "linedollar"), DataCenter::getInstance()->getRealPriceById(packId));
+    // Each text keeps to its column, however long the figures ("800,000,000" beside "300%").
+    std::vector<engine::ui::TextBMFont*> texts;
+    for (const char* name : {"lineorigin", "linepersent", "linetotal", "linedollar"}) {
+        texts.push_back(dynamic_cast<engine::ui::TextBMFont*>(rowChild(row, name)));
+    }
+    ToolsFont::fitColumns(texts);
     row->setVisible(true);
     row->setTouchEnabled(true);
 }

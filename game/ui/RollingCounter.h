@@ -9,10 +9,11 @@
 //
 // A new roll or show replaces one still running, so the figure never steps back to a stale
 // value; the roll starts from the value last asked for. A roll to a value not above the one
-// shown shows it at once (a purchase spent, a stake taken), as addFontNum does. Values below 0 show as 0 and values
-// above the largest coin count as that count; displayed() keeps the value as given. Without
-// a label (a layout that lacks it, or after unbind) only the value is tracked, so a screen
-// can keep calling it. The label is not owned: unbind it when its layout goes.
+// shown shows it at once (a purchase spent, a stake taken), as addFontNum does. Values below
+// 0 show as 0 and values above the largest coin count as that count; displayed() keeps the
+// value as given. Without a label (a layout that lacks it, or after unbind) only the value is
+// tracked, so a screen can keep calling it. The label is not owned: unbind it when its
+// layout goes.
 #pragma once
 
 #include <cstdint>

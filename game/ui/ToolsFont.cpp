@@ -199,3 +199,52 @@ uint32_t ToolsFont::rollValueAt(const NumRollPlan& plan, uint32_t start, uint32_
     const uint64_t value = static_cast<uint64_t>(start) + static_cast<uint64_t>(k) * plan.step;
     return static_cast<uint32_t>(std::min<uint64_t>(value, end));
 }
+
+void ToolsFont::fitBetween(engine::ui::TextBMFont* label, const engine::Node* space, float left, float right,
+                           float margin) {
+    const engine::Node* parent = label ? label->getParent() : nullptr;
+    if (!parent || !space) {
+        return;
+    }
+    // The bounds where the label's position is counted.
+    const float y = 0.0f;
+    const float from =
+        parent->convertToNodeSpace(space->convertToWorldSpace(engine::Vec2(left, y))).x + margin;
+    const float to =
+        parent->convertToNodeSpace(space->convertToWorldSpace(engine::Vec2(right, y))).x - margin;
+    const float at = label->getPositionX();
+    const float anchor = std::clamp(label->getAnchorPoint().x, 0.0f, 1.0f);
+    // The widest text whose part left of the anchor and part right of it both fit.
+    float width = std::numeric_limits<float>::max();
+    if (anchor > 0.0f) {
+        width = std::min(width, (at - from) / anchor);
+    }
+    if (anchor < 1.0f) {
+        width = std::min(width, (to - at) / (1.0f - anchor));
+    }
+    const float scale = std::fabs(label->getScaleX());
+    if (!(width > 0.0f) || !(scale > 0.0f)) {
+        engine::log("ToolsFont: no room for the label \"%s\" between %.0f and %.0f", label->getName().c_str(),
+                    static_cast<double>(left), static_cast<double>(right));
+        return;
+    }
+    label->setMaxWidth(width / scale);
+}
+
+void ToolsFont::fitColumns(const std::vector<engine::ui::TextBMFont*>& labels, float margin) {
+    for (engine::ui::TextBMFont* label : labels) {
+        if (!label) {
+            continue;
+        }
+        float gap = std::numeric_limits<float>::max();
+        for (const engine::ui::TextBMFont* other : labels) {
+            if (other && other != label && other->getParent() == label->getParent()) {
+                gap = std::min(gap, std::fabs(other->getPositionX() - label->getPositionX()));
+            }
+        }
+        const float scale = std::fabs(label->getScaleX());
+        if (gap < std::numeric_limits<float>::max() && gap > margin && scale > 0.0f) {
+            label->setMaxWidth((gap - margin) / scale);
+        }
+    }
+}

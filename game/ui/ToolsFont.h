@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Number-display kinds: where a figure is shown decides its font ladder.
 enum NUM_TYPE : int {
@@ -46,6 +47,9 @@ struct NumRollPlan {
     float interval = 0.0f;  // seconds between updates
 };
 
+namespace engine {
+class Node;
+}
 namespace engine::ui {
 class TextBMFont;
 }
@@ -81,4 +85,13 @@ class ToolsFont {
     static NumRollPlan planRoll(uint32_t start, uint32_t end, float duration);
     // The value update k (1 .. count + 2) of a roll shows; the last one shows end.
     static uint32_t rollValueAt(const NumRollPlan& plan, uint32_t start, uint32_t end, uint32_t k);
+
+    // Gives the label the room between two x positions of `space` (a node the label and the
+    // bounds share, e.g. the screen or a board), less `margin` on each side, as its largest
+    // width, kept around its anchor: whatever its text, it is drawn inside that room.
+    static void fitBetween(engine::ui::TextBMFont* label, const engine::Node* space, float left, float right,
+                           float margin = 4.0f);
+    // The labels of one row of columns (siblings centred at their positions): each may take
+    // the gap to its nearer neighbour, less `margin`, so no two of them ever touch.
+    static void fitColumns(const std::vector<engine::ui::TextBMFont*>& labels, float margin = 10.0f);
 };

@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/base/Director.h"
+#include "engine/core/scene/Layer.h"
 #include "engine/core/ui/layout/LayoutReader.h"
+#include "engine/core/ui/touch/WidgetPress.h"
 #include "engine/core/ui/widgets/Helper.h"
 #include "engine/core/ui/widgets/Text.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
@@ -96,6 +98,40 @@ Popup setUpPopup(engine::Node* layer, const PopupParts& parts) {
         onTouchEnded(seek(popup.root, parts.closeButton, parts.owner, parts.file), parts.onClose);
     }
     return popup;
+}
+
+bool tapReachable(const std::string& name) {
+    engine::WidgetPress press(engine::WidgetPress::kFirstTouchId + 2);
+    if (!press.press(name)) {
+        return false;
+    }
+    press.release();
+    return true;
+}
+
+bool isPopupOver(const engine::Node* scene, const engine::Node* screenRoot) {
+    if (!scene) {
+        return false;
+    }
+    for (const engine::Node* child : scene->getChildren()) {
+        if (child != screenRoot && child->isVisible() && dynamic_cast<const engine::Layer*>(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The close buttons of the popups: the settings menu's, the boards', offers' and social
+// popups' ("Button_close") and the store's ("closebutton"). Answers ("nobutton": the
+// double-up's buy-back question, the video offer; the daily bonus's collect) are the
+// player's to give.
+bool closePopupOnTop() {
+    for (const char* close : {"Button_menu_close", "Button_close", "closebutton"}) {
+        if (tapReachable(close)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace widget_binding

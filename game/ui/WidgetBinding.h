@@ -62,4 +62,17 @@ struct Popup {
 // (seek) and skipped; with no layout nothing else is done and root is nullptr.
 Popup setUpPopup(engine::Node* layer, const PopupParts& parts);
 
+// A tap on the first widget of that name a finger could reach in the running scene, through
+// the touch path; false, touching nothing, when none can be reached.
+bool tapReachable(const std::string& name);
+
+// A popup layer (menu, store, board, offer, bonus game, ...) is shown over the screen: a
+// visible layer among the scene's children other than the screen's own root layer.
+bool isPopupOver(const engine::Node* scene, const engine::Node* screenRoot);
+
+// The back key's first step on a screen with a popup over it: the popup closes through its
+// own close button, as a tap there would. False when no close button can be reached (a
+// popup that asks for an answer, a bonus game): the key then does nothing else.
+bool closePopupOnTop();
+
 }  // namespace widget_binding

@@ -319,6 +319,9 @@ TEST(BonusOddsTest, CommandPrintsOneEntryPerLayerClass) {
         const auto& g = games[i];
         const std::string layer = g["layer"].GetString();
         EXPECT_EQ(layer, bonus_choice::allLayers()[i]);
+        // Named as the player knows the game, never by its class.
+        EXPECT_EQ(g["name"].GetString(), bonus_choice::playerName(layer));
+        EXPECT_NE(bonus_choice::playerName(layer), layer);
         EXPECT_GT(g["sd"].GetDouble(), 0.0);
         EXPECT_EQ(g["dependsOnPicks"].GetBool(), layer == bonus_choice::kGuessPoker) << layer;
         if (const auto it = exactMeans.find(layer); it != exactMeans.end()) {
@@ -332,7 +335,7 @@ TEST(BonusOddsTest, CommandPrintsOneEntryPerLayerClass) {
     }
     const SimCall text = callSim({"bonus", "--game", "guess-animal"});
     ASSERT_EQ(text.status, 0);
-    EXPECT_NE(text.out.find("LayerBonusGuessAnimal"), std::string::npos);
+    EXPECT_NE(text.out.find("Guess the Animal (LayerBonusGuessAnimal, total bet 1,000)"), std::string::npos);
     EXPECT_NE(text.out.find("does not depend on the player's picks"), std::string::npos);
     EXPECT_EQ(text.out.find("LayerBonusPharaoh"), std::string::npos);
     const SimCall grape = callSim({"bonus", "--game", "pick-grape", "--games", "1000"});
@@ -340,6 +343,7 @@ TEST(BonusOddsTest, CommandPrintsOneEntryPerLayerClass) {
     EXPECT_NE(grape.out.find("does not depend on the player's picks"), std::string::npos);
     const SimCall camel = callSim({"bonus", "--game", "missing-camel", "--games", "1000"});
     EXPECT_NE(camel.out.find("follows a camel's rock"), std::string::npos);
+    EXPECT_NE(camel.out.find("Missing Camel (LayerBonusGuessPoker"), std::string::npos);
 }
 
 TEST(BonusOddsTest, CommandRefusesBadOptions) {

@@ -78,9 +78,9 @@ TEST_F(Diff, ARaisedPayMovesTheParSheetByExactlyItsAnalyticAmount) {
         const KucunTable& table = math_tables::builtin().reelSets[kFiveReels][static_cast<size_t>(id)];
         double fourOrWild = 1.0;
         double wild = 1.0;
-        for (int reel = 0; reel < 5; ++reel) {
-            const int fours = std::max(table.reels[reel].entries[4].count, 0);
-            const int wilds = std::max(table.reels[reel].entries[SYMBOL_WILD].count, 0);
+        for (const ReelCol& reel : table.reels) {
+            const int fours = std::max(reel.entries[4].count, 0);
+            const int wilds = std::max(reel.entries[SYMBOL_WILD].count, 0);
             fourOrWild *= (fours + wilds) / 13.0;
             wild *= wilds / 13.0;
         }
@@ -108,7 +108,7 @@ TEST(DiffChanges, EachChangedEntryIsNamedWithBothValues) {
         const char* after;
     } cases[] = {
         {"a strip", [](MathTables& t) { t.reelSets[0][4].reels[1].entries[6].count = 3; },
-         "3-reel reel table 4, reel 2, symbol 6 cells", "2", "3"},
+         "3-reel reel table 4, reels[1], symbol 6 cells", "2", "3"},
         {"a pay", [](MathTables& t) { t.payTables[0][5].pay3 = 6.5f; }, "3-reel pay table, symbol 5, pay3",
          "6", "6.5"},
         {"a payline", [](MathTables& t) { t.lineTables[0].lines[1][2] = 3; },

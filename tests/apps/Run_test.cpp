@@ -209,9 +209,9 @@ TEST(Run, TextReportNamesTheIntervalAndItsAssumption) {
     const SimCall call = callSim({"run", "--spins", "500"});
     ASSERT_EQ(call.status, 0) << call.err;
     for (const char* piece :
-         {"paid spins", "total staked", "total won", "RTP", "99 % interval", "batch means",
-          "hit frequency", "big wins", "mega wins", "five of a kind", "free-spin triggers", "bonus triggers",
-          "table id", "final coins", "pool rate"}) {
+         {"paid spins", "total staked", "total won", "RTP", "99 % interval", "batch means", "hit frequency",
+          "big wins", "mega wins", "five of a kind", "free-spin triggers", "bonus triggers", "table id",
+          "final coins", "pool rate"}) {
         EXPECT_NE(call.out.find(piece), std::string::npos) << piece << "\n" << call.out;
     }
 }

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SimTestSupport.h"
+#include "TablesFile.h"
+#include "game/slot/MathTables.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,7 +44,17 @@ std::vector<std::string> shardFiles(const TempDir& dir, const std::vector<std::s
 }  // namespace
 
 TEST(Shards, FourShardsMergedEqualTheWholeRunBitForBit) {
+    // diff's what-if set: one pay raised.
+    TempDir tablesDir;
+    const std::string raisedFile = tablesDir.file("raised.json");
+    {
+        auto raised = std::make_shared<MathTables>(math_tables::builtin());
+        raised->payTables[1][9].pay3 = 0.3f;
+        std::ofstream file(raisedFile, std::ios::binary);
+        sim::writeTablesFile(file, *raised);
+    }
     const ShardCase cases[] = {
+        {"diff", {"diff", "--tables", raisedFile, "--players", "9", "--workers", "2", "--to-level", "12"}},
         {"run", {"run", "--spins", "30000", "--workers", "6", "--level", "12"}},
         {"run on a catalogue machine with refill off",
          {"run", "--machine", "2", "--spins", "8000", "--workers", "5", "--coins", "300000", "--no-refill"}},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SimCli.h"
+#include "SimOptions.h"
 #include "support/ResourceKeysScope.h"
 
 struct SimCall {
@@ -15,6 +16,16 @@ struct SimCall {
     std::string out;
     std::string err;
 };
+
+namespace sim_test {
+// A fresh player of the default 5 x 3 machine at level.
+inline sim::MachineConfig machineAt(int level) {
+    sim::MachineOptions options;
+    options.level = level;
+    std::string error;
+    return *sim::resolveMachine(options, error);
+}
+}  // namespace sim_test
 
 inline SimCall callSim(const std::vector<std::string>& args) {
     const FileHooksScope fileHooks;  // the program installs the resource keys

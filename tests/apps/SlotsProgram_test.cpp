@@ -84,7 +84,7 @@ class SlotsProgramTest : public ::testing::Test {
     }
 
     std::string script(const std::string& text, const std::string& name = "s.txt") {
-        const std::string path = dir.file(name);
+        std::string path = dir.file(name);
         std::ofstream(path) << text;
         return path;
     }

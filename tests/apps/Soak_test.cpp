@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,64 @@ TEST_F(SoakTest, BadSoakOptions) {
         EXPECT_EQ(o.status, c.status) << o.out << o.err;
         EXPECT_NE((o.out + o.err).find(c.says), std::string::npos) << o.out << o.err;
     }
+}
+
+// An armature file missing from the resource folder leaves an armature without the movement
+// asked for: every popup and bonus game that waits for a movement's end goes on as if it had
+// played, the level-ups pay their rewards, the bonus games end, and the soak balances.
+TEST_F(SoakTest, WithAnArmatureFileMissingAutomaticPlayGoesOnAndBalances) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* missing;
+        const char* machine;
+        const char* level;
+        const char* counted;  // what must have happened at least once
+    };
+    const Case cases[] = {
+        {"PopupAnim.ExportJson", "0", "5", "levelUpRewards"},
+        {"FreeSpinAnim.ExportJson", "0", "5", "levelUpRewards"},
+        {"virgo/bonus/OpenBoxAnim.ExportJson", "1", "20", "bonusGames"},              // the pharaoh's boxes
+        {"common/lobby/bonus_missing_treasure.ExportJson", "2", "20", "bonusGames"},  // the doors
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const std::string copy = dir.file("resources-" + std::to_string(++n));
+        fs::copy(SLOTS_RESOURCES_DIR, copy, fs::copy_options::recursive);
+        ASSERT_TRUE(fs::remove(fs::path(copy) / c.missing));
+        const Outcome o =
+            slots_test::callSlots({"--resources", copy, "--log", dir.file("log.txt"), "--headless",
+                                   "--autoplay", "400", "--machine", c.machine, "--level", c.level, "--json",
+                                   "--data-dir", dir.file("data-" + std::to_string(n))});
+        ASSERT_EQ(o.status, 0) << o.out << o.err;
+        rapidjson::Document ledger;
+        ledger.Parse(o.out.c_str());
+        ASSERT_FALSE(ledger.HasParseError()) << o.out;
+        EXPECT_TRUE(ledger["balances"].GetBool()) << o.out;
+        EXPECT_EQ(number(ledger, "paidSpins"), 400);
+        EXPECT_GT(number(ledger, c.counted), 0) << o.out;
+    }
+}
+
+// The soak plays on the day --clock-start names: what it stores carries that time.
+TEST_F(SoakTest, TheSoakStartsItsClockWhereClockStartSays) {
+    const std::string data = dir.file("clock");
+    const Outcome o =
+        run({"--headless", "--autoplay", "3", "--clock-start", "1767225600", "--data-dir", data});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data + "/host.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT MIN(time), MAX(time), COUNT(*) FROM backups", -1, &query, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int(query, 2), 0);
+    EXPECT_GE(sqlite3_column_double(query, 0), 1767225600.0);
+    EXPECT_LT(sqlite3_column_double(query, 1), 1767225600.0 + 3600.0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
 }
 
 }  // namespace

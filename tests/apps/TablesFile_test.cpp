@@ -140,7 +140,8 @@ TEST(TablesFile, AFileThatBreaksARuleIsRefusedWithOneLineNamingTheMember) {
         {"a symbol the 3-reel machines lack", [](auto& d) { reel(d, 0, 0, 0)[11].SetInt(1); },
          "reelSets[0][0].reels[0][11]: the 3-reel machines have no symbol 11: its count is -1"},
         {"a count on the 3-reel set's fourth reel", [](auto& d) { reel(d, 0, 2, 3)[0].SetInt(1); },
-         "reelSets[0][2].reels[3][0]: the 3-reel machines have no reel 4: its counts are 0"},
+         "reelSets[0][2].reels[3][0]: the 3-reel machines have no reels[3] (their reels are reels[0] to "
+         "reels[2]): its counts are 0"},
         {"the not-in-set mark on the 5-reel set", [](auto& d) { reel(d, 1, 0, 0)[3].SetInt(-1); },
          "reelSets[1][0].reels[0][3]: is -1, a count is 0 or more (the 5-reel machines have every symbol)"},
         {"a count that is not whole", [](auto& d) { reel(d, 1, 6, 1)[6].SetDouble(1.5); },
@@ -236,7 +237,14 @@ TEST(TablesFile, AFileThatBreaksARuleIsRefusedWithOneLineNamingTheMember) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
     std::string error;
+    // Cut short, empty, or broken inside: each named as what it is.
     EXPECT_FALSE(sim::parseTables("{\"format\": ", error));
+    EXPECT_EQ(error, "the file ends after 11 bytes inside the document: it is truncated");
+    EXPECT_FALSE(sim::parseTables(text.substr(0, text.size() / 2), error));
+    EXPECT_EQ(error.find("it is truncated"), error.size() - 15) << error;
+    EXPECT_FALSE(sim::parseTables(" \n", error));
+    EXPECT_EQ(error, "the file is empty");
+    EXPECT_FALSE(sim::parseTables("{\"format\": x}", error));
     EXPECT_EQ(error, "not JSON (Invalid value. at byte 11)");
     EXPECT_FALSE(sim::parseTables(text + text, error));
     EXPECT_EQ(error.rfind("not JSON (The document root must not be followed by other values.", 0), 0u)
@@ -317,11 +325,10 @@ TEST(TablesCli, AnUnchangedExportGivesTheBytesOfNoFile) {
                  "1", "--lifetime-spins", "20", "--out", dir.file("raised"), "--tables", raisedFile})
             .status,
         0);
-    EXPECT_NE(
-        readFile(dir.file("raised/index.html"))
-            .find("Played with math tables other than the game's own (slots-sim --tables, fingerprint " +
-                  sim::tablesFingerprint(*raised) + ")"),
-        std::string::npos);
+    EXPECT_NE(readFile(dir.file("raised/index.html"))
+                  .find("Played with math tables other than the game's own (" + raisedFile +
+                        ", fingerprint " + sim::tablesFingerprint(*raised) + ")"),
+              std::string::npos);
 }
 
 namespace {
@@ -398,6 +405,11 @@ TEST(TablesCli, ARefusedFileStopsTheCommandBeforeItRuns) {
     const SimCall missing = callSim({"par", "--tables", dir.file("absent.json")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "slots-sim par: error: " + dir.file("absent.json") + ": cannot be read\n");
+    std::filesystem::create_directories(dir.file("a-folder"));
+    const SimCall folder = callSim({"par", "--tables", dir.file("a-folder")});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err,
+              "slots-sim par: error: " + dir.file("a-folder") + ": is a folder, not a tables file\n");
     const SimCall unwritable = callSim({"tables", "--export", dir.file("no/such/folder.json")});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err,

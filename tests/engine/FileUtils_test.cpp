@@ -42,7 +42,7 @@ class FileUtilsTest : public ::testing::Test {
 TEST_F(FileUtilsTest, TheHookSeesEveryWholeFileRead) {
     writeFile(dir.file("a.bin"), std::string("ab\0c", 4));
     std::vector<std::string> seen;
-    files->setReadHook([&](const std::string& name, std::string bytes) {
+    files->setReadHook([&](const std::string& name, const std::string& bytes) {
         seen.push_back(name);
         return "<" + bytes + ">";
     });

@@ -2,20 +2,17 @@
 // of the run, and they must line up with what was played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "Progression.h"
 #include "Run.h"
 #include "SimLog.h"
+#include "apps/SimTestSupport.h"
 
 namespace {
 
-sim::MachineConfig machineAt(int level) {
-    sim::MachineOptions options;
-    options.level = level;
-    std::string error;
-    return *sim::resolveMachine(options, error);
-}
+using sim_test::machineAt;
 
 }  // namespace
 
@@ -67,7 +64,15 @@ TEST(ReportSamples, SamplingALifetimeChangesNoFigureAndRecordsEveryLevelReached)
         EXPECT_EQ(p.paidSpins, plain.players[i].paidSpins);
         EXPECT_EQ(p.coins, plain.players[i].coins);
         EXPECT_EQ(p.reachedLevel, plain.players[i].reachedLevel);
-        EXPECT_EQ(p.balances.size(), p.paidSpins / 25);
+        // Every paid spin up to the dense limit, then every 25th.
+        const uint64_t dense = std::min<uint64_t>(p.paidSpins, sim::kDenseBalanceSpins);
+        const uint64_t sparse =
+            p.paidSpins > sim::kDenseBalanceSpins ? p.paidSpins / 25 - sim::kDenseBalanceSpins / 25 : 0;
+        EXPECT_EQ(p.balances.size(), dense + sparse);
+        if (!p.balances.empty()) {
+            EXPECT_EQ(sim::balanceSampleSpin(p.balances.size() - 1, 25),
+                      dense + sparse > dense ? (p.paidSpins / 25) * 25 : dense);
+        }
         ASSERT_EQ(p.reachedAt.size(), static_cast<size_t>(p.reachedLevel - 1));
         for (size_t l = 1; l < p.reachedAt.size(); ++l) {
             EXPECT_LE(p.reachedAt[l - 1], p.reachedAt[l]);

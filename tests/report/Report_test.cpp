@@ -304,7 +304,8 @@ TEST(Report, BadArgumentsGiveOneLineAndStatusTwo) {
     std::ofstream(dir.file("a-file")) << "not a folder";
     const SimCall notAFolder =
         callSim({"report", "--machine", "0", "--levels", "9", "--out", dir.file("a-file")});
-    EXPECT_EQ(notAFolder.status, 1);
+    // Refused before anything is played.
+    EXPECT_EQ(notAFolder.status, 2);
     EXPECT_NE(notAFolder.err.find("cannot make the folder"), std::string::npos) << notAFolder.err;
     const SimCall shard = callSim({"report", "--workers", "2", "--shard", "0/3"});
     EXPECT_EQ(shard.status, 2);

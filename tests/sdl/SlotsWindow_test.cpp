@@ -41,7 +41,7 @@ class WindowTestLobby : public engine::Scene {
         button->setName("Button_play");
         button->setPosition(engine::Vec2(568, 320));
         button->setTouchEnabled(true);
-        button->addTouchEventListener([this](engine::Ref*, engine::ui::TouchEventType type) {
+        button->addTouchEventListener([](engine::Ref*, engine::ui::TouchEventType type) {
             if (type == engine::ui::TouchEventType::ENDED) {
                 ++ended;
             }

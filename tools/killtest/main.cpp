@@ -46,6 +46,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -1164,8 +1165,8 @@ int KillTest::run() {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "slots-killtest: " << kills << " kills (" << completed << " runs ended by themselves, "
-              << playRuns_ << " runs of play) in " << static_cast<int>(seconds + 0.5) << " s: " << faults_
-              << " faults; " << now.orders.size() << " purchases approved, " << now.credited.size()
+              << playRuns_ << " runs of play) in " << std::lround(seconds) << " s: " << faults_ << " faults; "
+              << now.orders.size() << " purchases approved, " << now.credited.size()
               << " credited once each, " << delivered_again_ << " delivered again after a kill; " << now.coins
               << " coins, " << now.gems << " gems, level " << now.level << " (the balance put back to "
               << kStartCoins << " coins " << coinsLowered_ << " times above " << kCoinCeiling << ")\n";

@@ -188,7 +188,8 @@ Scene* createGridScene(int count) {
     const Size win = Director::getInstance()->getWinSize();
     scene->addChild(LayerColor::create(Color4B(kBackground, 255), win.width, win.height));
     // As square a grid as fits the design area.
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * win.width / win.height))));
+    const int columns = std::max(
+        1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count) * win.width / win.height))));
     const int rows = std::max(1, (count + columns - 1) / columns);
     const float cellW = win.width / static_cast<float>(columns);
     const float cellH = win.height / static_cast<float>(rows);

@@ -113,7 +113,8 @@ Scene* createWidgetGridScene(int count) {
     root->setBackGroundColor(Color3B(24, 32, 56));
     scene->addChild(root);
     // Cells as square as the design area allows; each cell holds a panel with one widget.
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * win.width / win.height))));
+    const int columns = std::max(
+        1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count) * win.width / win.height))));
     const int rows = std::max(1, (count + columns - 1) / columns);
     const float cellW = win.width / static_cast<float>(columns);
     const float cellH = win.height / static_cast<float>(rows);

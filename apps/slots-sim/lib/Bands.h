@@ -18,7 +18,7 @@ namespace sim {
 // Two-sided 99 % quantile of the normal distribution.
 inline constexpr double kZ99 = 2.5758293035489004;
 
-__extension__ typedef unsigned __int128 Uint128;
+__extension__ using Uint128 = unsigned __int128;
 
 // Two-sided 99 % quantile of Student's t with dof degrees of freedom (the normal one for
 // dof above 10^6); dof must be at least 1.

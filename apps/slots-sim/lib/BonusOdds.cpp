@@ -382,7 +382,8 @@ BonusFigures bonusFigures(const std::string& layer, const BonusOptions& options)
 void writeBonusText(std::ostream& out, const std::vector<BonusFigures>& figures) {
     char line[256];
     for (const BonusFigures& f : figures) {
-        out << f.layer << " (total bet " << grouped(static_cast<uint64_t>(f.totalBet)) << ")\n";
+        out << bonus_choice::playerName(f.layer) << " (" << f.layer << ", total bet "
+            << grouped(static_cast<uint64_t>(f.totalBet)) << ")\n";
         if (f.exact) {
             std::snprintf(line, sizeof line,
                           "  mean %.6f x total bet, sd %.6f (exact; the outcome does not depend on the "
@@ -437,6 +438,8 @@ void writeBonusJson(std::ostream& out, const std::vector<BonusFigures>& figures)
         w.StartObject();
         w.Key("layer");
         w.String(f.layer.c_str());
+        w.Key("name");
+        w.String(bonus_choice::playerName(f.layer).c_str());
         w.Key("totalBet");
         w.Int(f.totalBet);
         w.Key("mean");

@@ -165,8 +165,8 @@ std::vector<TableChange> tableChanges(const MathTables& a, const MathTables& b) 
                     const int cb = tb.reels[reel].entries[s].count;
                     if (ca != cb) {
                         changes.push_back({std::string(reelKindName(kind)) + " reel table " +
-                                               std::to_string(id) + ", reel " + std::to_string(reel + 1) +
-                                               ", symbol " + std::to_string(s) + " cells",
+                                               std::to_string(id) + ", reels[" + std::to_string(reel) +
+                                               "], symbol " + std::to_string(s) + " cells",
                                            std::to_string(cb), std::to_string(ca)});
                     }
                 }
@@ -280,33 +280,36 @@ void estimateDifference(const std::vector<PairedSums>& pairs, BandDiff& band) {
     band.unpairedHalfWidth99 = bandHalfWidth99(unpaired, n);
 }
 
-DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, uint64_t)>& onProgress) {
-    DiffReport report;
-    report.config = config;
-    ProgressionConfig& pc = report.config.progression;
+DiffPlayed playDiff(const DiffConfig& config, const Shard& shard,
+                    const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    ProgressionConfig pc = config.progression;
     pc.players = std::max(pc.players, 1);
     pc.workers = std::clamp(pc.workers, 1, pc.players);
-    report.changes = tableChanges(*config.a.tables, *config.b.tables);
-    report.parA = parUnder(config.a.tables);
-    report.parB = parUnder(config.b.tables);
-
     const std::vector<LevelBand>& bands = levelBands();
+    DiffPlayed played;
     // Per player: its sums in each band, then over every level (the last entry).
-    std::vector<std::vector<PairedSums>> pairs(static_cast<size_t>(pc.players),
-                                               std::vector<PairedSums>(bands.size() + 1));
+    played.pairs.assign(static_cast<size_t>(pc.players), std::vector<PairedSums>(bands.size() + 1));
     // Per player: why it failed (empty when it did not). Each thread writes only its players'.
-    std::vector<std::string> failures(static_cast<size_t>(pc.players));
+    played.failures.assign(static_cast<size_t>(pc.players), std::string());
+    std::vector<int> mine;
+    for (int p = 0; p < pc.players; ++p) {
+        if (shard.plays(p)) {
+            mine.push_back(p);
+        }
+    }
+    const int threads = std::clamp(pc.workers, 1, std::max(1, static_cast<int>(mine.size())));
     // The merged figures of each side, per thread.
-    std::vector<std::vector<LevelFigures>> sumsA(static_cast<size_t>(pc.workers),
+    std::vector<std::vector<LevelFigures>> sumsA(static_cast<size_t>(threads),
                                                  std::vector<LevelFigures>(kMaxLevel + 1));
     std::vector<std::vector<LevelFigures>> sumsB = sumsA;
     std::atomic<uint64_t> levelsDone{0};
     const uint64_t perPlayer = static_cast<uint64_t>(std::max(pc.toLevel - pc.machine.level, 0));
     runThreads(
-        pc.workers,
+        threads,
         [&](int t) {
             const LevelBand everything{1, kMaxLevel};
-            for (int p = t; p < pc.players; p += pc.workers) {
+            for (size_t i = static_cast<size_t>(t); i < mine.size(); i += static_cast<size_t>(threads)) {
+                const int p = mine[i];
                 // The same player, the same timeline steps and the same draws under each set:
                 // what differs between the two is the tables' doing (common random numbers).
                 std::vector<LevelFigures> underA(kMaxLevel + 1);
@@ -320,16 +323,17 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
                     playProgression(pc, p, underB, &levelsDone);
                 } catch (const std::exception& e) {
                     // The pair is left out of both sides.
-                    failures[static_cast<size_t>(p)] = "player " + std::to_string(p) + " failed: " + e.what();
+                    played.failures[static_cast<size_t>(p)] =
+                        "player " + std::to_string(p) + " failed: " + e.what();
                     continue;
                 }
-                std::vector<PairedSums>& mine = pairs[static_cast<size_t>(p)];
-                for (size_t i = 0; i <= bands.size(); ++i) {
-                    const LevelBand& band = i < bands.size() ? bands[i] : everything;
+                std::vector<PairedSums>& sums = played.pairs[static_cast<size_t>(p)];
+                for (size_t b = 0; b <= bands.size(); ++b) {
+                    const LevelBand& band = b < bands.size() ? bands[b] : everything;
                     const StakeWon a = bandStakes(underA, band);
-                    const StakeWon b = bandStakes(underB, band);
-                    mine[i] = {static_cast<double>(a.staked), static_cast<double>(a.won),
-                               static_cast<double>(b.staked), static_cast<double>(b.won)};
+                    const StakeWon o = bandStakes(underB, band);
+                    sums[b] = {static_cast<double>(a.staked), static_cast<double>(a.won),
+                               static_cast<double>(o.staked), static_cast<double>(o.won)};
                 }
                 for (size_t level = 0; level < underA.size(); ++level) {
                     sumsA[static_cast<size_t>(t)][level].merge(underA[level]);
@@ -337,17 +341,30 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
                 }
             }
         },
-        levelsDone, 2 * perPlayer * static_cast<uint64_t>(pc.players), onProgress);
+        levelsDone, 2 * perPlayer * static_cast<uint64_t>(mine.size()), onProgress);
 
-    std::vector<LevelFigures> levelsA(kMaxLevel + 1);
-    std::vector<LevelFigures> levelsB(kMaxLevel + 1);
+    played.levelsA.assign(kMaxLevel + 1, LevelFigures{});
+    played.levelsB.assign(kMaxLevel + 1, LevelFigures{});
     for (size_t t = 0; t < sumsA.size(); ++t) {
-        for (size_t level = 0; level < levelsA.size(); ++level) {
-            levelsA[level].merge(sumsA[t][level]);
-            levelsB[level].merge(sumsB[t][level]);
+        for (size_t level = 0; level < played.levelsA.size(); ++level) {
+            played.levelsA[level].merge(sumsA[t][level]);
+            played.levelsB[level].merge(sumsB[t][level]);
         }
     }
-    for (const std::string& failure : failures) {
+    return played;
+}
+
+DiffReport finishDiff(const DiffConfig& config, const DiffPlayed& played) {
+    DiffReport report;
+    report.config = config;
+    ProgressionConfig& pc = report.config.progression;
+    pc.players = std::max(pc.players, 1);
+    pc.workers = std::clamp(pc.workers, 1, pc.players);
+    report.changes = tableChanges(*config.a.tables, *config.b.tables);
+    report.parA = parUnder(config.a.tables);
+    report.parB = parUnder(config.b.tables);
+    const std::vector<LevelBand>& bands = levelBands();
+    for (const std::string& failure : played.failures) {
         if (!failure.empty()) {
             report.failures.push_back(failure);
         }
@@ -355,11 +372,11 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
     const auto diffOf = [&](const LevelBand& band, size_t index) {
         BandDiff d;
         d.band = band;
-        d.a = bandFigures(levelsA, band);
-        d.b = bandFigures(levelsB, band);
+        d.a = bandFigures(played.levelsA, band);
+        d.b = bandFigures(played.levelsB, band);
         std::vector<PairedSums> column;
-        column.reserve(pairs.size());
-        for (const std::vector<PairedSums>& player : pairs) {
+        column.reserve(played.pairs.size());
+        for (const std::vector<PairedSums>& player : played.pairs) {
             column.push_back(player[index]);
         }
         estimateDifference(column, d);
@@ -373,6 +390,10 @@ DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, 
     }
     report.all = diffOf({pc.machine.level, kMaxLevel}, bands.size());
     return report;
+}
+
+DiffReport runDiff(const DiffConfig& config, const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    return finishDiff(config, playDiff(config, Shard{}, onProgress));
 }
 
 void writeDiffText(std::ostream& out, const DiffReport& report) {
@@ -421,8 +442,8 @@ void writeDiffText(std::ostream& out, const DiffReport& report) {
     }
     out << m.reels << " x " << m.rows << ", " << m.lines << " lines" << (m.casino ? ", casino" : "") << ",\n"
         << "at most " << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, top-ups "
-        << (c.refill ? "on" : "off") << ", start " << c.timeline.start << ", step " << c.timeline.step
-        << " s.\n"
+        << (c.refill ? "on" : "off") << ", " << timelineText(c.timeline)
+        << ".\n"
            "Each player plays the same timeline with the same draws under A and under B, so the 99 % band\n"
            "of A - B comes from the players' paired differences. * marks a band that excludes 0.\n\n";
     out << "levels   paid spins A   paid spins B      RTP A      RTP B        A - B      99 % band of A - "

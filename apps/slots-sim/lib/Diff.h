@@ -14,6 +14,7 @@
 #include "Bands.h"
 #include "Par.h"
 #include "Progression.h"
+#include "Shard.h"
 #include "game/slot/MathTables.h"
 
 namespace sim {
@@ -99,6 +100,21 @@ struct PairedSums {
 
 // Fills rtpA, rtpB, difference and the two half widths of band from the players' pairs.
 void estimateDifference(const std::vector<PairedSums>& pairs, BandDiff& band);
+
+// What the players of one shard played under both sets (all of them for the whole diff).
+struct DiffPlayed {
+    // Per player of the diff (every index, unplayed ones zero): its sums in each band of
+    // levelBands(), then over every level.
+    std::vector<std::vector<PairedSums>> pairs;
+    std::vector<std::string> failures;  // per player: why it failed, empty when it did not
+    std::vector<LevelFigures> levelsA;  // indexed by level
+    std::vector<LevelFigures> levelsB;
+};
+// Plays the shard's players under both sets (onProgress as runDiff's).
+DiffPlayed playDiff(const DiffConfig& config, const Shard& shard,
+                    const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
+// The report from every player's pairs: the table changes, the par sheets and the bands.
+DiffReport finishDiff(const DiffConfig& config, const DiffPlayed& played);
 
 // Plays the progressions under both sets and computes the par sheets. onProgress, if given,
 // is called on the calling thread now and then with the levels climbed (both sets) and the

@@ -261,8 +261,8 @@ std::vector<GamblePace> paceFigures(int64_t start, int64_t seconds, int maxGap) 
                 five += at(1) && at(2) && at(3) && at(4) ? 1 : 0;
             }
         }
-        pace.push_back({gap, won ? static_cast<double>(wonNext) / won : 0.0,
-                        seconds > 0 ? static_cast<double>(five) / seconds : 0.0});
+        pace.push_back({gap, won ? static_cast<double>(wonNext) / static_cast<double>(won) : 0.0,
+                        seconds > 0 ? static_cast<double>(five) / static_cast<double>(seconds) : 0.0});
     }
     return pace;
 }

@@ -114,6 +114,8 @@ SpinOutcome GameSession::playOne(int64_t time) {
     outcome.isFiveOfKind = settled.isFiveOfKind;
     outcome.isBonus = settled.isBonus;
     outcome.gems = static_cast<int>(settled.gemPos.size());
+    outcome.paidLines = static_cast<int>(settled.lineResults.size());
+    outcome.drumColumn = settled.drumColumn;
     return outcome;
 }
 

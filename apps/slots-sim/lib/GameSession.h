@@ -27,7 +27,9 @@ struct SpinOutcome {
     bool isMegaWin = false;
     bool isFiveOfKind = false;
     bool isBonus = false;
-    int gems = 0;  // experience gems on the reels
+    int gems = 0;         // experience gems on the reels
+    int paidLines = 0;    // paying lines (the win presentation shows each)
+    int drumColumn = -1;  // where the drum roll started (longer reels), or none
 };
 
 // What the experience of one spin did.

@@ -49,7 +49,8 @@ struct LineState {
 // Same steps as the line evaluation: a breaker ends the run, a match or a wild extends it,
 // leading wilds join the first paying symbol, anything else ends it.
 LineState extend(LineState state, int symbol) {
-    if (breaksLine(symbol)) {
+    // A breaker and a mismatch both end the line, as separate steps of the rule.
+    if (breaksLine(symbol)) {  // NOLINT(bugprone-branch-clone)
         state.dead = true;
     } else if (state.dead) {
     } else if (symbol == state.first || symbol == SYMBOL_WILD) {

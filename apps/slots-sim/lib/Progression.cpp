@@ -8,6 +8,7 @@
 #include "ReportJson.h"
 #include "Run.h"
 #include "SpinLoop.h"
+#include "VolatilityText.h"
 #include "game/data/DataCenter.h"
 
 namespace sim {
@@ -59,6 +60,34 @@ StakeWon bandStakes(const std::vector<LevelFigures>& levels, const LevelBand& ba
         sum.won += s.totalWon();
     }
     return sum;
+}
+
+bool isBalanceSample(uint64_t paidSpins, uint64_t sampleEvery) {
+    return paidSpins <= kDenseBalanceSpins || paidSpins % sampleEvery == 0;
+}
+
+uint64_t balanceSampleSpin(size_t i, uint64_t sampleEvery) {
+    if (i < kDenseBalanceSpins) {
+        return i + 1;
+    }
+    const uint64_t first = (kDenseBalanceSpins / sampleEvery + 1) * sampleEvery;
+    return first + (i - kDenseBalanceSpins) * sampleEvery;
+}
+
+Survival ProgressionReport::survival() const {
+    Survival s;
+    for (const PlayerReport& p : players) {
+        if (p.stop == PlayerStop::Failed) {
+            continue;
+        }
+        s.players += 1;
+        s.longest = std::max(s.longest, p.paidSpins);
+        if (p.brokeAfter >= 0) {
+            s.brokeAfter.push_back(static_cast<uint64_t>(p.brokeAfter));
+        }
+    }
+    std::sort(s.brokeAfter.begin(), s.brokeAfter.end());
+    return s;
 }
 
 RatioSums ProgressionReport::bandPlayers(size_t band) const {
@@ -150,11 +179,11 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
         }
     };
 
-    uint64_t played = 0;  // every spin of this player, paid and free, for its clock
+    PlayerClock clock(config.timeline, config.players, player, config.machine);
     SpinLoop loop;
     loop.paidSpins = static_cast<uint64_t>(config.timeline.spins);
     loop.refill = config.refill;
-    loop.nextTime = [&]() { return spinTime(config.timeline, config.players, player, played++); };
+    loop.clock = &clock;
     loop.playBonusGames = true;
     loop.bonusPlayerSeed = 1 + player;
     // The figures of the level the current paid spin was staked at, with its free spins.
@@ -162,6 +191,9 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     SpinHooks hooks;
     hooks.stopBefore = [&]() { return current >= config.toLevel; };
     hooks.onTopUp = [&]() {
+        if (report.brokeAfter < 0) {
+            report.brokeAfter = static_cast<int64_t>(report.paidSpins);
+        }
         report.topUps += 1;
         figuresAt(current).topUps += 1;
     };
@@ -182,7 +214,7 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
     };
     hooks.onPaidReturn = [&](int64_t total, uint32_t stake) {
         here->spins.addPaidReturn(total, stake);
-        if (config.sampleEvery > 0 && report.paidSpins % config.sampleEvery == 0) {
+        if (config.sampleEvery > 0 && isBalanceSample(report.paidSpins, config.sampleEvery)) {
             report.balances.push_back(session.coins());
         }
     };
@@ -195,6 +227,9 @@ PlayerReport playProgression(const ProgressionConfig& config, int player, std::v
             break;
         case LoopStop::OutOfCoins:
             report.stop = PlayerStop::OutOfCoins;
+            if (report.brokeAfter < 0) {
+                report.brokeAfter = static_cast<int64_t>(report.paidSpins);
+            }
             report.stopMessage = "player " + std::to_string(player) + " stopped at level " +
                                  std::to_string(current) + " after " + std::to_string(report.paidSpins) +
                                  " paid spins: " + std::to_string(session.coins()) +
@@ -280,8 +315,8 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         << (m.autoPlay ? ", automatic play" : "") << ", from level " << m.level << " to level " << c.toLevel
         << ", " << c.players << (c.players == 1 ? " player" : " players") << " on " << c.workers
         << (c.workers == 1 ? " worker" : " workers") << ", at most "
-        << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, start " << c.timeline.start
-        << ", step " << c.timeline.step << " s\n\n";
+        << grouped(static_cast<uint64_t>(c.timeline.spins)) << " paid spins each, "
+        << timelineText(c.timeline) << "\n\n";
 
     int fewest = kMaxLevel;
     int most = 0;
@@ -323,8 +358,13 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
     row("paid spins", grouped(all.spins.paidSpins));
     row("free spins played",
         grouped(all.spins.freeSpins) + " in " + grouped(all.spins.freeSpinSeries) + " series");
-    row("RTP", percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) + " staked, 99 % interval " +
-                   interval(all.spins.rtp(), allBand) + "; with the rewards " + percent(rtpWithRewards(all)));
+    // Nothing staked (every player out of coins before its first spin): no RTP to show.
+    row("RTP", all.spins.staked == 0 ? std::string("- (nothing staked)")
+                                     : percent(all.spins.rtp()) + " of " + grouped(all.spins.staked) +
+                                           " staked, 99 % interval " + interval(all.spins.rtp(), allBand) +
+                                           "; with the rewards " + percent(rtpWithRewards(all)));
+    const Survival survival = report.survival();
+    writeVolatilityText(out, all.spins, &survival);
     row("level-up rewards", grouped(all.rewards) + " coins in " + grouped(all.levelUps) + " level-ups");
     row("top-ups",
         grouped(topUps) + (c.refill ? " (balance put back to the start when it no longer covered the stake)"
@@ -377,9 +417,16 @@ void writeProgressionText(std::ostream& out, const ProgressionReport& report) {
         << " over all levels), Student's t over\n"
            "    the players who staked in the band, less one (- with fewer than two): a player's spins are\n"
            "    not independent of each other (its pool value, streak and balance carry over, the draws\n"
-           "    are reseeded from the clock's seconds), the players are. The intervals hold for other\n"
-           "    players on this timeline; another --players or --step puts another number of seconds\n"
-           "    between a player's spins and can move the RTP by more (docs/simulation.md).\n";
+           "    are reseeded from the clock's seconds), the players are.";
+    if (c.timeline.paced) {
+        out << " Each player's spins are timed\n"
+               "    as the machine does, with its own pace from a second of its own, so the intervals cover\n"
+               "    the clock too: another --seed or --players lands inside them 99 times in 100.\n";
+    } else {
+        out << " The intervals hold for other\n"
+               "    players on this timeline; another --players or --step puts another number of seconds\n"
+               "    between a player's spins and can move the RTP by more (docs/simulation.md).\n";
+    }
 
     // Every player in JSON; the text keeps to the first ones.
     constexpr size_t kPlayersShown = 32;
@@ -424,7 +471,10 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
     writeProgressionConfig(w, c);
     w.EndObject();
 
-    stats(bandFigures(report.levels, {1, kMaxLevel}), report.bandPlayers(levelBands().size()).band());
+    const LevelFigures all = bandFigures(report.levels, {1, kMaxLevel});
+    stats(all, report.bandPlayers(levelBands().size()).band());
+    const Survival survival = report.survival();
+    writeVolatility(w, all.spins, &survival);
 
     w.Key("players");
     w.StartArray();
@@ -480,6 +530,7 @@ void writeProgressionJson(std::ostream& out, const ProgressionReport& report) {
         writeUint(w, "from", static_cast<uint64_t>(band.from));
         writeUint(w, "to", static_cast<uint64_t>(band.to));
         stats(f, report.bandPlayers(i).band());
+        writeVolatility(w, f.spins);
         w.EndObject();
     }
     w.EndArray();

@@ -61,6 +61,14 @@ struct LevelFigures {
     double meanSpinsToLevelUp() const;
 };
 
+// With sampleEvery, a player's balance is kept after each of its first kDenseBalanceSpins paid
+// spins (the lives that end early, such as the casino's, within a hundred spins), then after
+// every sampleEvery-th.
+inline constexpr uint64_t kDenseBalanceSpins = 1000;
+bool isBalanceSample(uint64_t paidSpins, uint64_t sampleEvery);
+// The paid spins after which balances[i] was kept.
+uint64_t balanceSampleSpin(size_t i, uint64_t sampleEvery);
+
 enum class PlayerStop { ReachedLevel, SpinLimit, OutOfCoins, Failed };
 
 struct PlayerReport {
@@ -70,6 +78,9 @@ struct PlayerReport {
     uint64_t freeSpins = 0;
     uint64_t topUps = 0;
     uint32_t coins = 0;
+    // The paid spins it staked before its coins first no longer covered the stake (its first
+    // top-up, or its stop without top-ups); -1 while they always did.
+    int64_t brokeAfter = -1;
     PlayerStop stop = PlayerStop::SpinLimit;
     std::string stopMessage;         // for a player stopped by its coins or a failure
     std::vector<uint32_t> balances;  // with sampleEvery: coins after every sampleEvery-th paid spin
@@ -88,6 +99,8 @@ struct ProgressionReport {
     // The players' sums in levelBands()[band], one unit per player who staked in it; a band
     // index of levelBands().size() is every level.
     RatioSums bandPlayers(size_t band) const;
+    // The players' bankrolls (every player but a failed one).
+    Survival survival() const;
 };
 
 // The level bands of the report, following the pool control's level rules: 1-2, 3-9,

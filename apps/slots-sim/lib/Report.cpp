@@ -144,7 +144,9 @@ class PageWriter {
                 }
                 const int devnull = open("/dev/null", O_WRONLY);
                 if (devnull >= 0) {
+                    // gnuplot's warnings (an empty range, a point left out) are not the user's.
                     dup2(devnull, STDOUT_FILENO);
+                    dup2(devnull, STDERR_FILENO);
                 }
                 execl(gnuplot_.c_str(), gnuplot_.c_str(), gp.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
@@ -400,7 +402,7 @@ std::string findOnPath(const std::string& program) {
         if (dir.empty()) {
             continue;
         }
-        const std::string candidate = dir + "/" + program;
+        std::string candidate = dir + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -536,12 +538,33 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
     return results;
 }
 
-int renderReport(const ReportConfig& config, const ReportResults& results, std::ostream& err) {
+bool prepareOutDir(const std::string& dir, std::string& error) {
     std::error_code ec;
-    fs::create_directories(config.outDir, ec);
-    if (ec || !fs::is_directory(config.outDir)) {
-        err << "slots-sim report: error: cannot make the folder \"" << config.outDir << "\": " << ec.message()
-            << '\n';
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = "cannot make the folder \"" + dir + "\"" +
+                (fs::exists(dir) ? std::string(": it is a file")
+                 : ec            ? ": " + ec.message()
+                                 : std::string());
+        return false;
+    }
+    // A folder that exists may still refuse the page: try a file in it.
+    const std::string probe = dir + "/.slots-sim-write-check";
+    {
+        std::ofstream test(probe, std::ios::binary);
+        if (!test || !(test << "ok") || (test.close(), !test)) {
+            error = "cannot write in the folder \"" + dir + "\"";
+            fs::remove(probe, ec);
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+int renderReport(const ReportConfig& config, const ReportResults& results, std::ostream& err) {
+    if (std::string error; !prepareOutDir(config.outDir, error)) {
+        err << "slots-sim report: error: " << error << '\n';
         return 1;
     }
     PageWriter out(config, err);
@@ -574,23 +597,42 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         out.plot(
             f,
             "set title 'Expected line win per spin, in total bets'\nset xlabel 'reel table'\n"
-            "set ylabel 'line win / total bet'\nset style data histograms\nset style histogram clustered\n"
+            "set ylabel 'line win / total bet (log scale)'\nset logscale y\nset yrange [0.01:*]\n"
+            "set style data histograms\nset style histogram clustered\n"
             "set style fill solid 0.8 border -1\nset boxwidth 0.9\n"
             "plot 'par.csv' using 2:xtic(1) skip 1 title '5x3, 30 lines', '' using 3 skip 1 title '5x4, 50 "
             "lines', '' using 4 skip 1 title '3x3, 25 lines'\n");
         body << out.figureHtml(f);
     }
 
-    for (size_t mi = 0; mi < results.machines.size(); ++mi) {
-        const MachineConfig& base = results.machines[mi].machine;
+    for (const MachineResults& machineResults : results.machines) {
+        const MachineConfig& base = machineResults.machine;
         const std::string s = stem(base);
         body << "<h2 id=\"" << s << "\">" << html(machineLabel(base)) << "</h2>\n";
 
-        const std::vector<LevelRun>& runs = results.machines[mi].runs;
+        const std::vector<LevelRun>& runs = machineResults.runs;
         // RTP by level with its band, split by where the wins come from.
         {
+            // Levels of one rule band play the same draws at stakes in the same proportion, so
+            // their runs are the same: the figure has one point per distinct run (at its first
+            // level, the others listed in sameLevels), the table every level.
+            std::vector<size_t> firstOf(runs.size());
+            std::vector<std::string> sameLevels(runs.size());
+            for (size_t i = 0; i < runs.size(); ++i) {
+                firstOf[i] = i;
+                const RunStats& a = runs[i].report.total;
+                for (size_t j = 0; j < i && firstOf[i] == i; ++j) {
+                    const RunStats& b = runs[j].report.total;
+                    if (firstOf[j] == j && a.paidSpins == b.paidSpins && a.freeSpins == b.freeSpins &&
+                        a.rtp() == b.rtp() && a.paidTables == b.paidTables &&
+                        a.winHistogram == b.winHistogram) {
+                        firstOf[i] = j;
+                        sameLevels[j] += (sameLevels[j].empty() ? "" : " ") + std::to_string(runs[i].level);
+                    }
+                }
+            }
             std::ostringstream csv;
-            csv << "level,rtp,low99,high99,lineWins,freeSpinSeries,bonusGames,paidSpins\n";
+            csv << "level,rtp,low99,high99,lineWins,freeSpinSeries,bonusGames,paidSpins,sameLevels\n";
             std::ostringstream table;
             table
                 << "<details><summary>RTP by level, as a table</summary><table><tr><th>level</th><th>total "
@@ -598,6 +640,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                    "series</th><th>bonus games</th></tr>\n";
             for (const LevelRun& r : runs) {
                 const RunStats& st = r.report.total;
+                const size_t index = static_cast<size_t>(&r - runs.data());
                 const RatioBand band = st.batches.band();
                 const double half = band.halfWidth99;
                 // Without a band (fewer than two batches) the CSV leaves its cells empty and
@@ -605,13 +648,18 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 const auto bound = [&](double value) {
                     return band.hasBand() ? num(value * 100, 4) : std::string();
                 };
-                csv << r.level << ',' << num(st.rtp() * 100, 4) << ',' << bound(st.rtp() - half) << ','
-                    << bound(st.rtp() + half) << ',' << num(st.lineWinReturn() * 100, 4) << ','
-                    << num(st.freeSpinReturn() * 100, 4) << ',' << num(st.bonusReturn() * 100, 4) << ','
-                    << st.paidSpins << '\n';
-                table << "<tr><td>" << r.level << "</td><td>" << grouped(r.report.workers.front().stake)
-                      << "</td><td>" << grouped(st.paidSpins) << "</td><td>" << percent(st.rtp(), 2)
-                      << "</td><td>"
+                if (firstOf[index] == index) {
+                    csv << r.level << ',' << num(st.rtp() * 100, 4) << ',' << bound(st.rtp() - half) << ','
+                        << bound(st.rtp() + half) << ',' << num(st.lineWinReturn() * 100, 4) << ','
+                        << num(st.freeSpinReturn() * 100, 4) << ',' << num(st.bonusReturn() * 100, 4) << ','
+                        << st.paidSpins << ',' << sameLevels[index] << '\n';
+                }
+                table << "<tr><td>" << r.level
+                      << (firstOf[index] == index
+                              ? std::string()
+                              : " (as level " + std::to_string(runs[firstOf[index]].level) + ")")
+                      << "</td><td>" << grouped(r.report.workers.front().stake) << "</td><td>"
+                      << grouped(st.paidSpins) << "</td><td>" << percent(st.rtp(), 2) << "</td><td>"
                       << (band.hasBand() ? percent(st.rtp() - half, 1) + " to " + percent(st.rtp() + half, 1)
                                          : std::string("-"))
                       << "</td><td>" << percent(st.lineWinReturn(), 2) << "</td><td>"
@@ -644,8 +692,67 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                    "means: each player's paid spins in batches of "
                 << grouped(kBatchSpins)
                 << " (a player with fewer is one batch), Student's t over the batches, as the spins of one "
-                   "player are not independent of each other.</p>\n"
+                   "player are not independent of each other. Levels of one rule band play the same draws at "
+                   "stakes in the same proportion and give the same run: the figure has one point per "
+                   "distinct run, at its first level (the CSV's sameLevels lists the others).</p>\n"
                 << out.figureHtml(f) << table.str();
+        }
+
+        // The volatility figures of each level's run.
+        {
+            std::ostringstream csv;
+            csv << "level,hitFrequency,sdPerSpin,volatilityIndex,largestWin,largestWinCount,freeSpinsOneIn,"
+                   "bonusOneIn";
+            for (size_t c = 0; c < kWinClasses; ++c) {
+                csv << ",\"" << winClassName(c) << '"';
+            }
+            csv << '\n';
+            std::ostringstream table;
+            table << "<table><tr><th>level</th><th>hit frequency</th><th>sd per paid spin</th><th>volatility "
+                     "index</th><th>largest win</th><th>free spins one in</th><th>bonus one in</th></tr>\n";
+            RunStats all;
+            const auto oneIn = [](const RunStats& st, uint64_t count) {
+                return count > 0 ? num(st.oneIn(count), 1) : std::string();
+            };
+            for (const LevelRun& r : runs) {
+                const RunStats& st = r.report.total;
+                all.merge(st);
+                csv << r.level << ',' << num(st.perPaidSpin(st.hits), 6) << ',' << num(st.returnStdDev(), 6)
+                    << ',' << num(kVolatilityZ * st.returnStdDev(), 6) << ',' << num(st.maxReturn, 4) << ','
+                    << st.maxReturnCount << ',' << oneIn(st, st.freeSpinTriggers) << ','
+                    << oneIn(st, st.bonusTriggers);
+                for (uint64_t n : st.winHistogram) {
+                    csv << ',' << n;
+                }
+                csv << '\n';
+                const std::string freeOneIn = oneIn(st, st.freeSpinTriggers);
+                const std::string bonusOneIn = oneIn(st, st.bonusTriggers);
+                table << "<tr><td>" << r.level << "</td><td>" << num(st.perPaidSpin(st.hits) * 100, 2)
+                      << " %</td><td>" << num(st.returnStdDev(), 3) << "</td><td>"
+                      << num(kVolatilityZ * st.returnStdDev(), 3) << "</td><td>" << num(st.maxReturn, 2)
+                      << " x (" << grouped(st.maxReturnCount) << ")</td><td>"
+                      << (freeOneIn.empty() ? "-" : freeOneIn) << "</td><td>"
+                      << (bonusOneIn.empty() ? "-" : bonusOneIn) << "</td></tr>\n";
+            }
+            table << "</table>\n<table><tr><th>return, total bets</th>";
+            for (size_t c = 0; c < kWinClasses; ++c) {
+                table << "<th>" << winClassName(c) << "</th>";
+            }
+            table << "</tr>\n<tr><td>paid spins, all levels</td>";
+            for (uint64_t n : all.winHistogram) {
+                table << "<td>" << num(all.perPaidSpin(n) * 100, 3) << " %</td>";
+            }
+            table << "</tr></table>\n";
+            out.writeCsv(s + "_volatility", csv.str());
+            body
+                << "<h3>Volatility</h3>\n<p>Of each level's run: a paid spin's whole return (its lines, its "
+                   "free-spin series, its bonus game) in total bets. The hit frequency counts the paid spins "
+                   "whose own lines won; the volatility index is 1.645 x the sd; the largest win is shown "
+                   "with "
+                   "how many paid spins reached it. CSV: "
+                << s << "_volatility.csv.</p>\n"
+                << "<details><summary>Volatility by level, and the win histogram</summary>" << table.str()
+                << "</details>\n";
         }
 
         // Table ids by level band.
@@ -697,11 +804,16 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 "set ylabel 'share of paid spins, %'\nset yrange [0:100]\nset style data histograms\n"
                 "set style histogram rowstacked\nset style fill solid 0.9 border -1\nset boxwidth 0.8\n"
                 "set xtics rotate by -45\nplot ";
+            // One colour per table: gnuplot's default cycle repeats after eight.
+            static const char* const kTableColours[reel_tables::kTableCount] = {
+                "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+                "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#000000"};
             for (int id = 0; id < reel_tables::kTableCount; ++id) {
                 f.series.push_back("table " + std::to_string(id));
                 plot += (id == 0 ? "'" + s + "_tables.csv'" : std::string("''")) + " using " +
-                        std::to_string(id + 2) + (id == 0 ? ":xtic(1)" : "") + " skip 1 title 'table " +
-                        std::to_string(id) + "'" + (id + 1 < reel_tables::kTableCount ? ", " : "\n");
+                        std::to_string(id + 2) + (id == 0 ? ":xtic(1)" : "") + " skip 1 lc rgb '" +
+                        kTableColours[id] + "' title 'table " + std::to_string(id) + "'" +
+                        (id + 1 < reel_tables::kTableCount ? ", " : "\n");
             }
             out.plot(f, plot);
             body << "<h3>Reel table by level band</h3>\n" << out.figureHtml(f) << table.str();
@@ -740,33 +852,72 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                 }
                 csv << '\n';
                 const uint64_t every = steered.front()->report.config.sampleEvery;
+                std::vector<std::vector<double>> medians(steered.size());
                 for (size_t i = 0; i < samples; ++i) {
                     csv << (i + 1) * every;
-                    for (const LevelRun* r : steered) {
+                    for (size_t k = 0; k < steered.size(); ++k) {
                         std::vector<double> rates;
-                        for (const WorkerReport& w : r->report.workers) {
+                        for (const WorkerReport& w : steered[k]->report.workers) {
                             rates.push_back(w.poolRates[i]);
                         }
-                        csv << ',' << num(quantile(rates, 0.5), 1);
+                        medians[k].push_back(quantile(rates, 0.5));
+                        csv << ',' << num(medians[k].back(), 1);
                     }
                     csv << '\n';
+                }
+                // A level whose curve is another's (the same rule band plays the same draws) is
+                // named beside it instead of drawn over it.
+                std::vector<size_t> drawn;
+                std::string same;
+                for (size_t k = 0; k < steered.size(); ++k) {
+                    size_t like = k;
+                    for (const size_t d : drawn) {
+                        like = like == k && medians[d] == medians[k] ? d : like;
+                    }
+                    if (like == k) {
+                        drawn.push_back(k);
+                    } else {
+                        same += (same.empty() ? "" : ", ") + std::string("level ") +
+                                std::to_string(steered[k]->level) + " as level " +
+                                std::to_string(steered[like]->level);
+                    }
                 }
                 out.writeCsv(s + "_pool", csv.str());
                 Figure f{s + "_pool", "Pool rate over a player's paid spins (median over the players)", {}};
                 std::string plot =
                     "set title 'Pool rate over time (median over the players)'\n"
                     "set xlabel 'paid spins of one player'\nset ylabel 'pool rate'\nplot ";
-                for (size_t i = 0; i < steered.size(); ++i) {
+                for (size_t n = 0; n < drawn.size(); ++n) {
+                    const size_t i = drawn[n];
                     const std::string title = "level " + std::to_string(steered[i]->level);
                     f.series.push_back(title);
-                    plot += (i == 0 ? "'" + s + "_pool.csv'" : std::string("''")) +
+                    plot += (n == 0 ? "'" + s + "_pool.csv'" : std::string("''")) +
                             " using 1:" + std::to_string(i + 2) + " skip 1 with lines lw 2 title '" + title +
-                            "'" + (i + 1 < steered.size() ? ", " : "\n");
+                            "'" + (n + 1 < drawn.size() ? ", " : "\n");
                 }
                 out.plot(f, plot);
-                body << "<p>The pool rate (pool / benchmark x 100) picks the reel table at these levels: "
-                        "below 20 "
-                        "table 0, 20 to 199 rate / 20, from 200 table 10.</p>\n"
+                // Where the rate itself picks the table: the levels of the rate rule.
+                std::string rateLevels;
+                const PoolRules& pool = math_tables::current().pool;
+                for (int level = config.fromLevel; level <= config.toLevel; ++level) {
+                    const ::LevelBand* band = pool.bandOf(level);
+                    if (band && band->rule == BandRule::Rate) {
+                        rateLevels += (rateLevels.empty() ? "" : ", ") + std::to_string(level);
+                    }
+                }
+                body << "<p>The pool rate is pool / benchmark x 100. It picks the reel table itself only "
+                     << (rateLevels.empty()
+                             ? std::string("at no level of this range")
+                             : "at level" +
+                                   std::string(rateLevels.find(',') == std::string::npos ? " " : "s ") +
+                                   rateLevels)
+                     << " (the rate rule: up to its limit the table of the rate, below 20 table 0, 20 to 199 "
+                        "rate / 20, from 200 table 10); at the other levels drawn it steers the h/X/Z steps "
+                        "of "
+                        "the table choice."
+                     << (same.empty() ? std::string()
+                                      : " Curves equal to another are not drawn: " + same + ".")
+                     << "</p>\n"
                      << out.figureHtml(f);
             }
         }
@@ -841,7 +992,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
         }
         // Lifetimes: players from level 1 on this machine, without top-ups.
         {
-            const ProgressionReport& report = results.machines[mi].lifetimes;
+            const ProgressionReport& report = machineResults.lifetimes;
             const ProgressionConfig& pc = report.config;
             const int64_t lifetimeSpins = pc.timeline.spins;
             body
@@ -877,7 +1028,7 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
                     break;
                 }
                 const size_t n = balances.size();
-                csv << (i + 1) * pc.sampleEvery << ',' << num(quantile(balances, 0.5), 0) << ','
+                csv << balanceSampleSpin(i, pc.sampleEvery) << ',' << num(quantile(balances, 0.5), 0) << ','
                     << num(quantile(balances, 0.1), 0) << ',' << num(quantile(balances, 0.9), 0) << ',' << n
                     << ',' << num(kCoinCap, 0) << '\n';
             }
@@ -888,12 +1039,42 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
             out.plot(
                 bal,
                 "set title 'Balance against paid spins'\nset xlabel 'paid spins'\nset ylabel 'coins'\n"
-                "set logscale y\nset format y '%.0e'\nplot '" +
+                "set logscale xy\nset format y '%.0e'\nplot '" +
                     s +
                     "_balance.csv' using 1:3:4 skip 1 with filledcurves lc rgb '#fdd0a2' title '10-90 %', "
                     "'' using 1:2 skip 1 with lines lw 2 lc rgb '#a63603' title 'median', "
                     "'' using 1:6 skip 1 with lines dt 2 lw 2 lc rgb '#000000' title 'coin cap'\n");
             body << out.figureHtml(bal);
+
+            // Bankroll survival: the share of the players still able to stake.
+            {
+                const Survival survival = report.survival();
+                std::ostringstream surv;
+                surv << "paidSpins,stillStaking\n";
+                for (const uint64_t n : survivalPoints(survival.longest)) {
+                    surv << n << ',' << num(survivalShare(survival.brokeAfter, survival.players, n) * 100, 4)
+                         << '\n';
+                }
+                out.writeCsv(s + "_survival", surv.str());
+                Figure sf{s + "_survival",
+                          "Bankroll survival: the players still able to stake after N paid spins",
+                          {"still staking"}};
+                out.plot(sf,
+                         "set title 'Bankroll survival'\nset xlabel 'paid spins'\nset ylabel 'players still "
+                         "able to stake, %'\nset logscale x\nset yrange [0:105]\nplot '" +
+                             s +
+                             "_survival.csv' using 1:2 skip 1 with steps lw 2 lc rgb '#a63603' title 'still "
+                             "staking'\n");
+                body << "<p>Sampled on every paid spin up to 100, then at 200, 500, 1,000 ...: "
+                     << (survival.brokeAfter.empty()
+                             ? std::string("no player went broke.")
+                             : grouped(survival.brokeAfter.size()) + " of " + grouped(survival.players) +
+                                   " players went broke, after a median of " +
+                                   grouped(survival.brokeAfter[survival.brokeAfter.size() / 2]) +
+                                   " paid spins.")
+                     << "</p>\n"
+                     << out.figureHtml(sf);
+            }
 
             // Paid spins to reach each level.
             std::ostringstream reach;
@@ -1013,14 +1194,14 @@ int renderReport(const ReportConfig& config, const ReportResults& results, std::
          << kPageStyle << "</style>\n</head><body>\n"
          << "<h1>slots-sim report</h1>\n<p>Levels " << config.fromLevel << " to " << config.toLevel << ", "
          << grouped(static_cast<uint64_t>(config.spins)) << " paid spins per machine and level, "
-         << config.players << " lifetimes per machine; start " << config.timeline.start << ", step "
-         << config.timeline.step << " s. Every figure's series are in the CSV file named under it.</p>\n";
+         << config.players << " lifetimes per machine; " << timelineText(config.timeline)
+         << ". Every figure's series are in the CSV file named under it.</p>\n";
     // A page of what-if tables says so; the game's own (or an unchanged export) say nothing.
     if (const std::string tables = tablesFingerprint(math_tables::current());
         tables != tablesFingerprint(math_tables::builtin())) {
-        page << "<p class=\"missing\">Played with math tables other than the game's own (slots-sim --tables, "
-                "fingerprint "
-             << tables << ").</p>\n";
+        page << "<p class=\"missing\">Played with math tables other than the game's own ("
+             << (config.tablesName.empty() ? std::string("slots-sim --tables") : html(config.tablesName))
+             << ", fingerprint " << tables << ").</p>\n";
     }
     if (!missing.empty()) {
         page << "<p class=\"missing\">Plots missing: "
@@ -1067,6 +1248,7 @@ void writeReportConfig(ReportWriter& w, const ReportConfig& c) {
     w.Int64(c.timeline.start);
     w.Key("step");
     w.Int64(c.timeline.step);
+    writeTimelinePace(w, c.timeline);
     w.Key("machines");
     w.StartArray();
     for (const MachineConfig& m : c.machines) {
@@ -1146,6 +1328,7 @@ int mergeReport(const std::vector<Piece>& pieces, const std::string& outDir, std
     }
     config.timeline.start = c.FindMember("start")->value.GetInt64();
     config.timeline.step = c.FindMember("step")->value.GetInt64();
+    readTimelinePace(c, config.timeline);
     config.outDir = outDir;
     const auto list = [](const rapidjson::Value& o, const char* name) -> const rapidjson::Value& {
         if (!o.IsObject() || !o.HasMember(name) || !o[name].IsArray()) {

@@ -31,6 +31,8 @@ struct ReportConfig {
     int workers = 4;
     Timeline timeline;  // start and step; spins unused
     std::string outDir;
+    // The --tables file the report plays, as given (empty: the built-in tables, or not known).
+    std::string tablesName;
     // The gnuplot program; empty looks it up on PATH. Set to a missing path, the report
     // writes the tables and the CSV and says which plots are missing.
     std::string gnuplot;
@@ -68,6 +70,9 @@ ReportResults playReport(const ReportConfig& config, const Shard& shard, std::os
                          const std::function<void(uint64_t done, uint64_t total)>& onProgress = {});
 // Writes the page, the CSV and the figures of results into config.outDir.
 int renderReport(const ReportConfig& config, const ReportResults& results, std::ostream& err);
+// Makes the report's folder and checks that a file can be written in it: the report checks this
+// before it plays anything, so that a bad --out costs nothing. Sets error to one line.
+bool prepareOutDir(const std::string& dir, std::string& error);
 // report --shard: the shard's runs as one partial result for slots-sim merge --out DIR.
 void writeReportPartial(std::ostream& out, const ReportConfig& config, const ReportResults& results,
                         const Shard& shard);

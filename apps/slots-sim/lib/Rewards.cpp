@@ -4,8 +4,10 @@
 #include <rapidjson/writer.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <iomanip>
+#include <sstream>
 
 #include "Format.h"
 #include "game/data/DataCenter.h"
@@ -73,7 +75,7 @@ std::string amount(double value, int decimals) {
 
 // Coins whole and grouped, gems with two decimals.
 std::string coinsText(double coins) {
-    return grouped(static_cast<uint64_t>(coins + 0.5));
+    return grouped(static_cast<uint64_t>(std::round(coins)));
 }
 
 std::string padded(const std::string& text, size_t width) {

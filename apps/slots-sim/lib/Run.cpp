@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "ReportJson.h"
 #include "SpinLoop.h"
+#include "VolatilityText.h"
 #include "game/data/DataCenter.h"
 #include "game/slot/MathTables.h"
 #include "game/slot/RTPManager.h"
@@ -54,11 +55,11 @@ WorkerReport playWorker(const RunConfig& config, int worker, std::atomic<uint64_
     report.bet = static_cast<uint32_t>(session.data().globalData().betNum);
     report.stake = session.stake();
     RunStats& stats = report.stats;
-    uint64_t played = 0;  // every spin of this worker, paid and free, for its clock
+    PlayerClock clock(config.timeline, config.workers, worker, config.machine);
     SpinLoop loop;
     loop.paidSpins = report.assignedSpins;
     loop.refill = config.refill;
-    loop.nextTime = [&]() { return spinTime(config.timeline, config.workers, worker, played++); };
+    loop.clock = &clock;
     loop.playBonusGames = true;
     loop.bonusPlayerSeed = 1 + worker;
     uint64_t unreported = 0;
@@ -223,8 +224,7 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     out << m.reels << " x " << m.rows << ", " << m.lines << " lines, level " << m.level << ", bet index "
         << m.betIndex << " (bet " << grouped(first.bet) << ", total bet " << grouped(first.stake)
         << (m.casino ? ", casino" : "") << ")" << (m.autoPlay ? ", automatic play" : "") << ", " << c.workers
-        << (c.workers == 1 ? " worker" : " workers") << ", start " << c.timeline.start << ", step "
-        << c.timeline.step << " s\n\n";
+        << (c.workers == 1 ? " worker" : " workers") << ", " << timelineText(c.timeline) << "\n\n";
     const auto row = [&](const char* name, const std::string& value, const std::string& note = {}) {
         std::snprintf(line, sizeof line, "%-20s %22s", name, value.c_str());
         out << line;
@@ -240,7 +240,7 @@ void writeRunText(std::ostream& out, const RunReport& report) {
         "free spins " + grouped(s.freeSpinWon) + ", " + grouped(s.bonusGames) + " bonus games " +
             grouped(s.bonusWon));
     const RatioBand band = s.batches.band();
-    row("RTP", percent(s.rtp()),
+    row("RTP", s.staked > 0 ? percent(s.rtp()) : std::string("-"),
         "99 % interval " +
             (band.hasBand()
                  ? percent(s.rtp() - band.halfWidth99) + " to " + percent(s.rtp() + band.halfWidth99)
@@ -257,9 +257,15 @@ void writeRunText(std::ostream& out, const RunReport& report) {
            "    batches of "
         << grouped(kBatchSpins)
         << " (the spins after the last whole batch join it), the batches taken as\n"
-           "    independent, Student's t over the batches less one; - with fewer than two batches.\n"
-           "    Another --workers or --step puts another number of seconds between a player's spins\n"
-           "    and can move the RTP by more than the interval (docs/simulation.md).\n";
+           "    independent, Student's t over the batches less one; - with fewer than two batches.\n";
+    if (c.timeline.paced) {
+        out << "    It covers the draws and the clock: each player's spins are timed as the machine\n"
+               "    does with a pace of its own from a second of its own, so another --seed lands inside\n"
+               "    it 99 times in 100. It does not cover another machine, level, mode or --workers.\n";
+    } else {
+        out << "    Another --workers or --step puts another number of seconds between a player's spins\n"
+               "    and can move the RTP by more than the interval (docs/simulation.md).\n";
+    }
     row("hit frequency", percent(s.perPaidSpin(s.hits)), "paid spins with a line win");
     row("big wins", percent(s.perPaidSpin(s.bigWins)));
     row("mega wins", percent(s.perPaidSpin(s.megaWins)));
@@ -270,11 +276,14 @@ void writeRunText(std::ostream& out, const RunReport& report) {
     row("largest paid spin", std::string(line) + " x", "its own win and free spins, in stakes");
     row("top-ups", grouped(report.topUps()),
         c.refill ? "balance put back to the start when it no longer covered the stake" : "refill off");
+    writeVolatilityText(out, s);
 
     out << "\ntable id   paid spins      share   free spins      share\n";
     for (size_t id = 0; id < s.paidTables.size(); ++id) {
-        const double paidShare = s.paidSpins ? static_cast<double>(s.paidTables[id]) / s.paidSpins : 0.0;
-        const double freeShare = s.freeSpins ? static_cast<double>(s.freeTables[id]) / s.freeSpins : 0.0;
+        const double paidShare =
+            s.paidSpins ? static_cast<double>(s.paidTables[id]) / static_cast<double>(s.paidSpins) : 0.0;
+        const double freeShare =
+            s.freeSpins ? static_cast<double>(s.freeTables[id]) / static_cast<double>(s.freeSpins) : 0.0;
         std::snprintf(line, sizeof line, "%8zu %12s %10s %12s %10s\n", id, grouped(s.paidTables[id]).c_str(),
                       percent(paidShare, 2).c_str(), grouped(s.freeTables[id]).c_str(),
                       percent(freeShare, 2).c_str());
@@ -319,6 +328,7 @@ void writeRunJson(std::ostream& out, const RunReport& report) {
     writeDouble(w, "bonusTriggerRate", s.perPaidSpin(s.bonusTriggers));
     writeDouble(w, "maxReturn", s.maxReturn);
     writeUint(w, "topUps", report.topUps());
+    writeVolatility(w, s);
     w.Key("tableIds");
     w.StartObject();
     w.Key("paid");

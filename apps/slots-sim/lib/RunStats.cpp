@@ -74,7 +74,30 @@ void RunStats::addPaidReturn(int64_t totalWin, uint32_t stake) {
     const Uint128 magnitude = static_cast<Uint128>(totalWin < 0 ? -totalWin : totalWin);
     s.squares += magnitude * magnitude;
     const double x = stake > 0 ? static_cast<double>(totalWin) / stake : 0.0;
-    maxReturn = std::max(maxReturn, x);
+    if (x > maxReturn || maxReturnCount == 0) {
+        maxReturn = x;
+        maxReturnCount = 1;
+    } else if (x == maxReturn) {
+        maxReturnCount += 1;
+    }
+    // The class by integers, so that every split of the spins counts the same.
+    size_t index = 0;
+    if (totalWin > 0) {
+        index = 1;
+        for (const int bound : kWinClassBounds) {
+            if (totalWin < static_cast<int64_t>(bound) * static_cast<int64_t>(stake)) {
+                break;
+            }
+            index += 1;
+        }
+    }
+    winHistogram[index] += 1;
+}
+
+const char* winClassName(size_t index) {
+    static const char* const kNames[kWinClasses] = {"0",        "(0, 1)",   "[1, 2)",    "[2, 5)", "[5, 10)",
+                                                    "[10, 20)", "[20, 50)", "[50, 100)", "100+"};
+    return index < kWinClasses ? kNames[index] : "";
 }
 
 void RunStats::merge(const RunStats& o) {
@@ -84,7 +107,17 @@ void RunStats::merge(const RunStats& o) {
         mine.wins += theirs.wins;
         mine.squares += theirs.squares;
     }
-    maxReturn = std::max(maxReturn, o.maxReturn);
+    if (o.maxReturnCount > 0) {
+        if (maxReturnCount == 0 || o.maxReturn > maxReturn) {
+            maxReturn = o.maxReturn;
+            maxReturnCount = o.maxReturnCount;
+        } else if (o.maxReturn == maxReturn) {
+            maxReturnCount += o.maxReturnCount;
+        }
+    }
+    for (size_t i = 0; i < winHistogram.size(); ++i) {
+        winHistogram[i] += o.winHistogram[i];
+    }
     batches.merge(o.batches);
     paidSpins += o.paidSpins;
     freeSpins += o.freeSpins;
@@ -178,6 +211,10 @@ void SpinBatches::finish(RatioSums& sums) {
     }
     sums.merge(done_);
     *this = SpinBatches{};
+}
+
+double RunStats::oneIn(uint64_t count) const {
+    return count > 0 ? static_cast<double>(paidSpins) / static_cast<double>(count) : 0.0;
 }
 
 double RunStats::perPaidSpin(uint64_t count) const {

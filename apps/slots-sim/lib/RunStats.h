@@ -49,6 +49,13 @@ struct ReturnSums {
     Uint128 squares = 0;  // sum of wins squared
 };
 
+// The bounds of winHistogram's classes, in total bets: 0, (0, 1), [1, 2), [2, 5), [5, 10),
+// [10, 20), [20, 50), [50, 100), 100 and more.
+inline constexpr int kWinClassBounds[] = {1, 2, 5, 10, 20, 50, 100};
+inline constexpr size_t kWinClasses = std::size(kWinClassBounds) + 2;
+// "0", "(0, 1)", "[1, 2)", ... "100+": the classes as the texts and the JSON name them.
+const char* winClassName(size_t index);
+
 struct RunStats {
     uint64_t paidSpins = 0;
     uint64_t freeSpins = 0;
@@ -72,6 +79,9 @@ struct RunStats {
     // how the spins were split. One entry unless the stake changed (level bands).
     std::vector<ReturnSums> returns;
     double maxReturn = 0.0;
+    uint64_t maxReturnCount = 0;  // paid spins whose return was maxReturn
+    // Paid spins by their whole return in total bets (kWinClassBounds).
+    std::array<uint64_t, kWinClasses> winHistogram{};
     // run: one unit per batch of a player's paid spins (SpinBatches), for the band of the
     // RTP. Empty for the figures of run --levels, whose units are the players.
     RatioSums batches;
@@ -101,6 +111,8 @@ struct RunStats {
     // players (Bands.h).
     double iidHalfWidth99() const;
     double perPaidSpin(uint64_t count) const;
+    // Paid spins per occurrence (per free-spin series won, per bonus game), 0 when none.
+    double oneIn(uint64_t count) const;
 };
 
 }  // namespace sim

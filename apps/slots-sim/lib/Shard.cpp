@@ -11,6 +11,9 @@
 #include <map>
 #include <set>
 
+#include <sstream>
+
+#include "Diff.h"
 #include "Progression.h"
 #include "Report.h"
 #include "ReportJson.h"
@@ -52,6 +55,7 @@ namespace {
 constexpr const char* kRunPartial = "run";
 constexpr const char* kLevelsPartial = "levels";
 constexpr const char* kReportPartial = "report";
+constexpr const char* kDiffPartial = "diff";
 
 // A double kept by its bits, so the merge reads back exactly what the shard had.
 uint64_t bitsOf(double value) {
@@ -120,6 +124,13 @@ void writeStats(ReportWriter& w, const RunStats& s) {
     }
     w.EndArray();
     writeUint(w, "maxReturnBits", bitsOf(s.maxReturn));
+    writeUint(w, "maxReturnCount", s.maxReturnCount);
+    w.Key("winHistogram");
+    w.StartArray();
+    for (uint64_t n : s.winHistogram) {
+        w.Uint64(n);
+    }
+    w.EndArray();
     writeRatioSums(w, "batches", s.batches);
     w.EndObject();
 }
@@ -281,6 +292,17 @@ RunStats readStats(const rapidjson::Value& o) {
         s.merge(one);  // keeps the entries ordered by stake whatever the file's order
     }
     s.maxReturn = fromBits(readUint(o, "maxReturnBits"));
+    s.maxReturnCount = readUint(o, "maxReturnCount");
+    const rapidjson::Value& histogram = member(o, "winHistogram");
+    if (!histogram.IsArray() || histogram.Size() != s.winHistogram.size()) {
+        throw BadPartial("\"winHistogram\" is not " + std::to_string(s.winHistogram.size()) + " counts");
+    }
+    for (rapidjson::SizeType i = 0; i < histogram.Size(); ++i) {
+        if (!histogram[i].IsUint64()) {
+            throw BadPartial("\"winHistogram\" holds a value that is not a count");
+        }
+        s.winHistogram[i] = histogram[i].GetUint64();
+    }
     s.batches = readRatioSums(o, "batches");
     return s;
 }
@@ -302,6 +324,7 @@ void readFullConfig(const rapidjson::Value& c, MachineConfig& m, Timeline& t, in
     m.coins = static_cast<uint32_t>(readSetting(c, "startCoins", 0, INT32_MAX));
     t.start = readInt(c, "start");
     t.step = readInt(c, "step");
+    readTimelinePace(c, t);
     t.spins = static_cast<int64_t>(readUint(c, "spins"));
     workers = readSetting(c, "workers", 1, kMaxWorkers);
     refill = readBool(c, "refill");
@@ -472,6 +495,8 @@ void writeLevelsBody(ReportWriter& w, const ProgressionReport& report) {
         writeUint(w, "topUps", p.topUps);
         writeUint(w, "coins", p.coins);
         writeUint(w, "stop", static_cast<uint64_t>(p.stop));
+        w.Key("brokeAfter");
+        w.Int64(p.brokeAfter);
         w.Key("stopMessage");
         w.String(p.stopMessage.c_str());
         writeSamples(w, "balances", p.balances);
@@ -492,6 +517,138 @@ void writeLevelsBody(ReportWriter& w, const ProgressionReport& report) {
 void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, const Shard& shard) {
     writePartial(out, kLevelsPartial, shard, report, &writeLevelsBody);
 }
+
+void writeDiffPartial(std::ostream& out, const DiffConfig& config, const DiffPlayed& played,
+                      const Shard& shard) {
+    const ProgressionConfig& c = config.progression;
+    rapidjson::OStreamWrapper stream(out);
+    ReportWriter w(stream);
+    openPartial(w, kDiffPartial, shard);
+    w.Key("config");
+    w.StartObject();
+    writeFullConfig(w, c.machine, c.timeline, c.workers, c.refill);
+    writeUint(w, "toLevel", static_cast<uint64_t>(c.toLevel));
+    writeUint(w, "players", static_cast<uint64_t>(c.players));
+    // Both sets travel whole, so that the merge needs no file and cannot be given another.
+    for (const auto& [key, named] : {std::pair{"a", &config.a}, std::pair{"b", &config.b}}) {
+        std::ostringstream text;
+        writeTablesFile(text, *named->tables);
+        w.Key(key);
+        w.StartObject();
+        w.Key("name");
+        w.String(named->name.c_str());
+        w.Key("tables");
+        w.String(text.str().c_str());
+        w.EndObject();
+    }
+    w.EndObject();
+    for (const auto& [key, levels] :
+         {std::pair{"levelsA", &played.levelsA}, std::pair{"levelsB", &played.levelsB}}) {
+        w.Key(key);
+        w.StartArray();
+        for (const LevelFigures& f : *levels) {
+            writeLevelFigures(w, f);
+        }
+        w.EndArray();
+    }
+    w.Key("players");
+    w.StartArray();
+    for (int p = 0; p < static_cast<int>(played.pairs.size()); ++p) {
+        if (!shard.plays(p)) {
+            continue;
+        }
+        w.StartObject();
+        writeUint(w, "player", static_cast<uint64_t>(p));
+        w.Key("failure");
+        w.String(played.failures[static_cast<size_t>(p)].c_str());
+        // [stakedA, wonA, stakedB, wonB] per band, then over every level; whole numbers.
+        w.Key("sums");
+        w.StartArray();
+        for (const PairedSums& s : played.pairs[static_cast<size_t>(p)]) {
+            w.StartArray();
+            for (const double v : {s.stakedA, s.wonA, s.stakedB, s.wonB}) {
+                w.Uint64(static_cast<uint64_t>(v));
+            }
+            w.EndArray();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    out << '\n';
+}
+
+namespace {
+// The diff of every shard's pieces: the sets from the partial, every player's pairs in its place.
+int mergeDiffPieces(const std::vector<Piece>& parts, bool json, std::ostream& out, std::ostream& err) {
+    DiffConfig config;
+    ProgressionConfig& c = config.progression;
+    const rapidjson::Value& cfg = member(*parts.front().value, "config");
+    readFullConfig(cfg, c.machine, c.timeline, c.workers, c.refill);
+    c.toLevel = readSetting(cfg, "toLevel", 1, kMaxLevel);
+    c.players = readSetting(cfg, "players", 2, kMaxPlayers);
+    for (const auto& [key, named] : {std::pair{"a", &config.a}, std::pair{"b", &config.b}}) {
+        const rapidjson::Value& set = member(cfg, key);
+        named->name = readString(set, "name");
+        std::string error;
+        named->tables = parseTables(readString(set, "tables"), error);
+        if (!named->tables) {
+            throw BadPartial(parts.front().file + ": the tables of " + key + ": " + error);
+        }
+    }
+    const size_t bands = levelBands().size() + 1;
+    DiffPlayed played;
+    played.pairs.assign(static_cast<size_t>(c.players), std::vector<PairedSums>(bands));
+    played.failures.assign(static_cast<size_t>(c.players), std::string());
+    played.levelsA.assign(kMaxLevel + 1, LevelFigures{});
+    played.levelsB.assign(kMaxLevel + 1, LevelFigures{});
+    std::set<int> seen;
+    for (const Piece& part : parts) {
+        for (const auto& [key, levels] :
+             {std::pair{"levelsA", &played.levelsA}, std::pair{"levelsB", &played.levelsB}}) {
+            const rapidjson::Value& list = readArray(*part.value, key);
+            if (list.Size() != levels->size()) {
+                throw BadPartial(part.file + ": \"" + key + "\" does not hold every level");
+            }
+            for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+                (*levels)[i].merge(readLevelFigures(list[i]));
+            }
+        }
+        for (const rapidjson::Value& o : readArray(*part.value, "players").GetArray()) {
+            const int p = static_cast<int>(readUint(o, "player"));
+            if (p >= c.players || !part.shard.plays(p) || !seen.insert(p).second) {
+                throw BadPartial(part.file + ": player " + std::to_string(p) +
+                                 " is not one this shard plays");
+            }
+            played.failures[static_cast<size_t>(p)] = readString(o, "failure");
+            const rapidjson::Value& sums = readArray(o, "sums");
+            if (sums.Size() != bands) {
+                throw BadPartial(part.file + ": a player's \"sums\" does not hold every band");
+            }
+            for (rapidjson::SizeType b = 0; b < sums.Size(); ++b) {
+                const rapidjson::Value& s = sums[b];
+                if (!s.IsArray() || s.Size() != 4 || !s[0].IsUint64() || !s[1].IsUint64() ||
+                    !s[2].IsUint64() || !s[3].IsUint64()) {
+                    throw BadPartial(part.file + ": a player's \"sums\" holds an entry that is not 4 counts");
+                }
+                played.pairs[static_cast<size_t>(p)][b] = {
+                    static_cast<double>(s[0].GetUint64()), static_cast<double>(s[1].GetUint64()),
+                    static_cast<double>(s[2].GetUint64()), static_cast<double>(s[3].GetUint64())};
+            }
+        }
+    }
+    if (seen.size() != static_cast<size_t>(c.players)) {
+        throw BadPartial("the partials do not hold every player of the diff");
+    }
+    const DiffReport report = finishDiff(config, played);
+    for (const std::string& failure : report.failures) {
+        err << "slots-sim diff: " << failure << '\n';
+    }
+    json ? writeDiffJson(out, report) : writeDiffText(out, report);
+    return report.failed() ? 1 : 0;
+}
+}  // namespace
 
 RunReport mergeRunPieces(const std::vector<Piece>& parts) {
     RunReport report;
@@ -588,6 +745,7 @@ ProgressionReport mergeLevelsPieces(const std::vector<Piece>& parts) {
                 throw BadPartial(part.file + ": a player's \"stop\" is unknown");
             }
             p.stop = static_cast<PlayerStop>(stop);
+            p.brokeAfter = readInt(o, "brokeAfter");
             p.stopMessage = readString(o, "stopMessage");
             p.balances = readSamples<uint32_t>(o, "balances");
             p.reachedAt = readSamples<uint64_t>(o, "reachedAt");
@@ -685,7 +843,13 @@ int mergeParts(const std::vector<Partial>& parts, bool json, const std::string& 
             if (outDir.empty()) {
                 return fail("the partials are a report's: give the folder to write it to with --out");
             }
+            if (std::string error; !prepareOutDir(outDir, error)) {
+                return fail(error);
+            }
             return mergeReport(pieces, outDir, err);
+        }
+        if (first.kind == kDiffPartial) {
+            return mergeDiffPieces(pieces, json, out, err);
         }
         if (first.kind == kLevelsPartial) {
             const ProgressionReport report = mergeLevelsPieces(pieces);

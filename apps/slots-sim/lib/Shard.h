@@ -33,6 +33,11 @@ struct ProgressionReport;
 // "config": {...}, then the players' figures with every sum}.
 void writeRunPartial(std::ostream& out, const RunReport& report, const Shard& shard);
 void writeLevelsPartial(std::ostream& out, const ProgressionReport& report, const Shard& shard);
+// diff's: its two table sets whole, both sides' level figures and each player's pairs.
+struct DiffConfig;
+struct DiffPlayed;
+void writeDiffPartial(std::ostream& out, const DiffConfig& config, const DiffPlayed& played,
+                      const Shard& shard);
 
 // One shard's part of a partial result, as read by a merge.
 struct Piece {

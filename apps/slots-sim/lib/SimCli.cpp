@@ -16,8 +16,10 @@
 #include "BonusOdds.h"
 #include "Catalogue.h"
 #include "Diff.h"
+#include "EffectivePar.h"
 #include "GambleCli.h"
 #include "Par.h"
+#include "PlayerClock.h"
 #include "PokerCli.h"
 #include "Progression.h"
 #include "Report.h"
@@ -136,14 +138,52 @@ std::optional<MachineConfig> machineFrom(const MachineArgs& args, std::ostream& 
     return resolveMachine(options, error, std::move(catalogue));
 }
 
-void addTimelineStartStep(CLI::App& app, Timeline& timeline) {
-    app.add_option("--start", timeline.start, "Epoch seconds of the first spin")->capture_default_str();
-    app.add_option("--step", timeline.step, "Seconds from one spin to the next")->capture_default_str();
+// --start and --step, and for the commands whose players are paced by default, --seed. paced
+// says whether this command paces its players when neither --start nor --step is given.
+struct TimelineOptions {
+    CLI::Option* start = nullptr;
+    CLI::Option* step = nullptr;
+    Timeline* timeline = nullptr;
+
+    void add(CLI::App& app, Timeline& t, bool paced) {
+        timeline = &t;
+        const char* fixedNote =
+            paced ? " (a fixed timeline: spin j of player w of W at start + (j x W + w) x step; "
+                    "default: the machine's own timing)"
+                  : "";
+        start = app.add_option("--start", t.start, std::string("Epoch seconds of the first spin") + fixedNote)
+                    ->capture_default_str();
+        step = app.add_option("--step", t.step, std::string("Seconds from one spin to the next") + fixedNote)
+                   ->capture_default_str();
+        if (paced) {
+            app.add_option("--seed", t.seed,
+                           "Without --start and --step: the seed of the players' paces and first seconds")
+                ->capture_default_str()
+                ->excludes(start)
+                ->excludes(step);
+        }
+        pacedByDefault = paced;
+    }
+    // After parsing: a command that paces its players does so unless --start or --step was given.
+    void settle() const {
+        if (timeline) {
+            timeline->paced = pacedByDefault && start->count() == 0 && step->count() == 0;
+        }
+    }
+    bool pacedByDefault = false;
+};
+
+void addTimelineOptions(CLI::App& app, TimelineOptions& options, Timeline& timeline, bool paced,
+                        const char* spinsHelp) {
+    options.add(app, timeline, paced);
+    app.add_option("--spins", timeline.spins, spinsHelp)->capture_default_str();
 }
 
-void addTimelineOptions(CLI::App& app, Timeline& timeline, const char* spinsHelp) {
-    addTimelineStartStep(app, timeline);
-    app.add_option("--spins", timeline.spins, spinsHelp)->capture_default_str();
+// The warning of a fixed timeline whose players stay on one residue of the clock's seconds.
+void warnTimeline(std::ostream& err, const char* command, const Timeline& timeline, int players) {
+    if (const std::string warning = timelineWarning(timeline, players); !warning.empty()) {
+        err << "slots-sim " << command << ": " << warning << '\n';
+    }
 }
 
 // "FROM-TO" or "LEVEL", within 1 to 160.
@@ -299,6 +339,7 @@ int runLevels(const MachineConfig& machine, const Timeline& timeline, int toLeve
         !error.empty()) {
         return badArguments(err, "run", error);
     }
+    warnTimeline(err, "run", timeline, players);
     ProgressionConfig config;
     config.machine = machine;
     if (shard) {
@@ -388,6 +429,14 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* par =
         app.add_subcommand("par", "Exact expected line wins and scatter chances of every reel table");
     par->add_flag("--json", parJson, "One JSON object with full precision");
+    bool parEffective = false;
+    int64_t parDay = kDefaultStart;
+    par->add_flag(
+        "--effective", parEffective,
+        "Also the effective par: each table's mean line win over every second of a day (86,400 "
+        "reseeds through the game's own draw, exact), with the day's hit frequency, sd and largest win");
+    par->add_option("--start", parDay, "With --effective: the day's first second (epoch seconds)")
+        ->capture_default_str();
     tablesOptions.add(*par);
 
     bool machinesJson = false;
@@ -403,7 +452,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* trace =
         app.add_subcommand("trace", "One JSON line per paid spin (won free spins are not played)");
     traceMachine.add(*trace);
-    addTimelineOptions(*trace, traceTimeline, "Paid spins to play");
+    TimelineOptions traceTimelineOptions;
+    addTimelineOptions(*trace, traceTimelineOptions, traceTimeline, false, "Paid spins to play");
     tablesOptions.add(*trace);
 
     MachineArgs runMachine;
@@ -418,8 +468,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     CLI::App* run = app.add_subcommand(
         "run", "Simulate paid spins with their free spins and report RTP, hit rates and the table choice");
     runMachine.add(*run);
+    TimelineOptions runTimelineOptions;
     addTimelineOptions(
-        *run, runTimeline,
+        *run, runTimelineOptions, runTimeline, true,
         "Paid spins to play (free spins come on top); with --levels, the most each player plays");
     run->add_option("--workers", workers, "Independent players run in parallel (results depend on it)")
         ->capture_default_str();
@@ -508,7 +559,8 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                               "The most paid spins of one lifetime (default: 20 x --spins)");
     reportCommand->add_option("--workers", report.workers, "Independent players and threads per run")
         ->capture_default_str();
-    addTimelineStartStep(*reportCommand, report.timeline);
+    TimelineOptions reportTimelineOptions;
+    reportTimelineOptions.add(*reportCommand, report.timeline, true);
     CLI::Option* reportOut =
         reportCommand->add_option("--out", report.outDir, "The folder the report is written to");
     std::string reportShard;
@@ -551,13 +603,20 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     diff->add_option("--against", diffAgainst,
                      "The tables file B compared with (default: the built-in tables)");
     diffMachine.add(*diff);
-    addTimelineOptions(*diff, diffTimeline, "The most paid spins each player plays");
+    TimelineOptions diffTimelineOptions;
+    addTimelineOptions(*diff, diffTimelineOptions, diffTimeline, true,
+                       "The most paid spins each player plays");
     diff->add_option("--to-level", diffToLevel, "The level a player stops at")->capture_default_str();
     diff->add_option("--players", diffPlayers, "Progressions played under each set (the pairs)")
         ->capture_default_str();
     diff->add_option("--workers", diffWorkers, "Threads the players are shared over (default: the cores)")
         ->capture_default_str();
     diff->add_flag("--json", diffJson, "One JSON object with full precision");
+    std::string diffShard;
+    CLI::Option* diffShardOption =
+        diff->add_option("--shard", diffShard,
+                         "K/N: play only the players of shard K of N (under both sets) and write the partial "
+                         "result as JSON for slots-sim merge");
 
     tablesOptions.add(*reportCommand);
 
@@ -589,6 +648,10 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         return badArguments(err, "", e.what());
     }
 
+    for (const TimelineOptions* options :
+         {&traceTimelineOptions, &runTimelineOptions, &reportTimelineOptions, &diffTimelineOptions}) {
+        options->settle();
+    }
     HostLogFilter logFilter(err);
     // Nothing runs half-way: a refused tables file ends the command before it starts.
     std::string tablesCommandName;
@@ -609,6 +672,22 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return runPokerCommand(*poker, out, err, progress);
         }
         if (par->parsed()) {
+            if (parEffective) {
+                if (parDay < 0 || parDay > (int64_t{1} << 52)) {
+                    return badArguments(
+                        err, "par", "--start must be from 0 to 2^52 (got " + std::to_string(parDay) + ")");
+                }
+                const EffectivePar effective = computeEffectivePar(
+                    parDay, static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u)));
+                if (parJson) {
+                    writeEffectiveParJson(out, effective);
+                } else {
+                    writeParText(out, computePar());
+                    out << '\n';
+                    writeEffectiveParText(out, effective);
+                }
+                return 0;
+            }
             const std::vector<TablePar> tables = computePar();
             if (parJson) {
                 writeParJson(out, tables);
@@ -628,11 +707,11 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             if (!checkRewardsConfig(rewardsConfig, error)) {
                 return badArguments(err, "rewards", error);
             }
-            const RewardsReport report = computeRewards(rewardsConfig);
+            const RewardsReport rewardsReport = computeRewards(rewardsConfig);
             if (rewardsJson) {
-                writeRewardsJson(out, report);
+                writeRewardsJson(out, rewardsReport);
             } else {
-                writeRewardsText(out, report);
+                writeRewardsText(out, rewardsReport);
             }
             return 0;
         }
@@ -718,6 +797,9 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 against.players = reportAgainstPlayers;
                 report.against = std::move(against);
             }
+            if (whatIf) {
+                report.tablesName = reportCommand->get_option("--tables")->as<std::string>();
+            }
             report.catalogue = catalogueFrom(reportResources, err, error);
             if (!report.catalogue) {
                 return badArguments(err, "report", error);
@@ -743,6 +825,10 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 }
                 report.machines.push_back(*m);
                 report.options.push_back(options);
+            }
+            warnTimeline(err, "report", report.timeline, report.workers);
+            if (!shard && !prepareOutDir(report.outDir, error)) {
+                return badArguments(err, "report", error);
             }
             ProgressBar bar(err, "of the work");
             const std::function<void(uint64_t, uint64_t)> onProgress =
@@ -792,19 +878,49 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             config.progression.toLevel = diffToLevel;
             config.progression.players = diffPlayers;
             config.progression.workers = diffWorkers;
+            std::optional<Shard> shard;
+            if (diffShardOption->count() > 0) {
+                shard = parseShard(diffShard, error);
+                if (!shard) {
+                    return badArguments(err, "diff", error);
+                }
+                if (shard->count > diffPlayers) {
+                    return badArguments(err, "diff",
+                                        "--shard " + diffShard + " splits the players: it needs at least " +
+                                            std::to_string(shard->count) + " players (got " +
+                                            std::to_string(diffPlayers) + ")");
+                }
+            }
+            warnTimeline(err, "diff", diffTimeline, diffPlayers);
+            if (shard) {
+                ProgressBar bar(err, "levels climbed under A and B");
+                const DiffPlayed played =
+                    playDiff(config, *shard,
+                             progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
+                                      : std::function<void(uint64_t, uint64_t)>{});
+                bool failed = false;
+                for (const std::string& failure : played.failures) {
+                    if (!failure.empty()) {
+                        err << "slots-sim diff: " << failure << '\n';
+                        failed = true;
+                    }
+                }
+                writeDiffPartial(out, config, played, *shard);
+                return failed ? 1 : 0;
+            }
             ProgressBar bar(err, "levels climbed under A and B");
-            const DiffReport report =
+            const DiffReport diffReport =
                 runDiff(config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
                                          : std::function<void(uint64_t, uint64_t)>{});
-            for (const std::string& failure : report.failures) {
+            for (const std::string& failure : diffReport.failures) {
                 err << "slots-sim diff: " << failure << '\n';
             }
             if (diffJson) {
-                writeDiffJson(out, report);
+                writeDiffJson(out, diffReport);
             } else {
-                writeDiffText(out, report);
+                writeDiffText(out, diffReport);
             }
-            return report.failed() ? 1 : 0;
+            return diffReport.failed() ? 1 : 0;
         }
         if (run->parsed()) {
             std::optional<Shard> shard;
@@ -840,6 +956,7 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             // More players than paid spins would leave some with nothing to play.
             config.workers = static_cast<int>(std::min<int64_t>(workers, runTimeline.spins));
             config.refill = !noRefill;
+            warnTimeline(err, "run", config.timeline, config.workers);
             if (shard) {
                 if (shard->count > config.workers) {
                     return badArguments(err, "run",
@@ -850,22 +967,22 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                 config.shard = *shard;
             }
             ProgressBar bar(err, "paid spins");
-            const RunReport report = runSimulation(
+            const RunReport runReport = runSimulation(
                 config, progress ? [&bar](uint64_t done, uint64_t total) { bar.draw(done, total); }
                                  : std::function<void(uint64_t, uint64_t)>{});
             bool failed = false;
-            for (const WorkerReport& w : report.workers) {
+            for (const WorkerReport& w : runReport.workers) {
                 if (!w.stopMessage.empty()) {
                     err << "slots-sim run: " << w.stopMessage << '\n';
                 }
                 failed = failed || w.failed;
             }
             if (shard) {
-                writeRunPartial(out, report, *shard);
+                writeRunPartial(out, runReport, *shard);
             } else if (runJson) {
-                writeRunJson(out, report);
+                writeRunJson(out, runReport);
             } else {
-                writeRunText(out, report);
+                writeRunText(out, runReport);
             }
             return failed ? 1 : 0;
         }

@@ -91,10 +91,11 @@ bool checkTimeline(const Timeline& timeline, int64_t slotsPerSpin, std::string& 
         return false;
     }
     // The clock holds seconds in a double: beyond 2^53 whole seconds are no longer exact.
+    // A paced spin takes far less than a minute; its players start up to ten years later.
+    const long double step = timeline.paced ? 60.0L : static_cast<long double>(timeline.step);
     const long double last =
-        static_cast<long double>(timeline.start) + static_cast<long double>(timeline.spins) *
-                                                       static_cast<long double>(slotsPerSpin) *
-                                                       static_cast<long double>(timeline.step);
+        static_cast<long double>(timeline.start) + (timeline.paced ? 3.2e8L : 0.0L) +
+        static_cast<long double>(timeline.spins) * static_cast<long double>(slotsPerSpin) * step;
     if (last > 9007199254740992.0L) {
         error = "the timeline (start + spins x step) runs past the clock's range";
         return false;

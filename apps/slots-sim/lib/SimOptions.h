@@ -54,6 +54,11 @@ struct Timeline {
     int64_t start = kDefaultStart;  // epoch seconds of the first spin
     int64_t step = 5;               // seconds between spins: a spin with its presentation
     int64_t spins = 0;
+    // False: the fixed steps above (spinTime). True (the commands' default when neither
+    // --start nor --step is given): each player's spins as the machine's screen times them plus
+    // the player's pace, from a second of its own (PlayerClock); seed draws the paces and starts.
+    bool paced = false;
+    uint64_t seed = 1;
 };
 
 // Checks the options and fills in the defaults; on bad input returns nothing and sets error

@@ -6,7 +6,13 @@ LoopResult playSpins(GameSession& session, const SpinLoop& loop, const SpinHooks
     LoopResult result;
     engine::Rand48 bonusPlayer;
     bonusPlayer.seed(loop.bonusPlayerSeed);
-    const std::function<void(const SpinOutcome&)> onFree = [&hooks](const SpinOutcome& spin) {
+    PlayerClock* clock = loop.clock;
+    const std::function<int64_t()> nextTime =
+        clock ? std::function<int64_t()>([clock]() { return clock->next(); }) : loop.nextTime;
+    const std::function<void(const SpinOutcome&)> onFree = [&hooks, clock](const SpinOutcome& spin) {
+        if (clock) {
+            clock->freeSettled(spin);
+        }
         if (hooks.onFreeSpin) {
             hooks.onFreeSpin(spin);
         }
@@ -31,8 +37,11 @@ LoopResult playSpins(GameSession& session, const SpinLoop& loop, const SpinHooks
             }
         }
         const uint32_t stake = session.stake();
-        const SpinOutcome spin = session.paidSpin(loop.nextTime());
+        const SpinOutcome spin = session.paidSpin(nextTime());
         result.paidSpins += 1;
+        if (clock) {
+            clock->paidSettled(spin);
+        }
         if (hooks.onPaidSpin) {
             hooks.onPaidSpin(spin, stake);
         }
@@ -40,17 +49,29 @@ LoopResult playSpins(GameSession& session, const SpinLoop& loop, const SpinHooks
         if (loop.playBonusGames && spin.isBonus) {
             const BonusPlayed bonus = playTriggeredBonus(session, spin.time, bonusPlayer);
             total += bonus.win;
+            if (clock) {
+                clock->bonusPlayed();
+            }
             if (hooks.onBonusGame) {
                 hooks.onBonusGame(bonus);
             }
         }
         if (loop.playFreeSpins && session.pendingFreeSpins() > 0) {
+            if (clock) {
+                clock->seriesStarts();
+            }
             if (hooks.onFreeSeries) {
                 hooks.onFreeSeries();
             }
-            total += session.playFreeSpins(loop.nextTime, onFree);
+            total += session.playFreeSpins(nextTime, onFree);
+            if (clock) {
+                clock->seriesEnds();
+            }
         }
         session.clearFreeSpinState();
+        if (clock) {
+            clock->paidDone();
+        }
         if (hooks.onPaidReturn) {
             hooks.onPaidReturn(total, stake);
         }

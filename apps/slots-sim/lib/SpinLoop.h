@@ -13,6 +13,7 @@
 
 #include "BonusRun.h"
 #include "GameSession.h"
+#include "PlayerClock.h"
 
 namespace sim {
 
@@ -30,6 +31,9 @@ struct SpinLoop {
     long bonusPlayerSeed = 1;
     // The clock time of the next spin, paid or free, in the order they are played.
     std::function<int64_t()> nextTime;
+    // When set, the spins' times come from this clock instead of nextTime, and it is told what
+    // each spin did (a paced clock times the next spin by it).
+    PlayerClock* clock = nullptr;
 };
 
 // Every hook may be empty. In the order they are called for one paid spin:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -337,8 +338,9 @@ void readReelSets(const rapidjson::Value& value, MathTables& tables) {
                     const int count = wholeNumber(counts[static_cast<rapidjson::SizeType>(s)], countPath);
                     if (unusedReel) {
                         if (count != 0) {
-                            refuse(countPath, "the 3-reel machines have no reel " + std::to_string(r + 1) +
-                                                  ": its counts are 0");
+                            refuse(countPath,
+                                   "the 3-reel machines have no reels[" + std::to_string(r) +
+                                       "] (their reels are reels[0] to reels[2]): its counts are 0");
                         }
                     } else if (threeReel && s >= kThreeReelSymbols) {
                         if (count != -1) {
@@ -628,8 +630,16 @@ std::shared_ptr<const MathTables> parseTables(const std::string& text, std::stri
     // exponent) while the values of a tables file (0.8, 12, 0.25) read exactly without it.
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
-        error = "not JSON (" + std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at byte " +
-                std::to_string(doc.GetErrorOffset()) + ")";
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+            error = "the file is empty";
+        } else if (doc.GetErrorOffset() >= text.size()) {
+            // The reader ran out of text inside the document: a file cut short.
+            error = "the file ends after " + std::to_string(text.size()) +
+                    " bytes inside the document: it is truncated";
+        } else {
+            error = "not JSON (" + std::string(rapidjson::GetParseError_En(doc.GetParseError())) +
+                    " at byte " + std::to_string(doc.GetErrorOffset()) + ")";
+        }
         return nullptr;
     }
     try {
@@ -651,6 +661,11 @@ std::shared_ptr<const MathTables> parseTables(const std::string& text, std::stri
 }
 
 std::shared_ptr<const MathTables> readTablesFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a tables file";
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";

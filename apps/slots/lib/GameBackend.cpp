@@ -27,6 +27,7 @@ class HeadlessGameBackend : public GameBackend {
     void terminate() override { driver_.backend().terminate(); }
     ScriptTarget& scriptTarget() override { return target_; }
     engine::testing::SceneDriver* sceneDriver() override { return &driver_; }
+    engine::Platform& platform() override { return driver_.backend(); }
 
   private:
     static engine::testing::SceneDriver::Options driverOptions(std::optional<double> startTime) {
@@ -51,14 +52,16 @@ std::unique_ptr<GameBackend> makeHeadlessBackend(std::optional<double> startTime
 }
 
 std::unique_ptr<GameBackend> makeBackend(const SlotsOptions& options) {
+    const std::optional<double> clockStart =
+        options.clockStart ? std::optional<double>(static_cast<double>(*options.clockStart)) : std::nullopt;
     if (options.autoplay > 0) {
-        return makeHeadlessBackend(kSoakStartTime);
+        // A fixed day unless one is asked for, so the same soak gives the same ledger.
+        return makeHeadlessBackend(clockStart ? clockStart : std::optional<double>(kSoakStartTime));
     }
     if (!options.headless) {
         return makeWindowBackend(options);
     }
-    return makeHeadlessBackend(
-        options.clockStart ? std::optional<double>(static_cast<double>(*options.clockStart)) : std::nullopt);
+    return makeHeadlessBackend(clockStart);
 }
 
 }  // namespace slots

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Application;
+class Platform;
 namespace testing {
 class SceneDriver;
 }
@@ -37,7 +38,8 @@ class GameBackend {
     // How long a run without --seconds and without a script lasts; nothing: until the run
     // ends by itself (the window is closed, the screenshot written or the game ends).
     virtual std::optional<double> defaultSeconds() const = 0;
-    // Runs until the run ends by itself.
+    // Hands the frame loop to the platform until the run ends by itself (in the browser
+    // this returns at once and the page's animation frames run the game).
     virtual void runToEnd() {}
     // The class of the running scene, or of the last one when the run has ended.
     virtual std::string lastSceneName() = 0;
@@ -49,11 +51,14 @@ class GameBackend {
     virtual std::string closingNote() const { return {}; }
     // What QA scripts act on.
     virtual ScriptTarget& scriptTarget() = 0;
+    // The platform the game runs on, which owns the frame loop.
+    virtual engine::Platform& platform() = 0;
     // The headless backend's scene-test driver (the soak plays through it); none in the window.
     virtual engine::testing::SceneDriver* sceneDriver() { return nullptr; }
 };
 
-// The soak's virtual clock starts here, so the same soak gives the same ledger.
+// The soak's virtual clock starts here unless --clock-start says otherwise, so the same soak
+// gives the same ledger.
 inline constexpr double kSoakStartTime = 1700000000.0;
 
 // Made before the saved-game store and the host are installed: a backend may set up the

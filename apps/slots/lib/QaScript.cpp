@@ -180,43 +180,55 @@ ParsedScript parseScript(const std::string& text) {
     return parsed;
 }
 
-ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& target, std::ostream& out) {
+ScriptPlayer::ScriptPlayer(std::vector<ScriptStep> steps, ScriptTarget& target, std::ostream& out)
+    : steps_(std::move(steps)), target_(target), out_(out) {}
+
+std::optional<double> ScriptPlayer::play() {
     using Kind = ScriptStep::Kind;
-    ScriptResult result;
+    if (releaseDue_) {
+        releaseDue_ = false;
+        target_.releaseTap();
+    }
     auto fail = [&](const ScriptStep& step, const std::string& why) {
-        result.ok = false;
-        result.failure = where(step) + ": " + why;
-        return result;
+        result_.ok = false;
+        result_.failure = where(step) + ": " + why;
+        next_ = steps_.size();
+        return std::nullopt;
     };
-    for (const ScriptStep& step : steps) {
+    while (next_ < steps_.size()) {
+        const ScriptStep& step = steps_[next_++];
         // A window closed by the player (or a screenshot that ended the run) leaves nothing
         // to act on: the steps left are reported, not played against a game that is gone.
-        if (const std::string over = target.whyOver(); !over.empty()) {
+        if (const std::string over = target_.whyOver(); !over.empty()) {
             return fail(step, "not played: " + over);
         }
         switch (step.kind) {
             case Kind::Wait:
-                target.advance(step.seconds);
-                result.secondsPlayed += step.seconds;
-                break;
+                result_.secondsPlayed += step.seconds;
+                return step.seconds;
             case Kind::Tap:
             case Kind::Hold: {
-                const std::string problem = target.tap(step.path, step.seconds);
+                const std::string problem = target_.tap(step.path, step.seconds);
                 if (!problem.empty()) {
                     return fail(step, problem);
                 }
-                result.secondsPlayed += step.seconds;
-                break;
+                result_.secondsPlayed += step.seconds;
+                if (target_.tapsLetTimePass()) {
+                    break;
+                }
+                // The finger is down: it comes up once the hold's time has passed.
+                releaseDue_ = true;
+                return step.seconds > 0 ? step.seconds : kTapSeconds;
             }
             case Kind::Drag: {
-                const std::string problem = target.drag(step.path, step.dx, step.dy);
+                const std::string problem = target_.drag(step.path, step.dx, step.dy);
                 if (!problem.empty()) {
                     return fail(step, problem);
                 }
                 break;
             }
             case Kind::ExpectText: {
-                const std::optional<std::string> text = target.textOf(step.path);
+                const std::optional<std::string> text = target_.textOf(step.path);
                 if (!text) {
                     return fail(step, "no text widget \"" + step.path + "\" in the running scene");
                 }
@@ -227,7 +239,7 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
             }
             case Kind::ExpectVisible:
             case Kind::ExpectHidden: {
-                const std::optional<bool> shown = target.isShown(step.path);
+                const std::optional<bool> shown = target_.isShown(step.path);
                 if (!shown) {
                     return fail(step, "no widget \"" + step.path + "\" in the running scene");
                 }
@@ -238,27 +250,27 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
                 break;
             }
             case Kind::ExpectScene: {
-                const std::string running = target.runningSceneName();
+                const std::string running = target_.runningSceneName();
                 if (running != step.path) {
                     return fail(step, "the running scene is " + (running.empty() ? "none" : running));
                 }
                 break;
             }
             case Kind::Dump:
-                out << target.dumpTree();
+                out_ << target_.dumpTree();
                 break;
             case Kind::CheckLayout:
                 // Reported, not failed: the run goes on to the screenshot, and the caller
                 // (tools/contact-sheet.sh) weighs the lines against the faults known.
-                for (const std::string& fault : target.layoutFaults()) {
-                    out << "layout: " << fault << std::endl;  // whole lines among the log's
+                for (const std::string& fault : target_.layoutFaults()) {
+                    out_ << "layout: " << fault << std::endl;  // whole lines among the log's
                 }
                 break;
             case Kind::Back:
-                target.backKey();
+                target_.backKey();
                 break;
             case Kind::AdvanceClock: {
-                const std::string problem = target.advanceClock(step.seconds);
+                const std::string problem = target_.advanceClock(step.seconds);
                 if (!problem.empty()) {
                     return fail(step, problem);
                 }
@@ -266,7 +278,15 @@ ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& targe
             }
         }
     }
-    return result;
+    return std::nullopt;
+}
+
+ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& target, std::ostream& out) {
+    ScriptPlayer player(steps, target, out);
+    while (const std::optional<double> seconds = player.play()) {
+        target.advance(*seconds);
+    }
+    return player.result();
 }
 
 }  // namespace slots

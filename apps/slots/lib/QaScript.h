@@ -92,6 +92,11 @@ class ScriptTarget {
     }
     // Why the game can take no more steps (e.g. "the window was closed"); empty while it runs.
     virtual std::string whyOver() const { return {}; }
+    // Whether tap() returns after the hold, the frames having run (true), or at once with
+    // the finger down (false: the page, whose frames come after the call returns), the
+    // finger then coming up with releaseTap() once the hold's time has passed.
+    virtual bool tapsLetTimePass() const { return true; }
+    virtual void releaseTap() {}
 };
 
 struct ScriptResult {
@@ -100,7 +105,26 @@ struct ScriptResult {
     double secondsPlayed = 0;  // virtual time the steps let pass
 };
 
-// Plays the steps in order and stops at the first that fails; dumps go to out.
+// Plays a script a stretch at a time, for a game whose frames run between the calls.
+class ScriptPlayer {
+  public:
+    ScriptPlayer(std::vector<ScriptStep> steps, ScriptTarget& target, std::ostream& out);
+    // Plays steps until one lets time pass and returns the seconds that must pass before
+    // the next call; nothing once the script is over (result() says how it went).
+    std::optional<double> play();
+    const ScriptResult& result() const { return result_; }
+
+  private:
+    std::vector<ScriptStep> steps_;
+    ScriptTarget& target_;
+    std::ostream& out_;
+    size_t next_ = 0;
+    bool releaseDue_ = false;
+    ScriptResult result_;
+};
+
+// Plays the steps in order and stops at the first that fails; dumps go to out. The target
+// lets the time of each wait pass.
 ScriptResult runScript(const std::vector<ScriptStep>& steps, ScriptTarget& target, std::ostream& out);
 
 }  // namespace slots

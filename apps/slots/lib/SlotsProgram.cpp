@@ -98,11 +98,95 @@ std::optional<std::string> readFile(const std::string& path, size_t limit) {
 std::string formatSeconds(double seconds) {
     const double rounded = std::round(seconds * 100.0) / 100.0;
     std::ostringstream text;
-    text << std::fixed << std::setprecision(rounded == static_cast<long long>(rounded) ? 0 : 2) << rounded;
+    text << std::fixed << std::setprecision(rounded == std::trunc(rounded) ? 0 : 2) << rounded;
     return text.str();
 }
 
+class OpenGameRun : public GameRun {
+  public:
+    GameBackend& backend() override { return *backend_; }
+    engine::Application& app() override { return *app_; }
+    const std::vector<ScriptStep>& steps() const override { return steps_; }
+    void endGame() override {
+        backend_->terminate();
+        app_.reset();
+    }
+
+    std::vector<ScriptStep> steps_;
+    engine::FolderLock::Result folderLock_;
+    LogFile logFile_;
+    // Made in the order they are needed, so that they go in the reverse order: the game ends
+    // (sending its backup through the host and saving into the store) before the host and
+    // the store go, and the backend (which sets up the engine afresh) comes first.
+    std::unique_ptr<GameBackend> backend_;
+    std::optional<StoreInstall> store_;
+    std::optional<HostInstall> host_;
+    std::unique_ptr<AppDelegate> app_;
+};
+
 }  // namespace
+
+std::unique_ptr<GameRun> GameRun::open(const SlotsOptions& options, std::ostream& err, int& status) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    status = kExitBadSetup;
+    auto run = std::make_unique<OpenGameRun>();
+    if (!fs::is_directory(options.resources, ec)) {
+        err << "slots: the resource folder " << options.resources
+            << " does not exist (build the resources target, or pass --resources DIR)\n";
+        return nullptr;
+    }
+    if (!fs::is_regular_file(fs::path(options.resources) / "resources.txt", ec)) {
+        err << "slots: " << options.resources << " is no resource folder: it has no resources.txt\n";
+        return nullptr;
+    }
+    if (!options.script.empty()) {
+        // A folder opens as an empty stream; it is no script either.
+        const bool folder = fs::is_directory(options.script, ec);
+        const std::optional<std::string> text =
+            folder ? std::nullopt : readFile(options.script, kMaxScriptBytes);
+        if (!text) {
+            err << "slots: cannot read the script " << options.script << (folder ? " (it is a folder)" : "")
+                << '\n';
+            return nullptr;
+        }
+        if (text->size() > kMaxScriptBytes) {
+            err << "slots: the script " << options.script << " is longer than " << kMaxScriptBytes
+                << " bytes; not a QA script\n";
+            return nullptr;
+        }
+        ParsedScript script = parseScript(*text);
+        if (!script.error.empty()) {
+            err << "slots: script " << options.script << ", " << script.error << '\n';
+            return nullptr;
+        }
+        run->steps_ = std::move(script.steps);
+    }
+    fs::create_directories(options.dataDir, ec);
+    if (!fs::is_directory(options.dataDir, ec)) {
+        err << "slots: cannot create the data folder " << options.dataDir << '\n';
+        return nullptr;
+    }
+    // One copy of the game per data folder: a second one would overwrite the first one's
+    // saves with its own. Taken before anything is read from the folder.
+    run->folderLock_ = engine::FolderLock::acquire(options.dataDir);
+    if (run->folderLock_.status != engine::FolderLock::Status::Locked) {
+        err << "slots: " << run->folderLock_.problem << '\n';
+        return nullptr;
+    }
+    if (!options.logFile.empty() && !run->logFile_.open(options.logFile)) {
+        err << "slots: cannot write the log file " << options.logFile << '\n';
+        return nullptr;
+    }
+
+    run->backend_ = makeBackend(options);
+    engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
+    run->store_.emplace(options.dataDir);
+    run->host_.emplace((fs::path(options.dataDir) / host::DesktopHost::kDatabaseName).string());
+    run->app_ = std::make_unique<AppDelegate>(options.resources);
+    status = kExitDone;
+    return run;
+}
 
 int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     namespace fs = std::filesystem;
@@ -130,66 +214,14 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
         }
     } removeSoakFolder{soakFolder};
 
-    if (!fs::is_directory(options.resources, ec)) {
-        err << "slots: the resource folder " << options.resources
-            << " does not exist (build the resources target, or pass --resources DIR)\n";
-        return kExitBadSetup;
+    int status = kExitDone;
+    std::unique_ptr<GameRun> run = GameRun::open(options, err, status);
+    if (!run) {
+        return status;
     }
-    if (!fs::is_regular_file(fs::path(options.resources) / "resources.txt", ec)) {
-        err << "slots: " << options.resources << " is no resource folder: it has no resources.txt\n";
-        return kExitBadSetup;
-    }
-    std::vector<ScriptStep> steps;
-    if (!options.script.empty()) {
-        // A folder opens as an empty stream; it is no script either.
-        const bool folder = fs::is_directory(options.script, ec);
-        const std::optional<std::string> text =
-            folder ? std::nullopt : readFile(options.script, kMaxScriptBytes);
-        if (!text) {
-            err << "slots: cannot read the script " << options.script << (folder ? " (it is a folder)" : "")
-                << '\n';
-            return kExitBadSetup;
-        }
-        if (text->size() > kMaxScriptBytes) {
-            err << "slots: the script " << options.script << " is longer than " << kMaxScriptBytes
-                << " bytes; not a QA script\n";
-            return kExitBadSetup;
-        }
-        ParsedScript script = parseScript(*text);
-        if (!script.error.empty()) {
-            err << "slots: script " << options.script << ", " << script.error << '\n';
-            return kExitBadSetup;
-        }
-        steps = std::move(script.steps);
-    }
-    fs::create_directories(options.dataDir, ec);
-    if (!fs::is_directory(options.dataDir, ec)) {
-        err << "slots: cannot create the data folder " << options.dataDir << '\n';
-        return kExitBadSetup;
-    }
-    // One copy of the game per data folder: a second one would overwrite the first one's
-    // saves with its own. Taken before anything is read from the folder.
-    engine::FolderLock::Result folderLock = engine::FolderLock::acquire(options.dataDir);
-    if (folderLock.status != engine::FolderLock::Status::Locked) {
-        err << "slots: " << folderLock.problem << '\n';
-        return kExitBadSetup;
-    }
-    LogFile logFile;
-    if (!options.logFile.empty() && !logFile.open(options.logFile)) {
-        err << "slots: cannot write the log file " << options.logFile << '\n';
-        return kExitBadSetup;
-    }
-
-    // Made in the order they are needed, so that they go in the reverse order: the game ends
-    // (sending its backup through the host and saving into the store) before the host and
-    // the store go, and the backend (which sets up the engine afresh) comes first.
-    std::unique_ptr<GameBackend> backend = makeBackend(options);
-    engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
-    StoreInstall store(options.dataDir);
-    HostInstall host((fs::path(options.dataDir) / host::DesktopHost::kDatabaseName).string());
-    auto app = std::make_unique<AppDelegate>(options.resources);
-
-    if (!backend->launch(*app)) {
+    GameBackend* backend = &run->backend();
+    const std::vector<ScriptStep>& steps = run->steps();
+    if (!backend->launch(run->app())) {
         const std::string problem = backend->launchProblem();
         err << "slots: " << (problem.empty() ? std::string("the game did not start (see the log)") : problem)
             << '\n';
@@ -209,8 +241,7 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
         } else {
             ledger.problem = "the soak needs the headless backend";
         }
-        backend->terminate();
-        app.reset();
+        run->endGame();
         if (options.json) {
             printLedgerJson(ledger, out);
         } else {
@@ -238,8 +269,7 @@ int runSlots(int argc, const char* const* argv, std::ostream& out, std::ostream&
     }
     const double played = backend->secondsPlayed();
     const std::string lastScene = backend->lastSceneName();
-    backend->terminate();
-    app.reset();  // the scene manager goes, and with it every game singleton
+    run->endGame();  // the scene manager goes, and with it every game singleton
 
     if (!result.ok) {
         err << "slots: script " << options.script << ", " << result.failure << '\n';

@@ -132,6 +132,11 @@ void WindowScriptTarget::backKey() {
     if (!platform_.isRunning()) {
         return;
     }
+    pushEscapeReleased();
+    platform_.step();
+}
+
+void WindowScriptTarget::pushEscapeReleased() {
     SDL_Event event{};
     event.type = SDL_KEYUP;
     event.key.windowID = platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
@@ -139,7 +144,6 @@ void WindowScriptTarget::backKey() {
     event.key.keysym.sym = SDLK_ESCAPE;
     event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
     SDL_PushEvent(&event);
-    platform_.step();
 }
 
 std::string WindowScriptTarget::advanceClock(double seconds) {
@@ -184,9 +188,12 @@ engine::sdl::SdlOptions WindowGameBackend::windowOptions(const SlotsOptions& opt
     // night blue.
     window.gameAspect = static_cast<double>(AppDelegate::kDesignWidth) / AppDelegate::kDesignHeight;
     window.barColor = SDL_Color{0x0B, 0x16, 0x30, 0xFF};
+#ifndef __EMSCRIPTEN__
+    // (In the page the canvas takes the tab's size: there is no window to remember.)
     if (!options.dataDir.empty()) {
         window.stateFile = (std::filesystem::path(options.dataDir) / kWindowStateFile).string();
     }
+#endif
     window.iconFile = kWindowIcon;
     return window;
 }
@@ -240,8 +247,7 @@ void WindowGameBackend::advance(double seconds) {
 }
 
 void WindowGameBackend::runToEnd() {
-    while (platform_.step()) {
-    }
+    platform_.runFrames();
 }
 
 std::string WindowGameBackend::lastSceneName() {

@@ -18,8 +18,19 @@
 #include "GameClock.h"
 #include "RunningGame.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backends/browser/BrowserPlatform.h"
+#endif
 
 namespace slots {
+
+// The window is a desktop window, or in the browser the page's canvas with the page's
+// frame loop.
+#ifdef __EMSCRIPTEN__
+using WindowPlatform = engine::browser::BrowserPlatform;
+#else
+using WindowPlatform = engine::sdl::SdlPlatform;
+#endif
 
 // The window's QA-script target.
 class WindowScriptTarget : public SceneScriptTarget {
@@ -40,9 +51,10 @@ class WindowScriptTarget : public SceneScriptTarget {
     // `holdSeconds` of frames between them (tests and taps).
     void clickAt(const engine::Vec2& design, double holdSeconds);
 
-  private:
+  protected:
     void pushMouseButton(uint32_t type, const engine::Vec2& design);
     void pushMouseMotion(const engine::Vec2& design);
+    void pushEscapeReleased();
 
     engine::sdl::SdlPlatform& platform_;
     ShiftedClock& clock_;
@@ -70,9 +82,10 @@ class WindowGameBackend : public GameBackend {
     std::string failure() const override;
     std::string closingNote() const override;
     ScriptTarget& scriptTarget() override { return target_; }
+    WindowPlatform& platform() override { return platform_; }
 
-    engine::sdl::SdlPlatform& platform() { return platform_; }
     WindowScriptTarget& target() { return target_; }
+    ShiftedClock& clock() { return clock_; }
 
   private:
     static engine::sdl::SdlOptions windowOptions(const SlotsOptions& options);
@@ -84,7 +97,7 @@ class WindowGameBackend : public GameBackend {
     } clockUninstall_;
     // Installed before the platform, which reads it from its construction on.
     ShiftedClock clock_;
-    engine::sdl::SdlPlatform platform_;
+    WindowPlatform platform_;
     WindowScriptTarget target_;
     DesktopKeys keys_{platform_};
     // The running scene's class, kept up to date after each frame so that it is still known

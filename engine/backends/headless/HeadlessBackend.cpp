@@ -77,6 +77,14 @@ void HeadlessBackend::terminate() {
     }
 }
 
+bool HeadlessBackend::step() {
+    if (Director::getInstance()->isEnded()) {
+        return false;
+    }
+    stepFrame();
+    return !Director::getInstance()->isEnded();
+}
+
 double HeadlessBackend::frameInterval() const {
     return Director::getInstance()->getAnimationInterval();
 }

@@ -14,11 +14,12 @@
 #include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/backends/headless/RecordingAudioBackend.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Platform.h"
 #include "engine/core/base/Application.h"
 
 namespace engine {
 
-class HeadlessBackend {
+class HeadlessBackend : public Platform {
   public:
     struct Options {
         // Virtual epoch seconds at start (2024-01-01 00:00:00 UTC by default).
@@ -29,7 +30,7 @@ class HeadlessBackend {
 
     HeadlessBackend();
     explicit HeadlessBackend(const Options& options);
-    ~HeadlessBackend();
+    ~HeadlessBackend() override;
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
@@ -46,6 +47,13 @@ class HeadlessBackend {
     // Runs the end hook and ends the director (its scenes leave and are freed).
     void terminate();
     Application* application() const { return app_; }
+
+    // --- the platform's face: launch(), a frame per step() (false once the director
+    // ended), terminate(), virtual seconds since the start ---
+    bool start(Application& app) override { return launch(app); }
+    bool step() override;
+    void stop() override { terminate(); }
+    double secondsRunning() const override { return now() - startTime_; }
 
     // --- virtual time ---
     // One frame: the clock moves by the frame interval, then the director runs a frame.

@@ -57,7 +57,7 @@ std::string emulatedGl(SDL_Renderer* renderer) {
     if (!name) {
         return {};
     }
-    const std::string text(reinterpret_cast<const char*>(name));
+    std::string text(reinterpret_cast<const char*>(name));
     for (const char* emulation : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
         if (text.find(emulation) != std::string::npos) {
             return text;
@@ -300,8 +300,7 @@ void SdlPlatform::syncFrameSize() {
 
 int SdlPlatform::run(Application& app) {
     if (start(app)) {
-        while (step()) {
-        }
+        runFrames();
     }
     return exitCode_;
 }
@@ -604,7 +603,7 @@ bool SdlPlatform::step() {
         stop();
         return false;
     }
-    if (now >= nextFrameAt_) {
+    if (options_.externalPacing || now >= nextFrameAt_) {
         frame();
         // Catch up without a burst: a late frame starts the count again from now.
         nextFrameAt_ += director->getAnimationInterval();
@@ -618,7 +617,7 @@ bool SdlPlatform::step() {
         return false;
     }
     const double wait = std::min(kMaxWaitSeconds, nextFrameAt_ - clock().now());
-    if (wait > 0.0) {
+    if (wait > 0.0 && !options_.externalPacing) {
         // Waiting for the next event or the next frame, whichever comes first.
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0)));
     }

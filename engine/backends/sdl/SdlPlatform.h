@@ -15,6 +15,7 @@
 #include "engine/backends/sdl/DispatcherInputSink.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/core/Platform.h"
 
 namespace engine {
 class Application;
@@ -56,12 +57,15 @@ struct SdlOptions {
     std::string iconFile;
     // A hand cursor over a button that a click would press.
     bool handCursor = true;
+    // Whoever calls step() paces the frames (the page's animation frame): every step runs a
+    // frame and none waits, since the browser needs the thread back between frames.
+    bool externalPacing = false;
 };
 
-class SdlPlatform {
+class SdlPlatform : public Platform {
   public:
     explicit SdlPlatform(SdlOptions options = {});
-    ~SdlPlatform();
+    ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -81,19 +85,19 @@ class SdlPlatform {
 
     // Opens the window unless open and launches the application. False when either failed
     // (exitCode() is then 1); the first frame comes with the first step().
-    bool start(Application& app);
+    bool start(Application& app) override;
     // One turn of the loop: handle pending events, draw a frame when one is due, and
     // wait at most until the next one is. False once the run is over: the director ended,
     // the window closed, the screenshot was written or quitAfter passed (the end hook has
     // then run, see stop()).
-    bool step();
+    bool step() override;
     // Steps for `seconds` on the installed clock, or until the run is over; false when it is.
     bool runFor(double seconds);
     // Ends the run at the next turn (as closing the window does).
     void requestQuit() { quit(EndReason::Stopped); }
     // Ends the run now, once: a touch in progress is cancelled, the end hook runs, the
     // director ends (scenes leave and are freed) and the sound stops.
-    void stop();
+    void stop() override;
     bool isRunning() const { return app_ != nullptr && !finished_; }
     // The status run() returns, so far.
     int exitCode() const { return exitCode_; }
@@ -114,7 +118,7 @@ class SdlPlatform {
     // Runs after every turn that ran a frame (the director's frame may have changed scenes).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
     // Seconds on the installed clock since start(), until stop().
-    double secondsRunning() const;
+    double secondsRunning() const override;
     // The installed clock was moved forward by `seconds` on purpose (a QA script's day
     // jump): the run's own stamps move with it, so run time, frame pacing and a due
     // screenshot are unchanged, and the next frame runs with a zero delta.

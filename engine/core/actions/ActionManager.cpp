@@ -112,7 +112,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    for (std::size_t e = 0; e < elements_.size(); ++e) {
+    // By index: an action stopped here may start another, and elements_ may grow meanwhile.
+    for (std::size_t e = 0; e < elements_.size(); ++e) {  // NOLINT(modernize-loop-convert)
         Element& element = *elements_[e];
         for (std::size_t i = 0; i < element.actions.size(); ++i) {
             removeSlot(element, i);

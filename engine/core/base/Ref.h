@@ -74,7 +74,8 @@ class RefPtr {
     RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
     ~RefPtr() { reset(); }
 
-    RefPtr& operator=(const RefPtr& o) {
+    // Copy and swap, so assigning a pointer to itself is safe (the check cannot see it in a template).
+    RefPtr& operator=(const RefPtr& o) {  // NOLINT(bugprone-unhandled-self-assignment)
         RefPtr(o).swap(*this);
         return *this;
     }

@@ -38,6 +38,7 @@ TEST(ReleasePoolTest, RetainedObjectSurvivesTheDrainAndDiesWithItsLastOwner) {
         ReleasePool::current().clear();
         EXPECT_EQ(destroyed, 0);
         EXPECT_EQ(object->getReferenceCount(), 1u);
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is tested
         RefPtr<Tracked> copy = owner;
         EXPECT_EQ(object->getReferenceCount(), 2u);
     }

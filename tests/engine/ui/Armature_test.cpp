@@ -251,12 +251,17 @@ TEST_F(ArmatureTest, UnknownArmaturesAndMovementsAreLoggedNotFatal) {
     ghost->getAnimation()->play("anything");
     ghost->getAnimation()->playWithIndex(0);
     EXPECT_EQ(ghost->getAnimation()->getMovementCount(), 0u);
+    // An empty armature has no movement a caller could wait for.
+    EXPECT_FALSE(ghost->getAnimation()->hasMovement("anything"));
+    EXPECT_FALSE(ghost->getAnimation()->hasMovement(""));
     EXPECT_EQ(ghost->getBone("x"), nullptr);
     backend.advance(0.1);
     EXPECT_TRUE(logs.contains("no armature named \"NoSuchArmature\""));
     EXPECT_TRUE(logs.contains("no movement named \"anything\""));
 
     Armature* armature = Armature::create("drummode");
+    EXPECT_TRUE(armature->getAnimation()->hasMovement("effect1"));
+    EXPECT_FALSE(armature->getAnimation()->hasMovement("effect3"));
     armature->getAnimation()->play("effect3");
     EXPECT_TRUE(logs.contains("Armature \"drummode\": no movement named \"effect3\""));
     EXPECT_FALSE(armature->getAnimation()->isPlaying());

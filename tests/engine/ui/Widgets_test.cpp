@@ -69,6 +69,33 @@ TEST_F(WidgetsTest, BitmapLabelSizeFollowsItsText) {
     }
 }
 
+TEST_F(WidgetsTest, ABitmapLabelWithALargestWidthDrawsAWiderTextSmaller) {
+    struct Case {
+        float maxWidth;
+        const char* text;
+        Size size;
+        float scale;
+    };
+    // "1,000" is 74 x 32 in the test font, "10" 30 x 32.
+    const Case cases[] = {
+        {0.0f, "1,000", Size(74, 32), 1.0f},    // no limit
+        {100.0f, "1,000", Size(74, 32), 1.0f},  // it fits
+        {37.0f, "1,000", Size(37, 16), 0.5f},   // half as wide and as high
+        {37.0f, "10", Size(30, 32), 1.0f},      // a shorter text is drawn at full size again
+        {-5.0f, "1,000", Size(74, 32), 1.0f},   // a negative limit is none
+    };
+    TextBMFont* label = TextBMFont::create("", "test_font.fnt");
+    ASSERT_TRUE(label->hasFont());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxWidth) + " " + c.text);
+        label->setMaxWidth(c.maxWidth);
+        label->setString(c.text);
+        EXPECT_EQ(label->getString(), c.text);
+        EXPECT_EQ(label->getContentSize(), c.size);
+        EXPECT_FLOAT_EQ(label->getFitScale(), c.scale);
+    }
+}
+
 TEST_F(WidgetsTest, MissingFontIsLoggedOnceAndTheTextKept) {
     engine::LogCapture logs;
     TextBMFont* a = TextBMFont::create("123", "nowhere.fnt");

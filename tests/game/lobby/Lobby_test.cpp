@@ -467,6 +467,40 @@ TEST_F(LobbyTest, TheBackKeyTogglesTheExitQuestion) {
     EXPECT_TRUE(engine::Director::getInstance()->isEnded());
 }
 
+// With a popup over the page the key closes it first, as in a machine; only the bare page
+// asks whether to leave.
+TEST_F(LobbyTest, TheBackKeyClosesThePopupOnTopBeforeAskingToLeave) {
+    struct Case {
+        const char* opens;  // what the player taps
+        const char* shows;  // a widget of the popup
+    };
+    const Case cases[] = {
+        {"Button_mission", "Panel_bg/Button_close"},
+        {"Button_setting", "Button_menu_close"},
+        {"Panel_coin/Button_buy", "closebutton"},
+        {"Panel_level_1", "Panel_unlock_menu"},  // a locked machine's unlock offer
+    };
+    savePlayer();
+    launch();
+    engine::KeyboardDispatcher* keys = engine::KeyboardDispatcher::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opens);
+        ASSERT_TRUE(driver->tap(c.opens));
+        driver->advance(0.6);
+        ASSERT_TRUE(driver->isShown(c.shows)) << driver->logText();
+        keys->dispatchKeyReleased(engine::KeyCode::KEY_ESCAPE);
+        driver->advance(0.6);
+        EXPECT_FALSE(driver->isShown(c.shows));
+        EXPECT_FALSE(driver->isShown("Panel_ExitGame"));
+        EXPECT_FALSE(lobby()->isExitPanelShown());
+        // The bare page: the key asks, and closes the question again.
+        keys->dispatchKeyReleased(engine::KeyCode::KEY_ESCAPE);
+        EXPECT_TRUE(driver->isShown("Panel_ExitGame"));
+        keys->dispatchKeyReleased(engine::KeyCode::KEY_ESCAPE);
+        EXPECT_FALSE(driver->isShown("Panel_ExitGame"));
+    }
+}
+
 TEST_F(LobbyTest, TheVideoButtonAsksForARewardedVideoAndTheRewardRollsTheCounter) {
     savePlayer();
     launch();

@@ -236,3 +236,78 @@ TEST_F(ExperienceBarTest, ASpinIsPaidAtItsStakeWhenALevelUpDuringItsReelsRaisesT
 }
 
 }  // namespace
+
+namespace {
+
+// Each video reward's experience counts once, on the bar and in what the home button keeps,
+// whether the player leaves after it showed or while it is still to show.
+TEST_F(ExperienceBarTest, TheHomeButtonKeepsEachVideoRewardsExperienceOnce) {
+    struct Case {
+        const char* name;
+        int rewards;
+        double homeAfter;  // seconds after the last reward
+    };
+    const Case cases[] = {
+        {"one reward, shown", 1, 1.5}, {"two rewards, shown", 2, 1.5}, {"one reward, still to show", 1, 0.2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAfresh(0, 20, [](DataCenter& d) { d.globalData().progressValue = 20.0f; });
+        const float gem = LevelManager::getInstance()->getExpRatio(1);
+        ASSERT_GT(gem, 0.0f);
+        for (int k = 0; k < c.rewards; ++k) {
+            data()->setAddExpNum(2);
+            engine::NotificationCenter::getInstance()->postNotification(SlotUIScene::kAddExpNotification);
+            driver->advance(k + 1 < c.rewards ? 1.5 : c.homeAfter);
+        }
+        const float expected = 20.0f + gem * 2.0f * static_cast<float>(c.rewards);
+        if (c.homeAfter > 1.0) {
+            EXPECT_NEAR(scene()->getDisplayedProgress(), expected, 1e-3);
+            EXPECT_NEAR(data()->globalData().progressValue, expected, 1e-3);
+        }
+        ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
+        EXPECT_NEAR(data()->globalData().progressValue, expected, 1e-3);
+        ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
+        open(0);
+        EXPECT_NEAR(scene()->getDisplayedProgress(), expected, 1e-3);
+    }
+}
+
+// A level-up that starts while a win popup plays cuts the popup short; the bonus or series
+// the spin won, which the popup's end would have announced, follows the level-up's popup.
+TEST_F(ExperienceBarTest, ALevelUpDuringAWinPopupStillStartsTheSeriesOrBonusTheSpinWon) {
+    struct Case {
+        const char* name;
+        std::function<SpinResult()> outcome;
+        const char* feature;
+        SlotSceneEvent::Kind played;
+    };
+    const Case cases[] = {
+        {"a big win with a series", [] { return outcome(6, 5, 1, 0, 3); }, "freespin_start_anim",
+         SlotSceneEvent::FreeSpinsEnded},
+        {"a big win with a bonus", [] { return outcome(6, 5, 1, 3); }, "bonus_start_anim",
+         SlotSceneEvent::BonusPaid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAfresh(0, 20);
+        installTestBonus(100, 0.5);
+        SlotController::compute(c.outcome());
+        driver->stepFrames(2);
+        ASSERT_EQ(popupMovement(), "BigWin_Anim");
+        // The spin's gems fill the bar while the popup plays.
+        driver->advance(1.0);
+        scene()->upgradeStars();
+        driver->stepFrames(2);
+        ASSERT_EQ(popupMovement(), "LevelUp_Anim");
+        ASSERT_TRUE(waitFor([&] { return featureMovement() == c.feature; })) << driver->logText();
+        ASSERT_TRUE(waitIdle(120.0));
+        EXPECT_EQ(eventCount(c.played), 1);
+        EXPECT_FALSE(data()->getIsShowFspAnim());
+        EXPECT_FALSE(data()->getIsShowBonusAnim());
+        // Nothing is left waiting: home leaves.
+        ASSERT_TRUE(driver->tap("Panel_top/Button_home"));
+        ASSERT_TRUE(showsPage(SceneTable::kLobbyPageOne)) << driver->logText();
+    }
+}
+
+}  // namespace

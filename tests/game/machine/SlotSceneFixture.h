@@ -59,6 +59,22 @@ class SlotSceneFixture : public LobbyFixture {
         observeLedger();
         open(id);
     }
+    // openMachine the first time in a test, then a restart on the saved player changed as
+    // asked, for the cases of a table that each want a fresh game.
+    void openAfresh(int id, int level, const Player& change = {}) {
+        if (!openedOnce) {
+            openedOnce = true;
+            openMachine(id, level, change);
+            return;
+        }
+        restartAs([&](DataCenter& d) {
+            atLevel(d, level);
+            if (change) {
+                change(d);
+            }
+        });
+        open(id);
+    }
     void open(int id) {
         events.clear();
         flows.clear();
@@ -162,4 +178,5 @@ class SlotSceneFixture : public LobbyFixture {
 
     std::vector<std::pair<int, unsigned long>> flows;
     std::vector<SlotSceneEvent> events;
+    bool openedOnce = false;
 };

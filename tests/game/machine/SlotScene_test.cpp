@@ -8,6 +8,8 @@
 #include "engine/core/scene/Layer.h"
 #include "engine/core/ui/widgets/TextBMFont.h"
 #include "game/ui/Tools.h"
+#include "game/ui/WidgetBinding.h"
+#include "support/ScreenBoxes.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ constexpr const char* kAuto = "Panel_right/Button_auto";
 
 TEST_F(SlotSceneTest, TheStakeIsTakenAtAnExactBalanceAndRefusedBelowIt) {
     openMachine(0, 1);
+    // The spin may win a bonus game; it ends by itself (the machine waits until it has).
+    installTestBonus(1000, 1.0);
     const int stake = data()->globalData().totalBetNum;
     ASSERT_EQ(stake, 5000);  // a ladder value of 50 shows as a total bet of 5,000
     EXPECT_EQ(driver->text("Panel_center/BitmapLabel_totalbet_num"), "5,000");
@@ -43,7 +47,8 @@ TEST_F(SlotSceneTest, TheStakeIsTakenAtAnExactBalanceAndRefusedBelowIt) {
     EXPECT_EQ(flowTotal(7), static_cast<unsigned long>(stake));
     EXPECT_EQ(eventTotal(SlotSceneEvent::Stake), stake);
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(eventTotal(SlotSceneEvent::SpinSettled)));
+    EXPECT_EQ(data()->globalData().coinNum, static_cast<uint32_t>(eventTotal(SlotSceneEvent::SpinSettled) +
+                                                                  eventTotal(SlotSceneEvent::BonusPaid)));
 }
 
 TEST_F(SlotSceneTest, HoldingSpinForOneSecondStartsAutomaticPlayOnlyWhenIdle) {
@@ -262,6 +267,8 @@ TEST_F(SlotSceneTest, BetButtonsByLevel) {
 
 TEST_F(SlotSceneTest, EveryMachineOfTheCatalogueOpensAndSpins) {
     openMachine(0, 160);
+    // A spin may win a bonus game; it ends by itself (the machine stays until it has).
+    installTestBonus(1000, 1.0);
     for (const auto& [id, machine] : data()->getResourceMap()) {
         SCOPED_TRACE("machine " + std::to_string(id));
         open(id);
@@ -411,6 +418,157 @@ TEST_F(SlotSceneTest, TheRandomRewardButtonOpensTheVideoWithItsKindAndGoesWhenTo
     EXPECT_EQ(openedWith, kind);
     engine::NotificationCenter::getInstance()->postNotification(SlotUIScene::kDelRandomBonusNotification);
     EXPECT_EQ(scene()->getRandomBonusButton(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The random reward button has a name a QA script can tap; it belongs to the machine, so a
+// modal layer over the machine (the double-up, a bonus game) covers it and takes its touches.
+TEST_F(SlotSceneTest, TheRandomRewardButtonIsTappedByNameAndStaysUnderTheGambleAndBonusGames) {
+    constexpr const char* kButton = "Button_random_bonus";
+    int opened = 0;
+    const auto countVideos = [&opened] {
+        PopupTable::setFactoryWithArgument("LayerWatchVideo", [&opened](int) -> engine::Node* {
+            opened += 1;
+            return engine::Layer::create();
+        });
+    };
+    openMachine(0, 5);
+    countVideos();
+    scene()->showWatchVideoButton();
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->tap(kButton)) << driver->logText();
+    EXPECT_EQ(opened, 1);
+
+    struct Case {
+        const char* name;
+        std::function<engine::Node*()> openLayer;
+    };
+    const Case cases[] = {
+        {"the double-up",
+         [this]() -> engine::Node* {
+             SlotController::compute(outcome(12, 3, 1));
+             EXPECT_TRUE(driver->tap("Panel_Bottom/Button_doubleWin"));
+             driver->advance(0.5);
+             for (engine::Node* child : scene()->getChildren()) {
+                 if (child->getLocalZOrder() == SlotUIScene::kDoubleWinZOrder) {
+                     return child;
+                 }
+             }
+             return nullptr;
+         }},
+        {"a bonus game",
+         [this]() -> engine::Node* {
+             SlotController::compute(outcome(12, 3, 0, 3));
+             EXPECT_TRUE(waitFor([&] { return scene()->getBonusLayer() != nullptr; }));
+             driver->advance(0.5);
+             return scene()->getBonusLayer();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartAs([](DataCenter& d) { atLevel(d, 5); });
+        open(0);
+        opened = 0;
+        countVideos();
+        engine::Node* layer = c.openLayer();
+        ASSERT_NE(layer, nullptr) << driver->logText();
+        scene()->showWatchVideoButton();
+        driver->advance(1.0);
+        engine::ui::Widget* button = scene()->getRandomBonusButton();
+        ASSERT_NE(button, nullptr);
+        // Drawn under the layer, and a finger on it lands on the layer.
+        EXPECT_LT(button->getLocalZOrder(), layer->getLocalZOrder());
+        driver->tap(kButton);
+        driver->advance(0.5);
+        EXPECT_EQ(opened, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The bottom bar's figures are readable whole: a win of any length keeps clear of the
+// double-up button beside it and inside its panel, and a three-digit level inside its badge.
+TEST_F(SlotSceneTest, LongWinsAndThreeDigitLevelsStayInsideTheirBoxes) {
+    using namespace screen_boxes;
+    openMachine(0, 150);
+    // A big win through the settlement: 7 x 5 lines x the total bet, over 100,000.
+    SlotController::compute(outcome(6, 5, 5));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([&] { return popupMovement().empty(); }));
+    driver->advance(1.0);
+    ASSERT_TRUE(driver->isShown("Panel_Bottom/Button_doubleWin"));
+    engine::ui::Widget* win = driver->widget("Panel_center/BitmapLabel_win_num");
+    ASSERT_NE(win, nullptr);
+    const engine::Rect button = worldRect(driver->widget("Panel_Bottom/Button_doubleWin"));
+    const engine::Rect panel = worldRect(driver->widget("Panel_Bottom/Panel_center"));
+    ASSERT_GE(data()->globalData().curWinNum, 100000);
+    ASSERT_EQ(driver->text("Panel_center/BitmapLabel_win_num"),
+              Tools::numberFormat(static_cast<unsigned long>(data()->globalData().curWinNum)));
+    for (const char* text : {"", "144,000", "99,999,999", "4,294,967,295"}) {
+        SCOPED_TRACE(text);
+        if (*text) {
+            widget_binding::setText(win, text);
+        }
+        const engine::Rect shown = worldRect(win);
+        EXPECT_FALSE(overlap(shown, button));
+        EXPECT_GE(left(shown), left(panel));
+    }
+
+    // The level: "150" inside the star, whose arms at the middle of its height span about
+    // three quarters of the badge's picture.
+    const engine::Rect badge = worldRect(driver->widget("Panel_exp_bg/Image_level_badge"));
+    const engine::Rect level = worldRect(driver->widget("Panel_exp_bg/level_num"));
+    EXPECT_EQ(driver->text("Panel_exp_bg/level_num"), "150");
+    const float middle = (left(badge) + right(badge)) / 2;
+    EXPECT_GE(left(level), middle - badge.size.width * 0.375f);
+    EXPECT_LE(right(level), middle + badge.size.width * 0.375f);
+}
+
+}  // namespace
+
+namespace {
+
+// A series or bonus a spin won never plays under the double-up the player opened meanwhile
+// (its spins would rewrite the win being gambled and the series' total with it): it waits
+// until the gamble closes, at the end of a win popup as at the end of a level-up's.
+TEST_F(SlotSceneTest, ASeriesWonWaitsForTheDoubleUpToClose) {
+    struct Case {
+        const char* name;
+        bool levelUp;
+    };
+    for (const Case c : {Case{"after a big win's popup", false}, Case{"after a level-up's popup", true}}) {
+        SCOPED_TRACE(c.name);
+        openAfresh(0, 20);
+        SlotController::compute(outcome(6, 5, 1, 0, 3));
+        driver->stepFrames(2);
+        ASSERT_EQ(popupMovement(), "BigWin_Anim");
+        ASSERT_TRUE(driver->tap("Panel_Bottom/Button_doubleWin"));
+        if (c.levelUp) {
+            scene()->upgradeStars();
+        }
+        ASSERT_TRUE(waitFor([&] { return popupMovement().empty() && !data()->getIsLevelUpPlaying(); }));
+        driver->advance(1.0);
+        EXPECT_TRUE(scene()->isPopupOpen());
+        EXPECT_EQ(eventCount(SlotSceneEvent::FreeSpinsWon), 0);
+        EXPECT_EQ(featureMovement(), "");
+        EXPECT_TRUE(data()->getIsShowFspAnim());
+        // Collect: the gamble closes and the series begins.
+        ASSERT_TRUE(driver->tap("takewinbutton")) << driver->lastError();
+        ASSERT_TRUE(waitFor([&] { return featureMovement() == "freespin_start_anim"; })) << driver->logText();
+        ASSERT_TRUE(waitIdle(120.0));
+        EXPECT_EQ(eventCount(SlotSceneEvent::FreeSpinsEnded), 1);
+        // The series' total is what its spins paid, nothing of the gamble in it.
+        long long spins = 0;
+        for (const SlotSceneEvent& e : events) {
+            spins += e.kind == SlotSceneEvent::SpinSettled && e.mode == 2 ? e.amount : 0;
+        }
+        EXPECT_EQ(eventTotal(SlotSceneEvent::FreeSpinsEnded), spins);
+    }
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;
 
 TEST_F(ThemeScenes, EveryMachineOpensFromTheLobbyOnTheClassOfItsTableAndSpins) {
     openMachine(0, 160, [](DataCenter& d) { d.globalData().coinNum = 4000000000u; });
+    // A spin may win a bonus game; it ends by itself (the machine stays until it has).
+    installTestBonus(1000, 1.0);
     const std::map<int, SceneCase> byId = [] {
         std::map<int, SceneCase> table;
         for (const SceneCase& c : kScenes) {

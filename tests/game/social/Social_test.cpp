@@ -7,9 +7,9 @@
 #include "engine/core/social/SocialPlugin.h"
 #include "engine/core/ui/MessageBox.h"
 #include "game/lobby/LobbyFixture.h"
+#include "game/services/HostInterface.h"
 #include "game/social/LayerFacebook.h"
 #include "game/social/LayerInviteFacebook.h"
-#include "game/services/HostInterface.h"
 #include "game/social/SocialLogin.h"
 
 namespace {
@@ -169,6 +169,9 @@ TEST_F(SocialTest, TheHostsAnswerPaysCatchesUpOrUploads) {
         SocialLogin::onLogInFbCallback(c.remoteLevel, c.flag);
         EXPECT_EQ(data()->globalData().coinNum, coins + c.coinsGained);
         EXPECT_EQ(data()->globalData().starNum, c.levelAfter);
+        // The lobby shows the level at once, not after it is built again.
+        driver->stepFrames(2);
+        EXPECT_EQ(driver->text("Panel_left/level_num"), std::to_string(c.levelAfter));
         const std::vector<bool> unlocked = data()->getLevelStatus();
         for (int i = 0; i < static_cast<int>(unlocked.size()); ++i) {
             if (i <= c.unlockedThrough) {

@@ -23,6 +23,7 @@
 #include "game/store/PurchaseCatalogue.h"
 #include "game/ui/AudioManager.h"
 #include "support/ResourceKeysScope.h"
+#include "support/ScreenBoxes.h"
 
 namespace {
 
@@ -409,6 +410,69 @@ TEST_F(StoreScreensTest, ShowDiscountChoosesByLevel) {
             }
             driver.advance(0.05);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the store's rows and of the discount offer is readable whole: no two texts
+// of a row touch ("300%" beside "800,000,000"), and the offer shows its price as text with
+// the counts clear of it ("16,000,000" beside "$19.99").
+TEST_F(StoreScreensTest, RowsAndOfferTextsNeverRunIntoEachOther) {
+    using namespace screen_boxes;
+    openStore(PURCHASE_COIN);
+    for (const char* page : {"Panel_credit", "Panel_gem"}) {
+        for (int row = 1; row <= 6; ++row) {
+            const std::string line = std::string(page) + "/line_" + std::to_string(row) + "/";
+            SCOPED_TRACE(line);
+            const char* columns[] = {"lineorigin", "linepersent", "linetotal", "linedollar"};
+            for (int a = 0; a < 4; ++a) {
+                for (int b = a + 1; b < 4; ++b) {
+                    EXPECT_FALSE(overlap(worldRect(driver.widget(line + columns[a])),
+                                         worldRect(driver.widget(line + columns[b]))))
+                        << columns[a] << " \"" << driver.text(line + columns[a]).value_or("") << "\" and "
+                        << columns[b] << " \"" << driver.text(line + columns[b]).value_or("") << "\"";
+                }
+            }
+        }
+    }
+    SceneManager::getInstance()->hidePurchase();
+    driver.stepFrames(2);
+
+    struct Case {
+        int id;
+        const char* details;  // the store's answer
+        const char* price;
+        const char* coins;
+    };
+    const Case cases[] = {
+        {purchase_catalogue::kDiscount9_99Id, "", "$9.99", "6,000,000"},
+        {purchase_catalogue::kDiscount19_99Id, "", "$19.99", "16,000,000"},
+        {purchase_catalogue::kDiscount19_99Id, "EUR 18,99", "EUR 18,99", "16,000,000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        if (*c.details) {
+            hostDetails("[{\"mSku\":\"" + id("discount19.99") + "\",\"mPrice\":\"" + c.details + "\"}]");
+        }
+        SceneManager::getInstance()->showOtherDiscount(c.id);
+        driver.advance(1.0);
+        LayerDiscount* offer = popup<LayerDiscount>();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(driver.text("Panel_discount/Label_price"), c.price);
+        EXPECT_EQ(driver.text("Image_coin/Label_count"), c.coins);
+        const engine::Rect price = worldRect(driver.widget("Panel_discount/Label_price"));
+        const engine::Rect board = worldRect(driver.widget("Panel_popup/Panel_discount"));
+        for (const char* count : {"Image_coin/Label_count", "Image_gem/Label_count"}) {
+            const engine::Rect shown = worldRect(driver.widget(count));
+            EXPECT_FALSE(overlap(shown, price)) << count;
+            EXPECT_GE(left(shown), left(board)) << count;
+            EXPECT_LE(right(shown), right(board)) << count;
+        }
+        offer->removeFromParent();
+        driver.stepFrames(1);
     }
 }
 

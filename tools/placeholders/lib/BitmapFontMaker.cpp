@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -122,10 +123,8 @@ Canvas halve(const Canvas& big) {
                 r += p.r * w, g += p.g * w, b += p.b * w, a += w;
             }
             if (a > 0) {
-                small.blend(
-                    x, y,
-                    Rgba{static_cast<uint8_t>(r / a + 0.5f), static_cast<uint8_t>(g / a + 0.5f),
-                         static_cast<uint8_t>(b / a + 0.5f), static_cast<uint8_t>(a / 4 * 255 + 0.5f)});
+                const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v)); };
+                small.blend(x, y, Rgba{channel(r / a), channel(g / a), channel(b / a), channel(a / 4 * 255)});
             }
         }
     }

@@ -115,7 +115,7 @@ GeneratorReport generate(const std::vector<Entry>& entries, const GeneratorOptio
     }
     const fs::path root(options.outputDir);
     auto target = [&](const std::string& rel) -> fs::path {
-        const fs::path p = root / rel;
+        fs::path p = root / rel;
         std::error_code ec;
         fs::create_directories(p.parent_path(), ec);
         return p;

@@ -38,8 +38,8 @@ std::vector<std::string> words(const std::string& name) {
             current.clear();
         }
     };
-    for (std::size_t i = 0; i < base.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(base[i]);
+    for (const char ch : base) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '_' || c == '-' || c == ' ' || c == '.') {
             flush();
         } else if (std::isdigit(c)) {

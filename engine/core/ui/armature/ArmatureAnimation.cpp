@@ -68,6 +68,17 @@ std::size_t ArmatureAnimation::getMovementCount() const {
     return data ? data->movements.size() : 0;
 }
 
+bool ArmatureAnimation::hasMovement(const std::string& name) const {
+    if (const ArmatureData* data = armature_ ? armature_->getArmatureData() : nullptr) {
+        for (const MovementData& m : data->movements) {
+            if (m.name == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> ArmatureAnimation::getMovementNames() const {
     std::vector<std::string> names;
     if (const ArmatureData* data = armature_ ? armature_->getArmatureData() : nullptr) {

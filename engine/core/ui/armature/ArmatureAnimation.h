@@ -39,6 +39,9 @@ class ArmatureAnimation : public Ref {
     bool isComplete() const { return complete_; }
     std::size_t getMovementCount() const;
     std::vector<std::string> getMovementNames() const;
+    // Whether play(name) would play something: an empty armature (its file missing) has no
+    // movement at all, and a caller that waits for a movement's end must not wait for it.
+    bool hasMovement(const std::string& name) const;
     const std::string& getCurrentMovementID() const { return currentName_; }
     int getCurrentFrameIndex() const;
     // The current movement's length in frames (0 when none).

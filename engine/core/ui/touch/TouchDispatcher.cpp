@@ -29,6 +29,11 @@ bool clippingNodeClip(const Node* node, const AffineTransform& world, Rect& clip
     clip = clipping->clipRectInWorld(world);
     return true;
 }
+
+// The node has no touch listeners any more; its other flags stay.
+void clearListenersFlag(Node* node) {
+    node->setTouchFlags(node->getTouchFlags() & static_cast<uint8_t>(~TouchDispatcher::kFlagListeners));
+}
 }  // namespace
 
 TouchDispatcher* TouchDispatcher::getInstance() {
@@ -93,7 +98,7 @@ void TouchDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) 
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     if (list.empty()) {
         listeners_.erase(it);
-        node->setTouchFlags(node->getTouchFlags() & ~kFlagListeners);
+        clearListenersFlag(node);
     }
 }
 
@@ -104,7 +109,7 @@ void TouchDispatcher::removeEventListenersForTarget(Node* node) {
     }
     std::vector<RefPtr<EventListenerTouchOneByOne>> dropped = std::move(it->second);
     listeners_.erase(it);
-    node->setTouchFlags(node->getTouchFlags() & ~kFlagListeners);
+    clearListenersFlag(node);
     for (const auto& listener : dropped) {
         listener->target_ = nullptr;
     }
@@ -365,7 +370,7 @@ void TouchDispatcher::setEnabled(bool enabled) {
 void TouchDispatcher::reset() {
     active_.clear();
     for (auto& [node, list] : listeners_) {
-        node->setTouchFlags(node->getTouchFlags() & ~kFlagListeners);
+        clearListenersFlag(node);
         for (const auto& listener : list) {
             listener->target_ = nullptr;
         }

@@ -196,7 +196,7 @@ std::vector<uint32_t> decodeUtf8(const std::string& utf8) {
     std::size_t i = 0;
     while (i < n) {
         const unsigned char c = s[i];
-        int extra = 0;
+        std::size_t extra = 0;
         uint32_t cp = 0;
         if (c < 0x80) {
             cp = c;
@@ -214,13 +214,13 @@ std::vector<uint32_t> decodeUtf8(const std::string& utf8) {
             ++i;
             continue;
         }
-        if (i + static_cast<std::size_t>(extra) >= n) {
+        if (i + extra >= n) {
             out.push_back(kReplacement);  // a sequence cut short by the end of the text
             ++i;
             continue;
         }
         bool ok = true;
-        for (int k = 1; ok && k <= extra; ++k) {
+        for (std::size_t k = 1; ok && k <= extra; ++k) {
             if ((s[i + k] & 0xC0) != 0x80) {
                 ok = false;
             } else {
@@ -233,7 +233,7 @@ std::vector<uint32_t> decodeUtf8(const std::string& utf8) {
             continue;
         }
         out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        i += extra + 1;
     }
     return out;
 }

@@ -42,6 +42,15 @@ void TextBMFont::setString(const std::string& text) {
     relayout();
 }
 
+void TextBMFont::setMaxWidth(float width) {
+    const float limit = width > 0.0f ? width : 0.0f;
+    if (limit == maxWidth_) {
+        return;
+    }
+    maxWidth_ = limit;
+    relayout();
+}
+
 std::size_t TextBMFont::getStringLength() const {
     return decodeUtf8(text_).size();
 }
@@ -58,6 +67,14 @@ void TextBMFont::relayout() {
                 log("TextBMFont: font \"%s\" has no glyph for character %u", fntFile_.c_str(), code);
             }
         }
+    }
+    fitScale_ = 1.0f;
+    if (maxWidth_ > 0.0f && layout_.size.width > maxWidth_) {
+        fitScale_ = maxWidth_ / layout_.size.width;
+        for (PlacedGlyph& placed : layout_.glyphs) {
+            placed.local = Rect(placed.local.origin * fitScale_, placed.local.size * fitScale_);
+        }
+        layout_.size = Size(maxWidth_, layout_.size.height * fitScale_);
     }
     if (isIgnoreContentAdaptWithSize()) {
         setContentSizeFromRenderer(layout_.size);
@@ -77,9 +94,9 @@ void TextBMFont::draw(Renderer& renderer, const AffineTransform& transform, uint
         if (g.rect.size.width <= 0.0f || g.rect.size.height <= 0.0f) {
             continue;
         }
-        const std::string& page = g.page >= 0 && static_cast<std::size_t>(g.page) < font_->pages.size()
-                                      ? font_->pages[g.page]
-                                      : fntFile_;
+        // A negative page wraps far past the end, so one comparison keeps the index in range.
+        const auto pageIndex = static_cast<std::size_t>(g.page);
+        const std::string& page = pageIndex < font_->pages.size() ? font_->pages[pageIndex] : fntFile_;
         QuadDraw quad;
         quad.texture = TextureCache::getInstance()->addImage(page);
         quad.textureName = page;
