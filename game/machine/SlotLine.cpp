@@ -31,6 +31,19 @@ engine::FiniteTimeAction* frontTurn(float duration) {
                                     engine::OrbitCamera::create(duration / 4, 1, 0, -90, 90, 0, 0));
 }
 
+// A winning symbol's cheer: two beats a little larger, as the pulse, while it rocks a few
+// degrees either way, so every win moves inside its frame; it never turns its back, so its
+// picture and caption are never seen mirrored. Half a second, as the turn it replaces.
+engine::FiniteTimeAction* cheer() {
+    engine::ScaleBy* beat = engine::ScaleBy::create(0.125f, 1.1f);
+    engine::FiniteTimeAction* beats =
+        engine::Sequence::create(beat, beat->reverse(), beat->clone(), beat->reverse());
+    engine::FiniteTimeAction* rock = engine::Sequence::create(engine::RotateBy::create(0.125f, 6.0f),
+                                                              engine::RotateBy::create(0.25f, -12.0f),
+                                                              engine::RotateBy::create(0.125f, 6.0f));
+    return engine::Spawn::create(beats, rock);
+}
+
 int gemExperience() {
     return static_cast<int>(LevelManager::getInstance()->getDiamondExp());
 }
@@ -266,8 +279,8 @@ void SlotLine::playAM(int k) {
             }
             break;
         }
-        default:  // 0 and 2: a full turn about the vertical axis
-            action = frontTurn(0.5f);
+        default:  // 0 and 2: a cheer, in the turn's half second
+            action = cheer();
             break;
     }
     node->runAction(action);

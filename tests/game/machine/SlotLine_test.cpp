@@ -185,26 +185,32 @@ TEST_F(SlotLineTest, AMissingSymbolAnimationLeavesTheSymbolInView) {
     EXPECT_TRUE(reel()->getPos(1)->isVisible());
 }
 
-// A winning symbol's turn shows its front all the way round: seen edge-on it comes back
-// facing the player, never mirrored (its turn stays within a quarter of the front).
-TEST_F(SlotLineTest, AWinningSymbolsTurnNeverShowsItMirrored) {
+// A winning symbol that neither pulses, blinks nor plays an armature cheers inside its frame:
+// it grows a little and rocks, never turns its back (never seen mirrored), and is back at
+// rest when its half second is over.
+TEST_F(SlotLineTest, AWinningSymbolCheersInsideItsFrameNeverMirrored) {
     openMachine(0);
-    reel()->replaceSprite({6, 6, 6});  // "Red Rose": a turn
+    reel()->replaceSprite({6, 6, 6});  // "Red Rose": neither a pulse, a blink nor an armature
     reel()->setCurrentStep(0);
     step(3);
     SlotSprite* symbol = reel()->getPos(1);
     ASSERT_NE(symbol, nullptr);
     reel()->playAM(1);
-    float widest = 0.0f;
-    for (int frame = 0; frame < 40; ++frame) {
+    float largest = 0.0f;
+    float widestRock = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
         driver->advance(1.0 / 60.0);
-        const float angle = std::fmod(std::fabs(symbol->getRotationY()), 360.0f);
-        widest = std::max(widest, angle);
-        EXPECT_TRUE(angle <= 90.0f + 1e-3f || angle >= 270.0f - 1e-3f) << "frame " << frame << ": " << angle;
+        EXPECT_FLOAT_EQ(std::fmod(symbol->getRotationY(), 360.0f), 0.0f)
+            << "frame " << frame << ": it turned";
+        largest = std::max(largest, symbol->getScaleX());
+        widestRock = std::max(widestRock, std::fabs(symbol->getRotation()));
     }
-    EXPECT_GT(widest, 45.0f) << "it turns";
+    EXPECT_GT(largest, 1.05f) << "it grows";
+    EXPECT_LE(largest, 1.12f) << "inside its win frame";
+    EXPECT_GT(widestRock, 3.0f) << "it rocks";
     driver->advance(1.0);
-    EXPECT_FLOAT_EQ(std::fmod(symbol->getRotationY(), 360.0f), 0.0f) << "it ends facing the player";
+    EXPECT_NEAR(symbol->getScaleX(), 1.0f, 1e-3f) << "back at its size";
+    EXPECT_NEAR(symbol->getRotation(), 0.0f, 1e-3f) << "back upright";
 }
 
 }  // namespace
