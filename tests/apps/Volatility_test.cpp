@@ -165,3 +165,34 @@ TEST(Volatility, EffectiveParIsExactAndIndependentOfTheThreads) {
     EXPECT_EQ(doc["effective"]["shapes"][0]["tables"].Size(), 11u);
     EXPECT_TRUE(doc["effective"]["shapes"][0]["tables"][3]["volatility"].HasMember("sdPerSpin"));
 }
+
+TEST(Volatility, TheUniformWindowsPlayedOneByOneMeetTheParExactly) {
+    // The par sheet counts cells per strip; playing every window of the strips through the
+    // game's own line evaluation must give the same mean, table by table.
+    const sim::HostLogFilter quiet(std::cerr);
+    const std::vector<sim::ShapeDay> shapes = sim::computeUniformVolatility(6);
+    ASSERT_EQ(shapes.size(), 3u);
+    for (const sim::ShapeDay& day : shapes) {
+        const uint64_t windows = day.reels == 5 ? 371293u : 2197u;  // 13^reels
+        for (size_t id = 0; id < day.tables.size(); ++id) {
+            const sim::RunStats& s = day.tables[id];
+            EXPECT_EQ(s.paidSpins, windows);
+            // The game pays whole coins: a line's multiplier times 1,000,000 truncated may fall a
+            // coin short in floating point, never over; a wrong window is off by far more.
+            EXPECT_LE(s.rtp(), day.uniform[id] + 1e-12) << day.reels << "x" << day.rows << " table " << id;
+            EXPECT_GE(s.rtp(), day.uniform[id] - 1e-6) << day.reels << "x" << day.rows << " table " << id;
+            EXPECT_LE(s.hits, s.paidSpins);
+        }
+    }
+    const SimCall json = callSim({"par", "--volatility", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(json.out.c_str()).HasParseError());
+    const auto& table = doc["uniformVolatility"][2]["tables"][10];
+    EXPECT_EQ(doc["uniformVolatility"][2]["reels"].GetUint64(), 3u);
+    EXPECT_NEAR(table["par"].GetDouble(), shapes[2].uniform[10], 1e-12);
+    EXPECT_NEAR(table["volatility"]["hitFrequency"].GetDouble(),
+                static_cast<double>(shapes[2].tables[10].hits) / 2197.0, 1e-12);
+    const SimCall both = callSim({"par", "--volatility", "--effective"});
+    EXPECT_NE(both.status, 0);
+}

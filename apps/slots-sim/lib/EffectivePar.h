@@ -41,6 +41,15 @@ struct EffectivePar {
 EffectivePar computeEffectivePar(int64_t start, int threads);
 
 void writeEffectiveParText(std::ostream& out, const EffectivePar& par);
+
+// The uniform par's own model played out: each reel's first cell at each of the strip's 13
+// cells, every one of the 13^reels windows once, on one table of one shape (exact).
+RunStats playUniformWindows(int reels, int rows, int lines, int table);
+// Every table and shape of the par sheet so, over threads (par --volatility).
+std::vector<ShapeDay> computeUniformVolatility(int threads);
+void writeUniformVolatilityText(std::ostream& out, const std::vector<ShapeDay>& shapes);
+// {"uniformVolatility": [{"reels", "rows", "lines", "tables": [{"id", "par", "volatility"}]}]}
+void writeUniformVolatilityJson(std::ostream& out, const std::vector<ShapeDay>& shapes);
 // {"effective": {"start", "seconds", "totalBet", "shapes": [{"reels", "rows", "lines",
 // "tables": [{"id", "par", "effective", "ratio", "volatility": {...}}]}]}}
 void writeEffectiveParJson(std::ostream& out, const EffectivePar& par);

@@ -437,6 +437,11 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
         "reseeds through the game's own draw, exact), with the day's hit frequency, sd and largest win");
     par->add_option("--start", parDay, "With --effective: the day's first second (epoch seconds)")
         ->capture_default_str();
+    bool parVolatility = false;
+    par->add_flag("--volatility", parVolatility,
+                  "Also each table's hit frequency, sd per spin, volatility index and largest win under the "
+                  "uniform par's model (every window of the strips once, exact)")
+        ->excludes("--effective");
     tablesOptions.add(*par);
 
     bool machinesJson = false;
@@ -672,6 +677,18 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return runPokerCommand(*poker, out, err, progress);
         }
         if (par->parsed()) {
+            if (parVolatility) {
+                const std::vector<ShapeDay> shapes = computeUniformVolatility(
+                    static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u)));
+                if (parJson) {
+                    writeUniformVolatilityJson(out, shapes);
+                } else {
+                    writeParText(out, computePar());
+                    out << '\n';
+                    writeUniformVolatilityText(out, shapes);
+                }
+                return 0;
+            }
             if (parEffective) {
                 if (parDay < 0 || parDay > (int64_t{1} << 52)) {
                     return badArguments(
