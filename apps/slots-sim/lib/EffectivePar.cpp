@@ -99,6 +99,31 @@ std::vector<ShapeDay> sweepShapes(int threads, const std::function<RunStats(cons
     return shapes;
 }
 
+// The shapes of either sweep: each shape's reels, rows and lines, then per table its id, its
+// par and what `more` adds.
+void writeShapeTables(ReportWriter& w, const std::vector<ShapeDay>& shapes,
+                      const std::function<void(ReportWriter&, const ShapeDay&, size_t)>& more) {
+    w.StartArray();
+    for (const ShapeDay& day : shapes) {
+        w.StartObject();
+        writeUint(w, "reels", static_cast<uint64_t>(day.reels));
+        writeUint(w, "rows", static_cast<uint64_t>(day.rows));
+        writeUint(w, "lines", static_cast<uint64_t>(day.lines));
+        w.Key("tables");
+        w.StartArray();
+        for (size_t id = 0; id < day.tables.size(); ++id) {
+            w.StartObject();
+            writeUint(w, "id", id);
+            writeDouble(w, "par", day.uniform[id]);
+            more(w, day, id);
+            w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 }  // namespace
 
 EffectivePar computeEffectivePar(int64_t start, int threads) {
@@ -164,25 +189,9 @@ void writeUniformVolatilityJson(std::ostream& out, const std::vector<ShapeDay>& 
     ReportWriter w(stream);
     w.StartObject();
     w.Key("uniformVolatility");
-    w.StartArray();
-    for (const ShapeDay& day : shapes) {
-        w.StartObject();
-        writeUint(w, "reels", static_cast<uint64_t>(day.reels));
-        writeUint(w, "rows", static_cast<uint64_t>(day.rows));
-        writeUint(w, "lines", static_cast<uint64_t>(day.lines));
-        w.Key("tables");
-        w.StartArray();
-        for (size_t id = 0; id < day.tables.size(); ++id) {
-            w.StartObject();
-            writeUint(w, "id", id);
-            writeDouble(w, "par", day.uniform[id]);
-            writeVolatility(w, day.tables[id]);
-            w.EndObject();
-        }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
+    writeShapeTables(w, shapes, [](ReportWriter& tw, const ShapeDay& day, size_t id) {
+        writeVolatility(tw, day.tables[id]);
+    });
     w.EndObject();
     out << '\n';
 }
@@ -229,33 +238,17 @@ void writeEffectiveParJson(std::ostream& out, const EffectivePar& par) {
     writeUint(w, "seconds", static_cast<uint64_t>(kDaySeconds));
     writeUint(w, "totalBet", kDayTotalBet);
     w.Key("shapes");
-    w.StartArray();
-    for (const ShapeDay& day : par.shapes) {
-        w.StartObject();
-        writeUint(w, "reels", static_cast<uint64_t>(day.reels));
-        writeUint(w, "rows", static_cast<uint64_t>(day.rows));
-        writeUint(w, "lines", static_cast<uint64_t>(day.lines));
-        w.Key("tables");
-        w.StartArray();
-        for (size_t id = 0; id < day.tables.size(); ++id) {
-            const RunStats& s = day.tables[id];
-            w.StartObject();
-            writeUint(w, "id", id);
-            writeDouble(w, "par", day.uniform[id]);
-            writeDouble(w, "effective", s.rtp());
-            w.Key("ratio");
-            if (day.uniform[id] > 0.0) {
-                w.Double(s.rtp() / day.uniform[id]);
-            } else {
-                w.Null();
-            }
-            writeVolatility(w, s);
-            w.EndObject();
+    writeShapeTables(w, par.shapes, [](ReportWriter& tw, const ShapeDay& day, size_t id) {
+        const RunStats& s = day.tables[id];
+        writeDouble(tw, "effective", s.rtp());
+        tw.Key("ratio");
+        if (day.uniform[id] > 0.0) {
+            tw.Double(s.rtp() / day.uniform[id]);
+        } else {
+            tw.Null();
         }
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
+        writeVolatility(tw, s);
+    });
     w.EndObject();
     w.EndObject();
     out << '\n';
