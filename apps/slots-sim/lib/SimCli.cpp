@@ -677,31 +677,24 @@ int simMain(int argc, const char* const* argv, std::ostream& out, std::ostream& 
             return runPokerCommand(*poker, out, err, progress);
         }
         if (par->parsed()) {
-            if (parVolatility) {
-                const std::vector<ShapeDay> shapes = computeUniformVolatility(
-                    static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u)));
-                if (parJson) {
-                    writeUniformVolatilityJson(out, shapes);
-                } else {
-                    writeParText(out, computePar());
-                    out << '\n';
-                    writeUniformVolatilityText(out, shapes);
-                }
-                return 0;
-            }
-            if (parEffective) {
-                if (parDay < 0 || parDay > (int64_t{1} << 52)) {
+            if (parVolatility || parEffective) {
+                if (parEffective && (parDay < 0 || parDay > (int64_t{1} << 52))) {
                     return badArguments(
                         err, "par", "--start must be from 0 to 2^52 (got " + std::to_string(parDay) + ")");
                 }
-                const EffectivePar effective = computeEffectivePar(
-                    parDay, static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u)));
-                if (parJson) {
-                    writeEffectiveParJson(out, effective);
-                } else {
+                // One sweep of every table beside the par sheet: the strips' windows or the day's seconds.
+                const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
+                if (!parJson) {
                     writeParText(out, computePar());
                     out << '\n';
-                    writeEffectiveParText(out, effective);
+                }
+                if (parVolatility) {
+                    const std::vector<ShapeDay> shapes = computeUniformVolatility(threads);
+                    parJson ? writeUniformVolatilityJson(out, shapes)
+                            : writeUniformVolatilityText(out, shapes);
+                } else {
+                    const EffectivePar effective = computeEffectivePar(parDay, threads);
+                    parJson ? writeEffectiveParJson(out, effective) : writeEffectiveParText(out, effective);
                 }
                 return 0;
             }
