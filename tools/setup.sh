@@ -47,15 +47,13 @@ if [ "$(id -u)" -ne 0 ]; then
 elif [ ${#missing[@]} -gt 0 ] || [ -n "$need_src" ]; then
   export DEBIAN_FRONTEND=noninteractive
   if [ -n "$need_src" ]; then
-    # The same archive and suites as the system's own entries.
-    . /etc/os-release
-    cat >"$deb_src" <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: ${VERSION_CODENAME} ${VERSION_CODENAME}-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+    # The same archive, suites and key as the system's own first entry, for sources.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      awk 'BEGIN { RS = ""; ORS = "\n" } NR == 1 { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+        /etc/apt/sources.list.d/debian.sources >"$deb_src"
+    else
+      sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"${deb_src%.sources}.list"
+    fi
   fi
   apt-get update -qq
   if [ ${#missing[@]} -gt 0 ]; then
