@@ -36,41 +36,34 @@ class Doc:
         self.count += 1
         return "%s%d" % (self.prefix, self.count)
 
-    def linear(self, rgb, light=1.35, dark=0.6, vertical=True):
+    def _gradient(self, tag, attrs, stops):
+        # One gradient definition: stops are (offset, colour, extra attributes) in order.
         gid = self._id()
-        x2, y2 = ("0", "1") if vertical else ("1", "0")
-        self.defs.append(
-            '<linearGradient id="%s" x1="0" y1="0" x2="%s" y2="%s">'
-            '<stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/>'
-            '<stop offset="1" stop-color="%s"/></linearGradient>'
-            % (gid, x2, y2, hex3(shade(rgb, light)), hex3(rgb), hex3(shade(rgb, dark))))
+        body = "".join('<stop offset="%s" stop-color="%s"%s/>' % (o, hex3(c), extra) for o, c, extra in stops)
+        self.defs.append('<%s id="%s"%s>%s</%s>' % (tag, gid, attrs, body, tag))
         return "url(#%s)" % gid
+
+    @staticmethod
+    def _axis(vertical):
+        x2, y2 = ("0", "1") if vertical else ("1", "0")
+        return ' x1="0" y1="0" x2="%s" y2="%s"' % (x2, y2)
+
+    def linear(self, rgb, light=1.35, dark=0.6, vertical=True):
+        return self._gradient("linearGradient", self._axis(vertical),
+                              [("0", shade(rgb, light), ""), ("0.55", rgb, ""), ("1", shade(rgb, dark), "")])
 
     def stops(self, colours, vertical=True):
-        gid = self._id()
-        x2, y2 = ("0", "1") if vertical else ("1", "0")
         n = len(colours) - 1
-        body = "".join('<stop offset="%.3f" stop-color="%s"/>' % (i / n, hex3(c)) for i, c in enumerate(colours))
-        self.defs.append('<linearGradient id="%s" x1="0" y1="0" x2="%s" y2="%s">%s</linearGradient>'
-                         % (gid, x2, y2, body))
-        return "url(#%s)" % gid
+        return self._gradient("linearGradient", self._axis(vertical),
+                              [("%.3f" % (i / n), c, "") for i, c in enumerate(colours)])
 
     def radial(self, rgb, light=1.5, dark=0.55, cx=0.38, cy=0.32):
-        gid = self._id()
-        self.defs.append(
-            '<radialGradient id="%s" cx="%.2f" cy="%.2f" r="0.75">'
-            '<stop offset="0" stop-color="%s"/><stop offset="0.6" stop-color="%s"/>'
-            '<stop offset="1" stop-color="%s"/></radialGradient>'
-            % (gid, cx, cy, hex3(shade(rgb, light)), hex3(rgb), hex3(shade(rgb, dark))))
-        return "url(#%s)" % gid
+        return self._gradient("radialGradient", ' cx="%.2f" cy="%.2f" r="0.75"' % (cx, cy),
+                              [("0", shade(rgb, light), ""), ("0.6", rgb, ""), ("1", shade(rgb, dark), "")])
 
     def glow(self, rgb, opacity=0.85):
-        gid = self._id()
-        self.defs.append(
-            '<radialGradient id="%s"><stop offset="0" stop-color="%s" stop-opacity="%.2f"/>'
-            '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient>'
-            % (gid, hex3(rgb), opacity, hex3(rgb)))
-        return "url(#%s)" % gid
+        return self._gradient("radialGradient", "",
+                              [("0", rgb, ' stop-opacity="%.2f"' % opacity), ("1", rgb, ' stop-opacity="0"')])
 
     def svg(self, width, height, body):
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
