@@ -101,7 +101,7 @@ for entry in "${bonus_games[@]}"; do
   shots+=("${name}_picked|bonus_$m|$settle|$picked")
 done
 
-shoot() {
+shoot_once() {
   local name=$1 player=$2 after=$3 steps=$4
   local dir="$work/$name"
   mkdir -p "$dir"
@@ -134,7 +134,15 @@ shoot() {
     return 1
   fi
 }
-export -f shoot
+# The window plays on real time, so a machine busy with other work can run a step before its
+# scene is up: a screen that fails is drawn once more from its player's data before it counts.
+shoot() {
+  shoot_once "$@" && return 0
+  echo "contact-sheet: drawing $1 once more" >&2
+  rm -rf "${work:?}/$1"
+  shoot_once "$@"
+}
+export -f shoot_once shoot
 export work out slots day size
 
 if [ -n "${SLOTS_SHEET_ONLY:-}" ]; then
