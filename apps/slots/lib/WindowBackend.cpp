@@ -96,22 +96,15 @@ void WindowScriptTarget::clickAt(const engine::Vec2& design, double holdSeconds)
     platform_.step();
 }
 
-uint32_t WindowScriptTarget::windowId() const {
-    return platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
-}
-
-SDL_Point WindowScriptTarget::windowPointOf(const engine::Vec2& design) const {
-    return platform_.inputMapper().toWindow(design, *engine::Director::getInstance()->getView());
-}
-
 void WindowScriptTarget::pushMouseButton(uint32_t type, const engine::Vec2& design) {
     if (!platform_.isRunning()) {
         return;
     }
-    const SDL_Point at = windowPointOf(design);
+    const SDL_Point at =
+        platform_.inputMapper().toWindow(design, *engine::Director::getInstance()->getView());
     SDL_Event event{};
     event.type = type;
-    event.button.windowID = windowId();
+    event.button.windowID = platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
@@ -124,10 +117,11 @@ void WindowScriptTarget::pushMouseMotion(const engine::Vec2& design) {
     if (!platform_.isRunning()) {
         return;
     }
-    const SDL_Point at = windowPointOf(design);
+    const SDL_Point at =
+        platform_.inputMapper().toWindow(design, *engine::Director::getInstance()->getView());
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = windowId();
+    event.motion.windowID = platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
     event.motion.state = SDL_BUTTON_LMASK;
     event.motion.x = at.x;
     event.motion.y = at.y;
@@ -145,7 +139,7 @@ void WindowScriptTarget::backKey() {
 void WindowScriptTarget::pushEscapeReleased() {
     SDL_Event event{};
     event.type = SDL_KEYUP;
-    event.key.windowID = windowId();
+    event.key.windowID = platform_.window() ? SDL_GetWindowID(platform_.window()) : 0;
     event.key.state = SDL_RELEASED;
     event.key.keysym.sym = SDLK_ESCAPE;
     event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;

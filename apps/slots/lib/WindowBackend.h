@@ -55,9 +55,6 @@ class WindowScriptTarget : public SceneScriptTarget {
     void pushMouseButton(uint32_t type, const engine::Vec2& design);
     void pushMouseMotion(const engine::Vec2& design);
     void pushEscapeReleased();
-    // The window's id for an event (0 without a window), and a design point in its pixels.
-    uint32_t windowId() const;
-    SDL_Point windowPointOf(const engine::Vec2& design) const;
 
     engine::sdl::SdlPlatform& platform_;
     ShiftedClock& clock_;
